@@ -1,0 +1,219 @@
+#include "data/database.h"
+
+#include "data/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace wardlyn::data {
+
+namespace {
+
+int nextConnectionNumber = 0;
+
+// Equality and order that ignore letter case for every script. Pure ASCII
+// prefixes are compared byte by byte (the common case for codes, IDs and
+// flags); as soon as either side holds a non-ASCII byte both texts are
+// case-folded in full. Both paths agree, so the order stays total.
+int foldCollation(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto *a = static_cast<const unsigned char *>(p1);
+    const auto *b = static_cast<const unsigned char *>(p2);
+    const int n = n1 < n2 ? n1 : n2;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = a[i];
+        unsigned char cb = b[i];
+        if ((ca | cb) & 0x80) {
+            const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(a), n1);
+            const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(b), n2);
+            return foldCompare(sa, sb);
+        }
+        if (ca >= 'A' && ca <= 'Z')
+            ca = ca - 'A' + 'a';
+        if (cb >= 'A' && cb <= 'Z')
+            cb = cb - 'A' + 'a';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+bool exec(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+// True when the file begins like an SQLite database (or is empty, which
+// SQLite treats as a new database).
+bool looksLikeDatabase(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("It cannot be read: %1.").arg(f.errorString());
+        return false;
+    }
+    const QByteArray head = f.read(16);
+    if (head.isEmpty() && f.size() == 0)
+        return true;
+    if (head != QByteArray("SQLite format 3\0", 16)) {
+        *error = QStringLiteral("It is not a Wardlyn database.");
+        return false;
+    }
+    return true;
+}
+
+// The file's tables must hold every column the program reads and writes.
+bool checkSchema(QSqlDatabase &db, QString *error)
+{
+    for (const Table &t : tables()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(QString::fromLatin1(t.name))))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        QSet<QString> present;
+        while (q.next())
+            present.insert(q.value(1).toString());
+        if (present.isEmpty()) {
+            *error = QStringLiteral("It is not a Wardlyn database: the table %1 is missing.")
+                         .arg(QString::fromLatin1(t.name));
+            return false;
+        }
+        for (const Column &c : t.columns) {
+            if (!present.contains(QString::fromLatin1(c.name))) {
+                *error = QStringLiteral("It is not a Wardlyn database: the table %1 has no column %2.")
+                             .arg(QString::fromLatin1(t.name), QString::fromLatin1(c.name));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int foldCompare(const QString &a, const QString &b)
+{
+    const QString fa = a.toCaseFolded();
+    const QString fb = b.toCaseFolded();
+    // Order by UTF-16 code units: consistent with the byte-wise ASCII path.
+    const int c = QString::compare(fa, fb, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+Database::Database(QString path, QString connectionName)
+    : m_path(std::move(path)), m_connectionName(std::move(connectionName))
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::noteWrite(const QString &table)
+{
+    ++m_version;
+    Q_EMIT tableChanged(table);
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, QString *error)
+{
+    QString why;
+    auto fail = [&](const QString &reason) {
+        *error = QStringLiteral("The database file %1 cannot be opened. %2")
+                     .arg(QDir::toNativeSeparators(path), reason);
+        return nullptr;
+    };
+
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+    if (exists) {
+        if (info.isDir())
+            return fail(QStringLiteral("It is a folder, not a file."));
+        if (!looksLikeDatabase(path, &why))
+            return fail(why);
+        if (!info.isWritable())
+            return fail(QStringLiteral("The file is read-only."));
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            return fail(QStringLiteral("Its folder %1 is read-only.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+    } else {
+        if (!QDir().mkpath(info.absolutePath()))
+            return fail(QStringLiteral("Its folder %1 cannot be created.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            return fail(QStringLiteral("Its folder %1 is read-only.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+    }
+
+    const QString name = QStringLiteral("wardlyn-%1").arg(++nextConnectionNumber);
+    std::unique_ptr<Database> database(new Database(info.absoluteFilePath(), name));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isValid())
+            return fail(QStringLiteral("The SQLite driver of Qt is not installed."));
+        db.setDatabaseName(info.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return fail(db.lastError().text());
+
+        auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+        if (!handle || sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr,
+                                                foldCollation) != SQLITE_OK)
+            return fail(QStringLiteral("The text comparison cannot be set up."));
+
+        // Read-only checks first: a file that fails them is never written to.
+        if (exists && info.size() > 0 && !checkSchema(db, &why))
+            return fail(why.startsWith(QLatin1String("It ")) ? why
+                                                             : QStringLiteral("It is damaged: %1").arg(why));
+
+        if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
+            !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||
+            !exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), &why))
+            return fail(why);
+
+        const QStringList statements =
+            (exists && info.size() > 0) ? indexStatements() : createStatements();
+        if (!db.transaction())
+            return fail(db.lastError().text());
+        for (const QString &sql : statements) {
+            if (!exec(db, sql, &why)) {
+                db.rollback();
+                return fail(why);
+            }
+        }
+        if (!db.commit()) {
+            why = db.lastError().text();
+            db.rollback();
+            return fail(why);
+        }
+    }
+    return database;
+}
+
+} // namespace wardlyn::data

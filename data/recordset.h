@@ -1,0 +1,142 @@
+#pragma once
+
+#include "data/schema.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace wardlyn::data {
+
+class Database;
+
+// One equality condition of a source or a find: column = value. The value is
+// always bound as a parameter; text compares without regard to letter case.
+struct Condition
+{
+    QString column;
+    QVariant value;
+};
+using Conditions = QList<Condition>;
+
+// A window onto the rows of one table that satisfy equality conditions, in
+// stored order. Nothing is copied: every move, find and count is one indexed
+// statement bounded by the largest row key that existed at the last refresh,
+// and values come from the store, so writes made through any record set show
+// at once, while rows added elsewhere join at the next refresh.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+public:
+    enum class EditMode { None, Adding, Editing };
+
+    RecordSet(Database &database, const QString &table, QObject *parent = nullptr);
+    ~RecordSet() override;
+
+    // The source: a table, or all its rows that meet the conditions. Takes
+    // effect at the next refresh.
+    void setSource(const QString &table, const Conditions &conditions = {});
+    const Table &table() const { return *m_table; }
+    Database &database() const { return m_db; }
+    const Conditions &conditions() const { return m_conditions; }
+
+    // Runs the source anew and makes its first row current. Pending changes
+    // are dropped.
+    bool refresh();
+
+    // Rows of the set, visited or not; a pending new row is not counted.
+    int rowCount() const;
+
+    bool isBof() const { return m_bof; }
+    bool isEof() const { return m_eof; }
+    // True when a row is current (not before-first, after-last or deleted).
+    bool hasCurrent() const { return m_key > 0 && !m_bof && !m_eof && !m_deleted; }
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // Find first searches from the first row, find next from the row after
+    // the current one. A hit becomes current; a miss sets noMatch and leaves
+    // the current row where it was.
+    bool findFirst(const Conditions &criterion);
+    bool findNext(const Conditions &criterion);
+    bool noMatch() const { return m_noMatch; }
+
+    // Value of the current (or pending) row by column name or position. Empty
+    // when there is no current row.
+    QVariant value(const QString &column) const;
+    QVariant value(int position) const;
+    QString text(const QString &column) const { return value(column).toString(); }
+    QString text(int position) const { return value(position).toString(); }
+
+    // Add: a blank pending row becomes current. Edit: the current row becomes
+    // pending. Write stores the pending row, which stays current; when the
+    // store refuses, the row stays pending and lastError() says why.
+    void addNew();
+    bool edit();
+    void setValue(const QString &column, const QVariant &value);
+    bool update();
+    void cancelUpdate();
+    bool remove();
+
+    EditMode editMode() const { return m_mode; }
+    QString lastError() const { return m_error; }
+
+    // Key of the current row (SQLite rowid), 0 when none.
+    qint64 currentKey() const { return hasCurrent() ? m_key : 0; }
+    // The largest key the set includes.
+    qint64 upperKey() const { return m_upper; }
+
+    // For views that page through the set without moving the current row:
+    // the keys after `after` (up to limit), and the rows with keys in
+    // [first, last], each as its key followed by the column values.
+    QVector<qint64> keysAfter(qint64 after, int limit) const;
+    QVector<QVector<QVariant>> rowsBetween(qint64 first, qint64 last) const;
+
+Q_SIGNALS:
+    void currentChanged();
+    void refreshed();
+
+private:
+    QSqlQuery &statement(const QString &sql) const;
+    QString whereClause(const Conditions &extra, const QString &keyTest) const;
+    void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;
+    bool positionOn(const QString &keyTest, const QVariant &keyValue, bool descending,
+                    const Conditions &extra = {});
+    bool loadRow(qint64 key) const;
+    void setError(const QSqlQuery &q) const;
+    void dropPending();
+    int checkedPosition(const QString &column) const;
+    bool currentStillExists() const;
+
+    Database &m_db;
+    const Table *m_table;
+    Conditions m_conditions;
+    QString m_selectList; // rowid followed by every column, quoted
+
+    qint64 m_upper = 0;
+    qint64 m_key = 0;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_deleted = false;
+    bool m_noMatch = false;
+
+    EditMode m_mode = EditMode::None;
+    QVector<QVariant> m_pending;
+
+    // Values of the current row as last read, valid while the database's
+    // data version is unchanged.
+    mutable QVector<QVariant> m_row;
+    mutable quint64 m_rowVersion = 0;
+
+    mutable QHash<QString, QSqlQuery> m_statements;
+    mutable QString m_error;
+};
+
+} // namespace wardlyn::data

@@ -1,0 +1,210 @@
+#include "data/schema.h"
+
+#include <array>
+
+namespace wardlyn::data {
+
+namespace {
+
+using K = ColumnKind;
+
+// Columns with a fixed position keep it; the others fill the remaining places.
+constexpr std::array<Column, 12> kAInt{{
+    {"AdmissionDate", K::Date},
+    {"PatientID", K::Text}, // 1
+    {"Name", K::Text},
+    {"Gender", K::Text},
+    {"EntryType", K::Text}, // 4
+    {"Age", K::Number},
+    {"Address", K::Text},
+    {"PhoneNo", K::Text},
+    {"BedCode", K::Text},
+    {"BedNo", K::Text},
+    {"DischargeDate", K::Date},
+    {"DischargeStatus", K::Text},
+}};
+constexpr std::array<Index, 3> kAIntIdx{{
+    {"AInt_PatientID", "\"PatientID\""},
+    {"AInt_Name_EntryType", "\"Name\", \"EntryType\""},
+    {"AInt_EntryType", "\"EntryType\""},
+}};
+
+constexpr std::array<Column, 6> kAvailability{{
+    {"Wards", K::Text},
+    {"Gender", K::Text},
+    {"BedNo", K::Text}, // 2
+    {"BedCode", K::Text},
+    {"Charge", K::Number}, // 4
+    {"Reserved", K::Text},
+}};
+constexpr std::array<Index, 4> kAvailabilityIdx{{
+    {"Availability_BedCode_BedNo", "\"BedCode\", \"BedNo\""},
+    {"Availability_BedCode_Reserved", "\"BedCode\", \"Reserved\""},
+    {"Availability_Reserved_Wards", "\"Reserved\", \"Wards\", \"Gender\""},
+    {"Availability_Reserved_Gender", "\"Reserved\", \"Gender\""},
+}};
+
+constexpr std::array<Column, 8> kTransferIntimation{{
+    {"PatientID", K::Text},
+    {"Date", K::Date},
+    {"RefDoctor", K::Text},
+    {"FromBedCode", K::Text},
+    {"FromBedNo", K::Text},
+    {"ToBedCode", K::Text}, // 5
+    {"ToBedNo", K::Text},   // 6
+    {"Charge", K::Number},  // 7
+}};
+constexpr std::array<Index, 1> kTransferIntimationIdx{{
+    {"TransferIntimation_PatientID", "\"PatientID\""},
+}};
+
+constexpr std::array<Column, 10> kTestTransaction{{
+    {"Date", K::Date},
+    {"PatientID", K::Text},
+    {"Treatment", K::Text}, // 2
+    {"TreatNo", K::Text},
+    {"Charge", K::Number},   // 4
+    {"Received", K::Number}, // 5
+    {"Balance", K::Number},  // 6
+    {"RefDoc", K::Text},
+    {"Cause", K::Text},
+    {"TestReport", K::Text},
+}};
+constexpr std::array<Index, 1> kTestTransactionIdx{{
+    {"TestTransaction_PatientID_TreatNo", "\"PatientID\", \"TreatNo\""},
+}};
+
+constexpr std::array<Column, 2> kTestDescription{{
+    {"Treatment", K::Text},
+    {"Charge", K::Text}, // 1: decimal digits, or "--"
+}};
+constexpr std::array<Index, 1> kTestDescriptionIdx{{
+    {"TestDescription_Treatment", "\"Treatment\""},
+}};
+
+constexpr std::array<Column, 5> kTreatBill{{
+    {"date", K::Date},
+    {"PatientID", K::Text},
+    {"Charge", K::Number},
+    {"Received", K::Number},
+    {"balance", K::Number},
+}};
+// One settled bill per patient: the store refuses a second row.
+constexpr std::array<Index, 1> kTreatBillIdx{{
+    {"TreatBill_PatientID", "\"PatientID\"", true},
+}};
+
+constexpr std::array<Column, 5> kFinalBill{{
+    {"BillNo", K::Text},
+    {"Date", K::Date},
+    {"PatientID", K::Text},
+    {"TotalCharge", K::Number},
+    {"Balance", K::Number},
+}};
+constexpr std::array<Index, 1> kFinalBillIdx{{
+    {"FinalBill_PatientID", "\"PatientID\""},
+}};
+
+constexpr std::array<Column, 5> kContact{{
+    {"CATAGORY", K::Text},
+    {"ADDRESS", K::Text},
+    {"PHONE NUMBER", K::Text},
+    {"Notes", K::Text}, // kept for the desk's own use; the screens never touch it
+    {"NAME", K::Text},  // 4
+}};
+constexpr std::array<Index, 2> kContactIdx{{
+    {"Contact_CATAGORY", "\"CATAGORY\""},
+    {"Contact_NAME_CATAGORY", "\"NAME\", \"CATAGORY\""},
+}};
+
+const std::array<Table, 8> kTables{{
+    {"AInt", kAInt, kAIntIdx},
+    {"Availability", kAvailability, kAvailabilityIdx},
+    {"TransferIntimation", kTransferIntimation, kTransferIntimationIdx},
+    {"TestTransaction", kTestTransaction, kTestTransactionIdx},
+    {"TestDescription", kTestDescription, kTestDescriptionIdx},
+    {"TreatBill", kTreatBill, kTreatBillIdx},
+    {"FinalBill", kFinalBill, kFinalBillIdx},
+    {"Contact", kContact, kContactIdx},
+}};
+
+QString indexStatement(const Table &table, const Index &index)
+{
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(QString::fromLatin1(index.name)),
+             quoted(QString::fromLatin1(table.name)), QString::fromLatin1(index.columns));
+}
+
+} // namespace
+
+int Table::position(const QString &column) const
+{
+    for (int i = 0; i < columnCount(); ++i) {
+        if (column == QLatin1String(columns[i].name))
+            return i;
+    }
+    return -1;
+}
+
+QString Table::columnName(int position) const
+{
+    if (position < 0 || position >= columnCount())
+        return {};
+    return QString::fromLatin1(columns[position].name);
+}
+
+QStringList Table::columnNames() const
+{
+    QStringList names;
+    for (const Column &c : columns)
+        names << QString::fromLatin1(c.name);
+    return names;
+}
+
+std::span<const Table> tables()
+{
+    return kTables;
+}
+
+const Table *findTable(const QString &name)
+{
+    for (const Table &t : kTables) {
+        if (name == QLatin1String(t.name))
+            return &t;
+    }
+    return nullptr;
+}
+
+QString quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList createStatements()
+{
+    QStringList sql;
+    for (const Table &t : kTables) {
+        QStringList cols;
+        for (const Column &c : t.columns)
+            cols << quoted(QString::fromLatin1(c.name)) + QStringLiteral(" TEXT COLLATE ") +
+                        QLatin1String(kFoldCollation);
+        sql << QStringLiteral("CREATE TABLE %1 (%2)")
+                   .arg(quoted(QString::fromLatin1(t.name)), cols.join(QStringLiteral(", ")));
+    }
+    sql << indexStatements();
+    return sql;
+}
+
+QStringList indexStatements()
+{
+    QStringList sql;
+    for (const Table &t : kTables) {
+        for (const Index &i : t.indexes)
+            sql << indexStatement(t, i);
+    }
+    return sql;
+}
+
+} // namespace wardlyn::data

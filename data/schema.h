@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace wardlyn::data {
+
+enum class ColumnKind { Text, Number, Date };
+
+struct Column
+{
+    const char *name;
+    ColumnKind kind;
+};
+
+struct Index
+{
+    const char *name;
+    const char *columns; // comma-separated, already quoted where needed
+    bool unique = false;
+};
+
+struct Table
+{
+    const char *name;
+    std::span<const Column> columns; // in table order: the position is the index
+    std::span<const Index> indexes;
+
+    int columnCount() const { return int(columns.size()); }
+    // Position of a column by name (exact), or -1.
+    int position(const QString &column) const;
+    QString columnName(int position) const;
+    QStringList columnNames() const;
+};
+
+// The eight tables of the hospital database, in a fixed order.
+std::span<const Table> tables();
+// The table of that name (exact), or nullptr.
+const Table *findTable(const QString &name);
+
+// Quotes an identifier of the schema for use in SQL text ("PHONE NUMBER").
+QString quoted(const QString &identifier);
+
+// SQL that creates the tables and indexes on an empty file.
+QStringList createStatements();
+// SQL that adds any index an existing file lacks.
+QStringList indexStatements();
+
+// Name of the collation every text column is declared with: equality and order
+// without regard to letter case in every script.
+inline constexpr const char *kFoldCollation = "WFOLD";
+
+} // namespace wardlyn::data

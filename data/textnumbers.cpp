@@ -1,0 +1,154 @@
+#include "data/textnumbers.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace wardlyn::data {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+double numericValue(const QString &text)
+{
+    // Blanks anywhere are skipped, as the reading has always done.
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (!isBlank(c))
+            s += c;
+    }
+    int i = 0;
+    const int n = int(s.size());
+    QString number;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        number += s[i++];
+    bool digits = false;
+    while (i < n && isDigit(s[i])) {
+        number += s[i++];
+        digits = true;
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        number += s[i++];
+        while (i < n && isDigit(s[i])) {
+            number += s[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            exponent += s[j++];
+        bool expDigits = false;
+        while (j < n && isDigit(s[j])) {
+            exponent += s[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            number += exponent;
+    }
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0;
+    return v;
+}
+
+bool isNumeric(const QString &text)
+{
+    const QString s = text.trimmed();
+    const int n = int(s.size());
+    int i = 0;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    bool digits = false;
+    // Integer part: digits, with thousands separators between digit groups.
+    while (i < n) {
+        if (isDigit(s[i])) {
+            digits = true;
+            ++i;
+        } else if (s[i] == QLatin1Char(',') && digits && i + 1 < n && isDigit(s[i + 1])) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isDigit(s[i])) {
+            digits = true;
+            ++i;
+        }
+    }
+    if (!digits)
+        return false;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            ++i;
+        bool expDigits = false;
+        while (i < n && isDigit(s[i])) {
+            expDigits = true;
+            ++i;
+        }
+        if (!expDigits)
+            return false;
+    }
+    return i == n;
+}
+
+QString formatAmount(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'f', 9);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString storedDate(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+QString shownDate(const QString &stored)
+{
+    const QDate d = QDate::fromString(stored, Qt::ISODate);
+    if (!d.isValid())
+        return stored;
+    return QLocale::system().toString(d, QLocale::ShortFormat);
+}
+
+QString todayStored()
+{
+    return storedDate(QDate::currentDate());
+}
+
+QString todayShown()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+} // namespace wardlyn::data

@@ -1,0 +1,286 @@
+#include "shell/datacontrol.h"
+
+#include "shell/messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace wardlyn::shell {
+
+DataControl::DataControl(data::Database &database, const QString &table, QWidget *parent)
+    : QFrame(parent), m_set(new data::RecordSet(database, table, this))
+{
+    setFrameShape(QFrame::Box);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    auto button = [this, layout](const QString &text, const QString &name, int action) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setObjectName(name);
+        b->setAutoRaise(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, action] { navigate(action); });
+        layout->addWidget(b);
+        return b;
+    };
+    m_first = button(QStringLiteral("|<"), QStringLiteral("first"), MoveFirst);
+    m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious);
+    m_caption = new QLabel(this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setMinimumWidth(60);
+    layout->addWidget(m_caption, 1);
+    m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext);
+    m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast);
+    connect(m_set, &data::RecordSet::currentChanged, this, &DataControl::showRow);
+}
+
+void DataControl::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+}
+
+QString DataControl::caption() const
+{
+    return m_caption->text();
+}
+
+QString DataControl::fieldText(const QWidget *field)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(field))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(field))
+        return c->currentText();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(field))
+        return p->toPlainText();
+    return {};
+}
+
+void DataControl::setFieldText(QWidget *field, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(field)) {
+        e->setText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(field)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentText(text);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(field)) {
+        p->setPlainText(text);
+    }
+}
+
+void DataControl::bind(QWidget *field, const QString &column)
+{
+    Q_ASSERT(m_set->table().position(column) >= 0);
+    const int index = int(m_bindings.size());
+    m_bindings.append({field, column, false});
+    auto mark = [this, index] {
+        if (!m_showing)
+            m_bindings[index].changed = true;
+    };
+    if (auto *e = qobject_cast<QLineEdit *>(field))
+        connect(e, &QLineEdit::textChanged, this, mark);
+    else if (auto *c = qobject_cast<QComboBox *>(field))
+        connect(c, &QComboBox::currentTextChanged, this, mark);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(field))
+        connect(p, &QPlainTextEdit::textChanged, this, mark);
+    m_showing = true;
+    setFieldText(field, m_set->text(column));
+    m_showing = false;
+}
+
+bool DataControl::boundChanged() const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.changed && b.field)
+            return true;
+    }
+    return false;
+}
+
+bool DataControl::isChanged(const QWidget *field) const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.field == field)
+            return b.changed;
+    }
+    return false;
+}
+
+void DataControl::showRow()
+{
+    m_showing = true;
+    for (Binding &b : m_bindings) {
+        if (b.field)
+            setFieldText(b.field, m_set->text(b.column));
+        b.changed = false;
+    }
+    m_showing = false;
+}
+
+DataControl::WriteResult DataControl::store(int action)
+{
+    m_error.clear();
+    const bool changed = boundChanged();
+    if (!changed && m_set->editMode() == data::RecordSet::EditMode::None)
+        return WriteResult::Nothing;
+    if (changed) {
+        bool save = true;
+        Q_EMIT validate(action, &save);
+        if (!save) {
+            // Nothing is written: an added row is dropped, an edited row
+            // keeps its stored values.
+            m_set->cancelUpdate();
+            showRow();
+            return WriteResult::Declined;
+        }
+        if (m_set->editMode() == data::RecordSet::EditMode::None && !m_set->edit()) {
+            m_error = m_set->lastError();
+            return WriteResult::Failed;
+        }
+    }
+    for (const Binding &b : m_bindings) {
+        if (b.field)
+            m_set->setValue(b.column, fieldText(b.field));
+    }
+    if (!m_set->update()) {
+        m_error = m_set->lastError();
+        return WriteResult::Failed;
+    }
+    return WriteResult::Written;
+}
+
+DataControl::WriteResult DataControl::write()
+{
+    return store(Update);
+}
+
+bool DataControl::leaveRow(int action)
+{
+    if (!boundChanged()) {
+        m_set->cancelUpdate();
+        return true;
+    }
+    if (store(action) == WriteResult::Failed) {
+        tell(QStringLiteral("The record could not be saved: %1").arg(m_error));
+        return false;
+    }
+    return true;
+}
+
+void DataControl::navigate(int action)
+{
+    switch (action) {
+    case MoveFirst:
+        moveFirst();
+        break;
+    case MovePrevious:
+        // Stepping back past the first row stays on the first row.
+        movePrevious();
+        if (m_set->isBof())
+            m_set->moveFirst();
+        break;
+    case MoveNext:
+        moveNext();
+        if (m_set->isEof())
+            m_set->moveLast();
+        break;
+    case MoveLast:
+        moveLast();
+        break;
+    default:
+        break;
+    }
+}
+
+void DataControl::setSource(const QString &table, const data::Conditions &conditions)
+{
+    m_set->setSource(table, conditions);
+}
+
+bool DataControl::refresh()
+{
+    const bool ok = m_set->refresh();
+    m_error = m_set->lastError();
+    return ok;
+}
+
+void DataControl::addNew()
+{
+    if (!leaveRow(AddNew))
+        return;
+    m_set->addNew();
+}
+
+bool DataControl::edit()
+{
+    const bool ok = m_set->edit();
+    m_error = m_set->lastError();
+    return ok;
+}
+
+void DataControl::cancel()
+{
+    m_set->cancelUpdate();
+    showRow();
+}
+
+bool DataControl::remove()
+{
+    const bool ok = m_set->remove();
+    m_error = m_set->lastError();
+    return ok;
+}
+
+bool DataControl::moveFirst()
+{
+    if (!leaveRow(MoveFirst))
+        return false;
+    m_set->moveFirst();
+    return true;
+}
+
+bool DataControl::moveLast()
+{
+    if (!leaveRow(MoveLast))
+        return false;
+    m_set->moveLast();
+    return true;
+}
+
+bool DataControl::moveNext()
+{
+    if (!leaveRow(MoveNext))
+        return false;
+    m_set->moveNext();
+    return true;
+}
+
+bool DataControl::movePrevious()
+{
+    if (!leaveRow(MovePrevious))
+        return false;
+    m_set->movePrevious();
+    return true;
+}
+
+bool DataControl::findFirst(const data::Conditions &criterion)
+{
+    if (!leaveRow(Find))
+        return false;
+    return m_set->findFirst(criterion);
+}
+
+bool DataControl::findNext(const data::Conditions &criterion)
+{
+    if (!leaveRow(Find))
+        return false;
+    return m_set->findNext(criterion);
+}
+
+} // namespace wardlyn::shell

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "data/recordset.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QToolButton;
+
+namespace wardlyn::data {
+class Database;
+}
+
+namespace wardlyn::shell {
+
+// The data control of a screen: a record set, the fields bound to its
+// columns and the navigator bar (first, previous, next, last, caption).
+// Leaving or writing a row whose bound fields changed runs the validate
+// event first; a handler that clears the save flag keeps the changes from
+// being written.
+class DataControl : public QFrame
+{
+    Q_OBJECT
+public:
+    // What the validate event is told about the step that runs it.
+    enum Action {
+        MoveFirst = 1,
+        MovePrevious = 2,
+        MoveNext = 3,
+        MoveLast = 4,
+        AddNew = 5,
+        Update = 6,
+        Delete = 7,
+        Find = 8,
+        Refresh = 9,
+        Close = 10
+    };
+    enum class WriteResult {
+        Written,  // the row is stored
+        Declined, // the validate event kept the changes from being written
+        Nothing,  // there was no added, edited or changed row
+        Failed    // the store refused; the row stays pending, error() says why
+    };
+
+    DataControl(data::Database &database, const QString &table, QWidget *parent = nullptr);
+
+    data::RecordSet &recordset() { return *m_set; }
+    const data::RecordSet &recordset() const { return *m_set; }
+
+    void setCaption(const QString &caption);
+    QString caption() const;
+
+    // Binds a field's text to a column of the current or pending row.
+    void bind(QWidget *field, const QString &column);
+    // True when a bound field's text changed since the row was shown.
+    bool boundChanged() const;
+    bool isChanged(const QWidget *field) const;
+
+    // The operations screens use; each keeps the bound fields in step.
+    void setSource(const QString &table, const data::Conditions &conditions = {});
+    bool refresh();
+    WriteResult write();
+    void addNew();
+    bool edit();
+    void cancel();
+    bool remove();
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool findFirst(const data::Conditions &criterion);
+    bool findNext(const data::Conditions &criterion);
+    QString error() const { return m_error; }
+
+    // The navigator buttons, for screens and tests.
+    QToolButton *firstButton() const { return m_first; }
+    QToolButton *previousButton() const { return m_previous; }
+    QToolButton *nextButton() const { return m_next; }
+    QToolButton *lastButton() const { return m_last; }
+
+Q_SIGNALS:
+    void validate(int action, bool *save);
+
+private:
+    struct Binding
+    {
+        QPointer<QWidget> field;
+        QString column;
+        bool changed = false;
+    };
+
+    // Runs before the current row is left: validates and writes a changed
+    // row, drops an untouched pending one. False when a failed write keeps
+    // the row (and the operator has been told).
+    bool leaveRow(int action);
+    WriteResult store(int action);
+    void showRow();
+    void navigate(int action);
+    static QString fieldText(const QWidget *field);
+    static void setFieldText(QWidget *field, const QString &text);
+
+    data::RecordSet *m_set;
+    QList<Binding> m_bindings;
+    bool m_showing = false;
+    QString m_error;
+    QLabel *m_caption;
+    QToolButton *m_first;
+    QToolButton *m_previous;
+    QToolButton *m_next;
+    QToolButton *m_last;
+};
+
+} // namespace wardlyn::shell

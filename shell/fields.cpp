@@ -1,0 +1,150 @@
+#include "shell/fields.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace wardlyn::shell {
+
+namespace {
+int refocusDepth = 0;
+}
+
+bool focus::counts(const QWidget *self, const QFocusEvent *event)
+{
+    if (refocusDepth > 0)
+        return false;
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // The focus went to a window of its own (a message box, a printout).
+        const QWidget *now = QApplication::focusWidget();
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return false;
+        if (now && now->window() != self->window())
+            return false;
+    }
+    return true;
+}
+
+void focus::refocus(QWidget *w)
+{
+    if (!w)
+        return;
+    ++refocusDepth;
+    w->setFocus(Qt::OtherFocusReason);
+    --refocusDepth;
+}
+
+TextField::TextField(QWidget *parent) : QLineEdit(parent) {}
+
+void TextField::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT gotFocus();
+}
+
+void TextField::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT lostFocus();
+}
+
+MemoField::MemoField(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void MemoField::focusInEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT gotFocus();
+}
+
+void MemoField::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT lostFocus();
+}
+
+ComboField::ComboField(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setDuplicatesEnabled(true);
+    connect(this, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_picking)
+            m_chosen = -1;
+        Q_EMIT changed();
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_chosen = -1; });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        m_picking = true;
+        m_chosen = index;
+        setEditText(itemText(index));
+        m_picking = false;
+        Q_EMIT clicked();
+    });
+}
+
+void ComboField::setText(const QString &text)
+{
+    m_chosen = -1;
+    if (isEditable())
+        setEditText(text);
+    else
+        setCurrentText(text);
+}
+
+void ComboField::setLocked(bool locked)
+{
+    m_locked = locked;
+    if (lineEdit())
+        lineEdit()->setReadOnly(locked);
+}
+
+void ComboField::focusInEvent(QFocusEvent *e)
+{
+    QComboBox::focusInEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT gotFocus();
+}
+
+void ComboField::focusOutEvent(QFocusEvent *e)
+{
+    QComboBox::focusOutEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT lostFocus();
+}
+
+void ComboField::keyPressEvent(QKeyEvent *e)
+{
+    // Locked: the arrow keys and the wheel must not change the text either.
+    if (m_locked && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down ||
+                     e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown ||
+                     e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+        e->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void ComboField::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+} // namespace wardlyn::shell

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+class QFocusEvent;
+
+namespace wardlyn::shell {
+
+namespace focus {
+// Whether a focus event is a got/lost focus for the screens: moves inside the
+// program's windows count; a message box, popup or other top-level window
+// taking the activation does not, nor does the move made by refocus().
+bool counts(const QWidget *self, const QFocusEvent *event);
+// Sends the focus to w from inside a lost-focus handler. The field that had
+// just received the focus loses it again without running its own check, so
+// two fields' checks never chase each other.
+void refocus(QWidget *w);
+} // namespace focus
+
+// A one-line text box with got/lost-focus signals and a locked state (shows
+// and takes the focus, refuses typing).
+class TextField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TextField(QWidget *parent = nullptr);
+    void setLocked(bool locked) { setReadOnly(locked); }
+    bool isLocked() const { return isReadOnly(); }
+
+Q_SIGNALS:
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+// A text box of several lines, with the same signals.
+class MemoField : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit MemoField(QWidget *parent = nullptr);
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text) { setPlainText(text); }
+    void setLocked(bool locked) { setReadOnly(locked); }
+    bool isLocked() const { return isReadOnly(); }
+
+Q_SIGNALS:
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+// A combo box whose text can be typed (unless locked). changed() fires on
+// every change of its text, also one made by the program; clicked() when an
+// item is picked from the list.
+class ComboField : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ComboField(QWidget *parent = nullptr);
+    QString text() const { return currentText(); }
+    void setText(const QString &text);
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+    // Index of the item last picked from the list, -1 when the text was
+    // typed or set since.
+    int chosenIndex() const { return m_chosen; }
+    QString chosenText() const { return m_chosen >= 0 ? itemText(m_chosen) : QString(); }
+
+Q_SIGNALS:
+    void gotFocus();
+    void lostFocus();
+    void changed();
+    void clicked();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void showPopup() override;
+
+private:
+    bool m_locked = false;
+    bool m_picking = false;
+    int m_chosen = -1;
+};
+
+} // namespace wardlyn::shell

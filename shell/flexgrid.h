@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+namespace wardlyn::data {
+class RecordSet;
+class RecordSetModel;
+} // namespace wardlyn::data
+
+namespace wardlyn::shell {
+
+// A read-only grid bound to a record set. Seen as cells, row 0 holds the
+// column names and column 0 is a blank fixed column, so cell (r, c) holds
+// column c - 1 of the r-th row of the set. Rows are fetched as they are
+// shown; the grid never moves the record set's current row.
+class FlexGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    void bindTo(data::RecordSet *recordSet);
+    data::RecordSetModel *recordModel() const { return m_model; }
+
+    // Number of rows and columns, the fixed ones included.
+    int rows() const;
+    int cols() const;
+    QString textMatrix(int row, int column) const;
+
+private:
+    data::RecordSetModel *m_model = nullptr;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace wardlyn::shell::look {
+
+inline const QColor kGround{255, 192, 192}; // window ground, light red
+inline const QColor kFrame{255, 224, 192};  // frames, light orange
+inline const QColor kButton{255, 192, 255}; // buttons, light magenta
+
+// Gives a screen the shared look: its ground, frames, buttons and bold labels.
+void apply(QWidget *screen);
+// The centred bold 12-point title of a screen.
+QLabel *title(const QString &text, QWidget *parent);
+// A line of asterisks under a title or between hints.
+QLabel *asterisks(QWidget *parent, int count = 60);
+// An orange frame with a border (or without, for borderless frames).
+QFrame *frame(QWidget *parent, bool border = true);
+
+} // namespace wardlyn::shell::look

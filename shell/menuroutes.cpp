@@ -1,0 +1,13 @@
+#include "shell/menuroutes.h"
+
+#include "shell/record.h"
+#include "shell/screen.h"
+
+namespace wardlyn::shell {
+
+void connectMenuRoutes(Record &record)
+{
+    (void)record;
+}
+
+} // namespace wardlyn::shell

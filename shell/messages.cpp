@@ -1,0 +1,65 @@
+#include "shell/messages.h"
+
+#include <QApplication>
+
+namespace wardlyn::shell {
+
+namespace {
+
+Responder &responder()
+{
+    static Responder r;
+    return r;
+}
+
+QMessageBox::StandardButton show(const QString &text, QMessageBox::StandardButtons buttons)
+{
+    if (responder())
+        return responder()(text, buttons);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Wardlyn"), text, buttons,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("WardlynMessage"));
+    box.setWindowModality(Qt::ApplicationModal);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+void tell(const QString &text)
+{
+    show(text, QMessageBox::Ok);
+}
+
+bool ask(const QString &text)
+{
+    return show(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+ScriptedResponder::ScriptedResponder()
+{
+    setResponder([this](const QString &text, QMessageBox::StandardButtons buttons) {
+        m_texts << text;
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+}
+
+ScriptedResponder::~ScriptedResponder()
+{
+    setResponder({});
+}
+
+QStringList ScriptedResponder::take()
+{
+    QStringList t;
+    t.swap(m_texts);
+    return t;
+}
+
+} // namespace wardlyn::shell

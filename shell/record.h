@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace wardlyn::data {
+class Database;
+}
+
+namespace wardlyn::shell {
+
+class ScreenHost;
+
+// The main window: holds every screen as a child window and carries the
+// menus that open them.
+class Record : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Record(data::Database &database, QWidget *parent = nullptr);
+    ~Record() override;
+
+    ScreenHost &host() const { return *m_host; }
+    QMdiArea *area() const { return m_area; }
+
+    // The menu item of that name (mnuAdInt, mnuExit, ...), or nullptr.
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+
+    // Routes a menu item to what it opens and enables it.
+    void route(const QString &name, std::function<void(ScreenHost &)> open);
+
+Q_SIGNALS:
+    // The operator chose Exit.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+
+    QMdiArea *m_area;
+    ScreenHost *m_host;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,185 @@
+#include "shell/screen.h"
+
+#include "shell/look.h"
+#include "shell/twips.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace wardlyn::shell {
+
+Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
+{
+    look::apply(this);
+}
+
+data::Database &Screen::database() const
+{
+    return m_host.database();
+}
+
+QMdiSubWindow *Screen::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void Screen::applySize()
+{
+    QWidget *w = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    QSize size = w->size();
+    if (m_widthTwips > 0)
+        size.setWidth(twipsToPixelsX(m_widthTwips, this));
+    if (m_heightTwips > 0)
+        size.setHeight(twipsToPixelsY(m_heightTwips, this));
+    w->resize(size);
+}
+
+void Screen::setSizeTwips(int width, int height)
+{
+    m_widthTwips = width;
+    m_heightTwips = height;
+    applySize();
+}
+
+void Screen::setWidthTwips(int width)
+{
+    m_widthTwips = width;
+    applySize();
+}
+
+void Screen::setHeightTwips(int height)
+{
+    m_heightTwips = height;
+    applySize();
+}
+
+void Screen::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    if (subWindow())
+        subWindow()->setWindowTitle(caption);
+}
+
+void Screen::hideScreen()
+{
+    m_host.hide(this);
+}
+
+void Screen::unloadScreen()
+{
+    m_host.unload(this);
+}
+
+bool Screen::isShown() const
+{
+    const QWidget *w = subWindow() ? static_cast<const QWidget *>(subWindow()) : this;
+    return w->isVisible();
+}
+
+ScreenHost::ScreenHost(data::Database &database, QMdiArea *area, QObject *parent)
+    : QObject(parent), m_db(database), m_area(area)
+{
+}
+
+ScreenHost::~ScreenHost()
+{
+    closeAll();
+}
+
+QString ScreenHost::shortName(const char *className)
+{
+    const QString name = QString::fromLatin1(className);
+    const int at = name.lastIndexOf(QLatin1String("::"));
+    return at < 0 ? name : name.mid(at + 2);
+}
+
+Screen *ScreenHost::find(const QString &key) const
+{
+    return m_screens.value(key).data();
+}
+
+void ScreenHost::adopt(Screen *screen, const QString &key)
+{
+    if (screen->objectName().isEmpty())
+        screen->setObjectName(key);
+    m_screens.insert(key, screen);
+    QMdiSubWindow *window = nullptr;
+    if (m_area) {
+        window = m_area->addSubWindow(screen);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setWindowTitle(screen->windowTitle());
+        window->installEventFilter(this);
+    }
+    screen->load();
+    if (window) {
+        window->setWindowTitle(screen->windowTitle());
+        screen->applySize();
+    }
+    // A screen that comes into being is visible at once.
+    reveal(screen);
+}
+
+void ScreenHost::reveal(Screen *screen)
+{
+    if (QMdiSubWindow *w = screen->subWindow()) {
+        screen->show();
+        w->show();
+        w->raise();
+        if (m_area)
+            m_area->setActiveSubWindow(w);
+    } else {
+        screen->show();
+        screen->raise();
+    }
+}
+
+void ScreenHost::hide(Screen *screen)
+{
+    if (QMdiSubWindow *w = screen->subWindow())
+        w->hide();
+    else
+        screen->hide();
+}
+
+void ScreenHost::unload(Screen *screen)
+{
+    for (auto it = m_screens.begin(); it != m_screens.end(); ++it) {
+        if (it.value() == screen) {
+            m_screens.erase(it);
+            break;
+        }
+    }
+    QWidget *top = screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen;
+    top->hide();
+    // The screen may be unloading itself from one of its own handlers.
+    top->deleteLater();
+}
+
+void ScreenHost::closeAll()
+{
+    const auto screens = m_screens;
+    m_screens.clear();
+    for (const QPointer<Screen> &s : screens) {
+        if (!s)
+            continue;
+        QWidget *top = s->subWindow() ? static_cast<QWidget *>(s->subWindow()) : s.data();
+        top->hide();
+        delete top;
+    }
+}
+
+bool ScreenHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        auto *window = qobject_cast<QMdiSubWindow *>(watched);
+        if (auto *screen = window ? qobject_cast<Screen *>(window->widget()) : nullptr) {
+            event->ignore();
+            screen->closeRequested();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace wardlyn::shell

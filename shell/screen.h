@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QMdiArea>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace wardlyn::data {
+class Database;
+}
+
+namespace wardlyn::shell {
+
+class ScreenHost;
+
+// A data screen: a child window of the main window that exists at most once.
+// The host creates it, runs load() once, and shows, hides or unloads it.
+class Screen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Screen(ScreenHost &host);
+
+    ScreenHost &host() const { return m_host; }
+    data::Database &database() const;
+
+    // Window size in twips (1/1440 inch), frame included.
+    void setSizeTwips(int width, int height);
+    void setWidthTwips(int width);
+    void setHeightTwips(int height);
+    int widthTwips() const { return m_widthTwips; }
+    int heightTwips() const { return m_heightTwips; }
+
+    void setCaption(const QString &caption);
+    QString caption() const { return windowTitle(); }
+
+    // Hides the screen, keeping all its state.
+    void hideScreen();
+    // Destroys the screen; the next show creates it anew.
+    void unloadScreen();
+    bool isShown() const;
+
+    // The window that holds the screen inside the main window.
+    QMdiSubWindow *subWindow() const;
+
+protected:
+    friend class ScreenHost;
+    // The load step: size, record sets. Runs once, right after construction.
+    virtual void load() {}
+    // The window's close box: hides the screen unless a screen says otherwise.
+    virtual void closeRequested() { hideScreen(); }
+
+private:
+    void applySize();
+
+    ScreenHost &m_host;
+    int m_widthTwips = 0;
+    int m_heightTwips = 0;
+};
+
+// Holds every screen of the main window: one instance per screen class.
+class ScreenHost : public QObject
+{
+    Q_OBJECT
+public:
+    ScreenHost(data::Database &database, QMdiArea *area, QObject *parent = nullptr);
+    ~ScreenHost() override;
+
+    data::Database &database() const { return m_db; }
+    QMdiArea *area() const { return m_area; }
+
+    // Creates the screen when needed, makes it visible and brings it to the front.
+    template <class T> T *show()
+    {
+        T *s = obtain<T>();
+        reveal(s);
+        return s;
+    }
+    // Access from another screen: creates the screen when needed (a screen
+    // created this way becomes visible); an existing hidden screen stays hidden.
+    template <class T> T *get() { return obtain<T>(); }
+    // The screen if it exists, without creating it.
+    template <class T> T *existing() const { return static_cast<T *>(find(key<T>())); }
+
+    void hide(Screen *screen);
+    void unload(Screen *screen);
+    // Closes every screen without asking (the end of the program).
+    void closeAll();
+
+private:
+    template <class T> static QString key() { return shortName(T::staticMetaObject.className()); }
+    template <class T> T *obtain()
+    {
+        if (T *s = existing<T>())
+            return s;
+        T *s = new T(*this);
+        adopt(s, key<T>());
+        return s;
+    }
+    static QString shortName(const char *className);
+    Screen *find(const QString &key) const;
+    void adopt(Screen *screen, const QString &key);
+    void reveal(Screen *screen);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    data::Database &m_db;
+    QPointer<QMdiArea> m_area;
+    QHash<QString, QPointer<Screen>> m_screens;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,79 @@
+#include "shell/session.h"
+
+#include "data/database.h"
+#include "shell/menuroutes.h"
+#include "shell/password.h"
+#include "shell/record.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/splash.h"
+
+#include <QCoreApplication>
+
+namespace wardlyn::shell {
+
+namespace {
+Session *currentSession = nullptr;
+}
+
+Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Database> database)
+    : m_settings(std::move(settings)), m_database(std::move(database)),
+      m_password(std::make_unique<PasswordCheck>(*m_settings))
+{
+    currentSession = this;
+}
+
+Session::~Session()
+{
+    // Screens first, while the database they read is still open.
+    delete m_splash.data();
+    delete m_record.data();
+    if (currentSession == this)
+        currentSession = nullptr;
+}
+
+frmSplash *Session::splash() const
+{
+    return m_splash;
+}
+
+Record *Session::record() const
+{
+    return m_record;
+}
+
+Session *Session::current()
+{
+    return currentSession;
+}
+
+void Session::showSplash()
+{
+    m_splash = new frmSplash(*m_password, [this] { openMainWindow(); });
+    m_splash->show();
+    m_splash->activateWindow();
+}
+
+void Session::openMainWindow()
+{
+    if (m_record)
+        return;
+    m_record = new Record(*m_database);
+    m_record->setAttribute(Qt::WA_DeleteOnClose, false);
+    connectMenuRoutes(*m_record);
+    connect(m_record, &Record::exitRequested, this, &Session::end);
+    m_record->showMaximized();
+    m_record->activateWindow();
+}
+
+void Session::end()
+{
+    if (m_record) {
+        m_record->host().closeAll();
+        m_record->hide();
+        m_record->deleteLater();
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace wardlyn::shell

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace wardlyn::data {
+class Database;
+}
+
+namespace wardlyn::shell {
+
+class PasswordCheck;
+class Record;
+class Settings;
+class frmSplash;
+
+// One run of the program: its settings, its database, the start-up screen
+// and then the main window.
+class Session : public QObject
+{
+    Q_OBJECT
+public:
+    Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Database> database);
+    ~Session() override;
+
+    static Session *current();
+
+    Settings &settings() const { return *m_settings; }
+    data::Database &database() const { return *m_database; }
+    frmSplash *splash() const;
+    Record *record() const;
+
+    void showSplash();
+    void openMainWindow();
+    // Ends the program at once: every screen closes without asking and rows
+    // not written are dropped.
+    void end();
+
+private:
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<data::Database> m_database;
+    std::unique_ptr<PasswordCheck> m_password;
+    QPointer<frmSplash> m_splash;
+    QPointer<Record> m_record;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace wardlyn::shell {
+
+// The settings of the installation, kept in an INI file: where the database
+// file lives and the start-up password's hash.
+class Settings
+{
+public:
+    explicit Settings(const QString &fileName);
+
+    QString fileName() const;
+    QSettings::Status status() const;
+
+    // The configured database file, or the default place.
+    QString databasePath() const;
+    void setDatabasePath(const QString &path);
+
+    // The salted hash of the start-up password; empty when none is set.
+    QString passwordHash() const;
+    // Stores a new hash and makes sure it reached the file.
+    bool setPasswordHash(const QString &hash);
+
+    // The doctors listed on the faculty screen, one name a line, in order.
+    QStringList doctorNames() const;
+
+    static QString defaultFileName();
+    static QString defaultDatabasePath();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,112 @@
+#include "shell/splash.h"
+
+#include "shell/fields.h"
+#include "shell/look.h"
+#include "shell/messages.h"
+#include "shell/password.h"
+#include "shell/pictures.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace wardlyn::shell {
+
+frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAccepted)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_password(password), m_onAccepted(std::move(onAccepted))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("Wardlyn"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    look::apply(this);
+
+    Label1 = new QLabel(QStringLiteral("Wardlyn"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet(QStringLiteral("font-size: 28pt; font-weight: bold; font-style: italic;"));
+
+    Frame2 = look::frame(this, false);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Label7 = look::asterisks(Frame2, 40);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Image1 = new QLabel(Frame2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(emblemPicture(QSize(120, 120)));
+    Label8 = look::asterisks(Frame2, 40);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    auto *frameLayout = new QVBoxLayout(Frame2);
+    frameLayout->addWidget(Label7);
+    frameLayout->addWidget(Image1);
+    frameLayout->addWidget(Label8);
+
+    Label2 = new QLabel(QStringLiteral("Enter Password"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Text1 = new TextField(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*".
+    Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42; lineedit-password-mask-delay: 0;"));
+
+    Command1 = new QPushButton(QStringLiteral("Start"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(Label2);
+    entry->addWidget(Text1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Frame2);
+    layout->addLayout(entry);
+    layout->addLayout(buttons);
+
+    // Text1 comes first in the field order and has the focus on opening.
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+    Text1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &frmSplash::onStartClicked);
+    connect(Command2, &QPushButton::clicked, this, &frmSplash::onCancelClicked);
+    connect(Text1, &QLineEdit::returnPressed, this, &frmSplash::onStartClicked);
+
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+    if (const QScreen *s = QApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmSplash::onStartClicked()
+{
+    if (!m_password.matches(Text1->text())) {
+        tell(QStringLiteral("Your password is wrong"));
+        Text1->clear();
+        Text1->setFocus();
+        return;
+    }
+    Text1->clear();
+    auto accepted = m_onAccepted;
+    close();
+    if (accepted)
+        accepted();
+}
+
+void frmSplash::onCancelClicked()
+{
+    close();
+    // No other window is open: the program ends.
+    QCoreApplication::quit();
+}
+
+} // namespace wardlyn::shell

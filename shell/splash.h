@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace wardlyn::shell {
+
+class PasswordCheck;
+class TextField;
+
+// The start-up screen: asks for the start-up password and either opens the
+// main window or ends the program.
+class frmSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    // onAccepted runs once the right password was entered, after this
+    // screen has closed.
+    frmSplash(const PasswordCheck &password, std::function<void()> onAccepted);
+
+    QLabel *Label1;
+    QFrame *Frame2;
+    QLabel *Image1;
+    QLabel *Label7;
+    QLabel *Label8;
+    QLabel *Label2;
+    TextField *Text1;
+    QPushButton *Command1;
+    QPushButton *Command2;
+
+private Q_SLOTS:
+    void onStartClicked();
+    void onCancelClicked();
+
+private:
+    const PasswordCheck &m_password;
+    std::function<void()> m_onAccepted;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace wardlyn {
+
+// Parses the command line (--database PATH, --settings PATH, --set-password,
+// --help, --version), opens the settings and the database and shows the
+// start-up screen. Returns false when the program is not to go on: after
+// --help, --version or --set-password, or after telling the operator why it
+// cannot start; startExitCode() then gives the process's exit code.
+bool start(const QStringList &arguments);
+int startExitCode();
+
+} // namespace wardlyn

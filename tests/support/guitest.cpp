@@ -1,0 +1,143 @@
+#include "guitest.h"
+
+#include "data/database.h"
+#include "data/schema.h"
+#include "shell/record.h"
+#include "shell/screen.h"
+#include "shell/session.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "shell/fields.h"
+
+namespace wardlyn::test {
+
+void GuiTest::startProgram()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_responder = std::make_unique<shell::ScriptedResponder>();
+    QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
+                   QStringLiteral("--settings"), settingsPath()}));
+    shell::Session *session = shell::Session::current();
+    QVERIFY(session && session->splash());
+    shell::frmSplash *splash = session->splash();
+    QTest::keyClicks(splash->Text1, QStringLiteral("patient"));
+    splash->Command1->click();
+    QVERIFY(session->record());
+    QVERIFY(QTest::qWaitForWindowActive(session->record()));
+    QVERIFY2(m_responder->texts().isEmpty(), qPrintable(m_responder->texts().join(QLatin1Char('|'))));
+}
+
+void GuiTest::stopProgram()
+{
+    if (shell::Session *session = shell::Session::current())
+        delete session;
+    m_responder.reset();
+    m_dir.reset();
+}
+
+shell::Record *GuiTest::record() const
+{
+    return shell::Session::current()->record();
+}
+
+shell::ScreenHost &GuiTest::host() const
+{
+    return record()->host();
+}
+
+data::Database &GuiTest::database() const
+{
+    return shell::Session::current()->database();
+}
+
+QString GuiTest::databasePath() const
+{
+    return m_dir->filePath(QStringLiteral("data/Hospital.mdb"));
+}
+
+QString GuiTest::settingsPath() const
+{
+    return m_dir->filePath(QStringLiteral("wardlyn.ini"));
+}
+
+void GuiTest::triggerAction(const QString &name)
+{
+    QAction *a = record()->action(name);
+    QVERIFY2(a, qPrintable(name));
+    QVERIFY2(a->isEnabled(), qPrintable(name + QStringLiteral(" is disabled")));
+    a->trigger();
+}
+
+void GuiTest::clickInto(QWidget *field)
+{
+    QVERIFY(field->isVisible());
+    if (auto *combo = qobject_cast<shell::ComboField *>(field); combo && combo->lineEdit())
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    else
+        QTest::mouseClick(field, Qt::LeftButton);
+    // A click does not always give the focus on the offscreen platform.
+    if (!field->hasFocus())
+        field->setFocus(Qt::MouseFocusReason);
+}
+
+void GuiTest::click(QAbstractButton *button)
+{
+    QVERIFY(button->isVisible());
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void GuiTest::tab(QWidget *from)
+{
+    QTest::keyClick(from, Qt::Key_Tab);
+}
+
+QList<QStringList> GuiTest::rows(const QString &table) const
+{
+    const data::Table *t = data::findTable(table);
+    QStringList cols;
+    for (const QString &c : t->columnNames())
+        cols << data::quoted(c);
+    QList<QStringList> out;
+    QSqlQuery q(database().connection());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                    .arg(cols.join(QLatin1Char(',')), data::quoted(table))))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < t->columnCount(); ++i)
+            row << q.value(i).toString();
+        out << row;
+    }
+    return out;
+}
+
+void GuiTest::insert(const QString &table, const QVariantMap &row)
+{
+    QStringList cols, marks;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        cols << data::quoted(it.key());
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(database().connection());
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(data::quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    int i = 0;
+    for (auto it = row.begin(); it != row.end(); ++it)
+        q.bindValue(i++, it.value().toString());
+    if (!q.exec())
+        qFatal("insert into %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
+    database().noteWrite(table);
+}
+
+} // namespace wardlyn::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/messages.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QAbstractButton;
+class QWidget;
+
+namespace wardlyn::data {
+class Database;
+}
+namespace wardlyn::shell {
+class Record;
+class ScreenHost;
+} // namespace wardlyn::shell
+
+namespace wardlyn::test {
+
+// Base of the screen tests: each test gets a fresh database and settings
+// file, starts the real program, passes the start-up screen with the
+// default password and drives the main window. Messages are answered by a
+// scripted responder.
+class GuiTest : public QObject
+{
+    Q_OBJECT
+protected:
+    // Call from init() and cleanup(). `prepare` may fill the database file
+    // before the program opens it.
+    void startProgram();
+    void stopProgram();
+
+    shell::Record *record() const;
+    shell::ScreenHost &host() const;
+    data::Database &database() const;
+    QString databasePath() const;
+    QString settingsPath() const;
+    shell::ScriptedResponder &responder() { return *m_responder; }
+
+    // Checks that the menu item is enabled, then chooses it.
+    void triggerAction(const QString &name);
+    // Moves the focus with the mouse, as the operator does.
+    static void clickInto(QWidget *field);
+    static void click(QAbstractButton *button);
+    static void tab(QWidget *from);
+    // Rows of a table as the file holds them now.
+    QList<QStringList> rows(const QString &table) const;
+    // Inserts a row (column -> value) before or while the program runs.
+    void insert(const QString &table, const QVariantMap &row);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<shell::ScriptedResponder> m_responder;
+};
+
+} // namespace wardlyn::test

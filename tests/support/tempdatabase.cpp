@@ -1,0 +1,83 @@
+#include "tempdatabase.h"
+
+#include "data/schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace wardlyn::test {
+
+TempDatabase::TempDatabase()
+{
+    reopen();
+}
+
+void TempDatabase::reopen()
+{
+    m_db.reset();
+    QString error;
+    m_db = data::Database::open(path(), &error);
+    if (!m_db)
+        qFatal("cannot open the test database: %s", qPrintable(error));
+}
+
+QStringList TempDatabase::column(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(m_db->connection());
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+void TempDatabase::insert(const QString &table, const QVariantMap &row)
+{
+    QStringList cols, marks;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        cols << data::quoted(it.key());
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(m_db->connection());
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(data::quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    int i = 0;
+    for (auto it = row.begin(); it != row.end(); ++it)
+        q.bindValue(i++, it.value().toString());
+    if (!q.exec())
+        qFatal("insert into %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
+    m_db->noteWrite(table);
+}
+
+QList<QStringList> readTable(const QString &databasePath, const QString &table)
+{
+    QString error;
+    auto db = data::Database::open(databasePath, &error);
+    if (!db)
+        qFatal("cannot open %s: %s", qPrintable(databasePath), qPrintable(error));
+    const data::Table *t = data::findTable(table);
+    QStringList cols;
+    for (const QString &c : t->columnNames())
+        cols << data::quoted(c);
+    QList<QStringList> rows;
+    {
+        QSqlQuery q(db->connection());
+        if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                        .arg(cols.join(QLatin1Char(',')), data::quoted(table))))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < t->columnCount(); ++i)
+                row << q.value(i).toString();
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+} // namespace wardlyn::test
