@@ -28,6 +28,7 @@ public:
     static Session *current();
 
     Settings &settings() const { return *m_settings; }
+    const PasswordCheck &password() const { return *m_password; }
     data::Database &database() const { return *m_database; }
     frmSplash *splash() const;
     Record *record() const;
