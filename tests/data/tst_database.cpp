@@ -1,0 +1,258 @@
+// Opening, creating and refusing database files.
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace wardlyn::data;
+
+namespace {
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList fileColumns(Database &db, const QString &table)
+{
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    QStringList names;
+    while (q.next())
+        names << q.value(1).toString();
+    return names;
+}
+
+} // namespace
+
+class DatabaseTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void missingFileIsCreatedWithItsFolder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new/deeper/Hospital.mdb"));
+        QString error;
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        QVERIFY(QFile::exists(path));
+        QStringList names;
+        for (const Table &t : tables()) {
+            names << QLatin1String(t.name);
+            QCOMPARE(fileColumns(*db, QLatin1String(t.name)), t.columnNames());
+        }
+        QCOMPARE(names,
+                 (QStringList{"AInt", "Availability", "TransferIntimation", "TestTransaction",
+                              "TestDescription", "TreatBill", "FinalBill", "Contact"}));
+    }
+
+    void fixedPositions_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("column");
+        QTest::addRow("AInt 1") << "AInt" << 1 << "PatientID";
+        QTest::addRow("AInt 4") << "AInt" << 4 << "EntryType";
+        QTest::addRow("Availability 2") << "Availability" << 2 << "BedNo";
+        QTest::addRow("Availability 4") << "Availability" << 4 << "Charge";
+        QTest::addRow("TransferIntimation 5") << "TransferIntimation" << 5 << "ToBedCode";
+        QTest::addRow("TransferIntimation 6") << "TransferIntimation" << 6 << "ToBedNo";
+        QTest::addRow("TransferIntimation 7") << "TransferIntimation" << 7 << "Charge";
+        QTest::addRow("TestTransaction 2") << "TestTransaction" << 2 << "Treatment";
+        QTest::addRow("TestTransaction 4") << "TestTransaction" << 4 << "Charge";
+        QTest::addRow("TestTransaction 5") << "TestTransaction" << 5 << "Received";
+        QTest::addRow("TestTransaction 6") << "TestTransaction" << 6 << "Balance";
+        QTest::addRow("Contact 4") << "Contact" << 4 << "NAME";
+    }
+    void fixedPositions()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, position);
+        QFETCH(QString, column);
+        QCOMPARE(findTable(table)->columnName(position), column);
+    }
+
+    void existingFileIsOpenedAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        QString error;
+        {
+            auto db = Database::open(path, &error);
+            QVERIFY(db);
+            RecordSet beds(*db, QStringLiteral("Availability"));
+            beds.refresh();
+            beds.addNew();
+            beds.setValue(QStringLiteral("BedCode"), QStringLiteral("AGA"));
+            beds.setValue(QStringLiteral("BedNo"), QStringLiteral("1"));
+            QVERIFY(beds.update());
+        }
+        auto again = Database::open(path, &error);
+        QVERIFY2(again, qPrintable(error));
+        RecordSet beds(*again, QStringLiteral("Availability"));
+        beds.refresh();
+        QCOMPARE(beds.rowCount(), 1);
+        QCOMPARE(beds.text(QStringLiteral("BedCode")), QStringLiteral("AGA"));
+    }
+
+    void unusableFileIsRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("text file")
+            << QByteArray("PatientID,Name\n1,Ravi\n") << "not a Wardlyn database";
+        QTest::addRow("binary junk") << QByteArray(4096, '\x7f') << "not a Wardlyn database";
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::addRow("damaged database")
+            << header + QByteArray(4080, '\x01') << "cannot be opened";
+    }
+    void unusableFileIsRefusedAndLeftAlone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const QByteArray before = digest(path);
+        QString error;
+        QVERIFY(!Database::open(path, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(error.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(digest(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Hospital.mdb")});
+    }
+
+    void otherDatabaseIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.db"));
+        {
+            auto other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery(other).exec(QStringLiteral("CREATE TABLE songs (title TEXT)"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        const QByteArray before = digest(path);
+        QString error;
+        QVERIFY(!Database::open(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("table AInt is missing")), qPrintable(error));
+        QCOMPARE(digest(path), before);
+    }
+
+    void folderInsteadOfFileIsRefused()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!Database::open(dir.path(), &error));
+        QVERIFY(error.contains(QStringLiteral("folder")));
+    }
+
+    void readOnlyPlacesAreRefused()
+    {
+        if (::geteuid() == 0)
+            QSKIP("file permissions do not bind the superuser");
+        QTemporaryDir dir;
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QString error;
+        QVERIFY(!Database::open(locked + QStringLiteral("/Hospital.mdb"), &error));
+        QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+        QVERIFY(!QFile::exists(locked + QStringLiteral("/Hospital.mdb")));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    }
+
+    void foldCompareIgnoresCaseInEveryScript_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::addRow("ascii") << "False"
+                               << "FALSE" << 0;
+        QTest::addRow("german") << "ÄRZTE"
+                                << "ärzte" << 0;
+        QTest::addRow("greek") << "ΣΟΦΊΑ"
+                               << "σοφία" << 0;
+        QTest::addRow("cyrillic") << "БОЛЬНИЦА"
+                                  << "больница" << 0;
+        QTest::addRow("mixed prefix") << "Ward Ä"
+                                      << "WARD ä" << 0;
+        QTest::addRow("different") << "Gents"
+                                   << "Ladies" << -1;
+        QTest::addRow("prefix shorter") << "AG"
+                                        << "aga" << -1;
+        QTest::addRow("accent differs") << "Café"
+                                        << "Cafe" << 1;
+    }
+    void foldCompareIgnoresCaseInEveryScript()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(foldCompare(a, b), order);
+        QCOMPARE(foldCompare(b, a), -order);
+    }
+
+    void indexesServeTheLookups_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addRow("patient's moves")
+            << "SELECT rowid FROM TransferIntimation WHERE PatientID = ? AND rowid > ? "
+               "ORDER BY rowid LIMIT 1";
+        QTest::addRow("patient's tests") << "SELECT rowid FROM TestTransaction WHERE PatientID = ? "
+                                            "AND TreatNo = ?";
+        QTest::addRow("vacant beds of a code")
+            << "SELECT rowid FROM Availability WHERE BedCode = ? AND Reserved = ?";
+        QTest::addRow("one bed")
+            << "SELECT rowid FROM Availability WHERE BedCode = ? AND BedNo = ?";
+        QTest::addRow("admission") << "SELECT rowid FROM AInt WHERE PatientID = ?";
+        QTest::addRow("name and entry")
+            << "SELECT rowid FROM AInt WHERE Name = ? AND EntryType = ?";
+        QTest::addRow("contacts of a category") << "SELECT rowid FROM Contact WHERE CATAGORY = ?";
+        QTest::addRow("treatment bill") << "SELECT rowid FROM TreatBill WHERE PatientID = ?";
+        QTest::addRow("final bill") << "SELECT rowid FROM FinalBill WHERE PatientID = ?";
+        QTest::addRow("price") << "SELECT rowid FROM TestDescription WHERE Treatment = ?";
+    }
+    void indexesServeTheLookups()
+    {
+        QFETCH(QString, sql);
+        QTemporaryDir dir;
+        QString error;
+        auto db = Database::open(dir.filePath(QStringLiteral("Hospital.mdb")), &error);
+        QVERIFY(db);
+        QSqlQuery q(db->connection());
+        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
+        for (int i = 0; i < sql.count(QLatin1Char('?')); ++i)
+            q.bindValue(i, QStringLiteral("1"));
+        QVERIFY(q.exec());
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString() + QLatin1Char('\n');
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX")) ||
+                     plan.contains(QStringLiteral("USING COVERING INDEX")),
+                 qPrintable(plan));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "tst_database.moc"

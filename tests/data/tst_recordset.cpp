@@ -1,0 +1,440 @@
+// Record sets: windows onto one table, shared by every screen.
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/schema.h"
+
+#include "../support/tempdatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace wardlyn;
+using namespace wardlyn::data;
+
+namespace {
+
+// A small bed register: codes, numbers and flags as the desk keeps them.
+void fillBeds(test::TempDatabase &t)
+{
+    const char *rows[][4] = {
+        {"AGA", "1", "FALSE", "100"}, {"AGA", "2", "TRUE", "100"},  {"ALB", "3", "False", "150"},
+        {"AGA", "4", "false", "100"}, {"ICU", "5", "FALSE", "900"}, {"AGA", "6", "TRUE", "100"},
+    };
+    for (const auto &r : rows)
+        t.insert(QStringLiteral("Availability"),
+                 {{QStringLiteral("Wards"), QString(QLatin1Char(r[0][0]))},
+                  {QStringLiteral("BedCode"), QLatin1String(r[0])},
+                  {QStringLiteral("BedNo"), QLatin1String(r[1])},
+                  {QStringLiteral("Reserved"), QLatin1String(r[2])},
+                  {QStringLiteral("Charge"), QLatin1String(r[3])}});
+}
+
+QStringList walk(RecordSet &set, const QString &column)
+{
+    QStringList out;
+    for (set.moveFirst(); !set.isEof(); set.moveNext())
+        out << set.text(column);
+    return out;
+}
+
+QStringList findAll(RecordSet &set, const Conditions &criterion, const QString &column)
+{
+    QStringList out;
+    if (!set.findFirst(criterion))
+        return out;
+    do
+        out << set.text(column);
+    while (set.findNext(criterion));
+    return out;
+}
+
+} // namespace
+
+class RecordSetTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void refreshShowsTheFirstRowOfTheSource()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("BedCode"), QStringLiteral("aga")}});
+        QSignalSpy refreshed(&beds, &RecordSet::refreshed);
+        QVERIFY(beds.refresh());
+        QCOMPARE(refreshed.size(), 1);
+        QVERIFY(!beds.isBof() && !beds.isEof());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+        QCOMPARE(beds.rowCount(), 4);
+        QCOMPARE(walk(beds, QStringLiteral("BedNo")), (QStringList{"1", "2", "4", "6"}));
+    }
+
+    void emptySetMovesDoNothing()
+    {
+        test::TempDatabase t;
+        RecordSet contacts(t.db(), QStringLiteral("Contact"));
+        contacts.refresh();
+        QVERIFY(contacts.isBof() && contacts.isEof());
+        QCOMPARE(contacts.rowCount(), 0);
+        contacts.moveNext();
+        contacts.movePrevious();
+        contacts.moveLast();
+        contacts.moveFirst();
+        QVERIFY(contacts.isBof() && contacts.isEof());
+        QVERIFY(!contacts.hasCurrent());
+        QVERIFY(contacts.value(QStringLiteral("NAME")).isNull());
+        QVERIFY(!contacts.edit());
+        QVERIFY(!contacts.remove());
+    }
+
+    void movesSetBeforeFirstAndAfterLast()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        beds.moveLast();
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("6"));
+        beds.moveNext();
+        QVERIFY(beds.isEof() && !beds.isBof());
+        QVERIFY(!beds.hasCurrent());
+        beds.movePrevious();
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("6"));
+        beds.moveFirst();
+        beds.movePrevious();
+        QVERIFY(beds.isBof() && !beds.isEof());
+        beds.moveNext();
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+    }
+
+    void conditionsIgnoreLetterCase_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("beds");
+        QTest::addRow("every spelling of FALSE") << "Reserved"
+                                                 << "FALSE" << QStringList{"1", "3", "4", "5"};
+        QTest::addRow("asked in mixed case") << "Reserved"
+                                             << "False" << QStringList{"1", "3", "4", "5"};
+        QTest::addRow("code in small letters") << "BedCode"
+                                               << "icu" << QStringList{"5"};
+        QTest::addRow("no such value") << "BedCode"
+                                       << "DCC" << QStringList{};
+        QTest::addRow("prefix is not a match") << "BedCode"
+                                               << "AG" << QStringList{};
+    }
+    void conditionsIgnoreLetterCase()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QStringList, beds);
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet set(t.db(), QStringLiteral("Availability"));
+        set.setSource(QStringLiteral("Availability"), {{column, value}});
+        set.refresh();
+        QCOMPARE(set.rowCount(), int(beds.size()));
+        QCOMPARE(walk(set, QStringLiteral("BedNo")), beds);
+    }
+
+    void textOutsideAsciiComparesWithoutCase()
+    {
+        test::TempDatabase t;
+        for (const char *name : {"ÉCOLE DE SANTÉ", "Больница №1", "Άγιος Σάββας"})
+            t.insert(QStringLiteral("Contact"),
+                     {{QStringLiteral("NAME"), QString::fromUtf8(name)},
+                      {QStringLiteral("CATAGORY"), QStringLiteral("HOSPITALS")}});
+        RecordSet contacts(t.db(), QStringLiteral("Contact"));
+        contacts.refresh();
+        for (const char *asked : {"école de santé", "БОЛЬНИЦА №1", "άγιος σάββας"}) {
+            QVERIFY2(contacts.findFirst({{QStringLiteral("NAME"), QString::fromUtf8(asked)}}),
+                     asked);
+        }
+        QVERIFY(!contacts.findFirst({{QStringLiteral("NAME"), QStringLiteral("ECOLE DE SANTE")}}));
+    }
+
+    void valuesWithQuotesAreOnlyValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("apostrophe") << "St. Mary's";
+        QTest::addRow("quote injection") << "x' OR '1'='1";
+        QTest::addRow("double quotes") << "The \"Care\" Centre";
+        QTest::addRow("statement injection") << "a'); DROP TABLE Contact; --";
+    }
+    void valuesWithQuotesAreOnlyValues()
+    {
+        QFETCH(QString, name);
+        test::TempDatabase t;
+        t.insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("Other")}});
+        RecordSet contacts(t.db(), QStringLiteral("Contact"));
+        contacts.refresh();
+        contacts.addNew();
+        contacts.setValue(QStringLiteral("NAME"), name);
+        QVERIFY2(contacts.update(), qPrintable(contacts.lastError()));
+        contacts.refresh();
+        QCOMPARE(findAll(contacts, {{QStringLiteral("NAME"), name}}, QStringLiteral("NAME")),
+                 QStringList{name});
+        QCOMPARE(t.column(QStringLiteral("SELECT count(*) FROM Contact")), QStringList{"2"});
+    }
+
+    void findFirstAndNextWalkTheMatchesInStoredOrder()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        const Conditions vacantAga{{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                                   {QStringLiteral("Reserved"), QStringLiteral("False")}};
+        QCOMPARE(findAll(beds, vacantAga, QStringLiteral("BedNo")), (QStringList{"1", "4"}));
+        // The miss leaves the current row on the last hit.
+        QVERIFY(beds.noMatch());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("4"));
+        QVERIFY(beds.findFirst(vacantAga));
+        QVERIFY(!beds.noMatch());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+        QVERIFY(!beds.findFirst({{QStringLiteral("BedCode"), QStringLiteral("DGA")}}));
+        QVERIFY(beds.noMatch());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+    }
+
+    void findsStayInsideTheSource()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet aga(t.db(), QStringLiteral("Availability"));
+        aga.setSource(QStringLiteral("Availability"),
+                      {{QStringLiteral("BedCode"), QStringLiteral("AGA")}});
+        aga.refresh();
+        QVERIFY(!aga.findFirst({{QStringLiteral("BedNo"), QStringLiteral("5")}}));
+        QCOMPARE(findAll(aga, {{QStringLiteral("Reserved"), QStringLiteral("TRUE")}},
+                         QStringLiteral("BedNo")),
+                 (QStringList{"2", "6"}));
+    }
+
+    void valueByPositionMatchesValueByName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("column");
+        QTest::addRow("bed number") << "Availability" << 2 << "BedNo";
+        QTest::addRow("bed rate") << "Availability" << 4 << "Charge";
+        QTest::addRow("patient id") << "AInt" << 1 << "PatientID";
+        QTest::addRow("entry type") << "AInt" << 4 << "EntryType";
+        QTest::addRow("to bed code") << "TransferIntimation" << 5 << "ToBedCode";
+        QTest::addRow("to bed number") << "TransferIntimation" << 6 << "ToBedNo";
+        QTest::addRow("move charge") << "TransferIntimation" << 7 << "Charge";
+        QTest::addRow("treatment") << "TestTransaction" << 2 << "Treatment";
+        QTest::addRow("test charge") << "TestTransaction" << 4 << "Charge";
+        QTest::addRow("received") << "TestTransaction" << 5 << "Received";
+        QTest::addRow("balance") << "TestTransaction" << 6 << "Balance";
+        QTest::addRow("price") << "TestDescription" << 1 << "Charge";
+        QTest::addRow("contact name") << "Contact" << 4 << "NAME";
+    }
+    void valueByPositionMatchesValueByName()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, position);
+        QFETCH(QString, column);
+        test::TempDatabase t;
+        // Every column gets a value of its own so a wrong position shows.
+        QVariantMap row;
+        for (const QString &c : findTable(table)->columnNames())
+            row.insert(c, QStringLiteral("value of ") + c);
+        t.insert(table, row);
+        RecordSet set(t.db(), table);
+        set.refresh();
+        QCOMPARE(set.text(position), QStringLiteral("value of ") + column);
+        QCOMPARE(set.text(position), set.text(column));
+    }
+
+    void addWriteKeepsTheNewRowCurrent()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        beds.moveLast();
+        beds.addNew();
+        QCOMPARE(beds.editMode(), RecordSet::EditMode::Adding);
+        QVERIFY(beds.text(QStringLiteral("BedCode")).isEmpty());
+        // The pending row is not counted: count + 1 numbers it.
+        QCOMPARE(beds.rowCount(), 6);
+        beds.setValue(QStringLiteral("BedNo"), QString::number(beds.rowCount() + 1));
+        beds.setValue(QStringLiteral("BedCode"), QStringLiteral("BLC"));
+        beds.setValue(QStringLiteral("Reserved"), QStringLiteral("FALSE"));
+        QVERIFY(beds.update());
+        QCOMPARE(beds.editMode(), RecordSet::EditMode::None);
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("7"));
+        QCOMPARE(beds.rowCount(), 7);
+        beds.moveNext();
+        QVERIFY(beds.isEof());
+        QCOMPARE(t.column(QStringLiteral("SELECT BedCode FROM Availability WHERE BedNo = '7'")),
+                 QStringList{"BLC"});
+    }
+
+    void cancelDropsThePendingRow()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        beds.moveNext();
+        beds.addNew();
+        beds.setValue(QStringLiteral("BedCode"), QStringLiteral("CGA"));
+        beds.cancelUpdate();
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("2"));
+        QVERIFY(beds.edit());
+        beds.setValue(QStringLiteral("Charge"), QStringLiteral("999"));
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("999"));
+        beds.cancelUpdate();
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("100"));
+        QCOMPARE(t.column(QStringLiteral("SELECT count(*) FROM Availability")), QStringList{"6"});
+        QCOMPARE(t.column(QStringLiteral("SELECT Charge FROM Availability WHERE BedNo = '2'")),
+                 QStringList{"100"});
+    }
+
+    void refreshAndMovesDropPendingChanges()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        QVERIFY(beds.edit());
+        beds.setValue(QStringLiteral("Charge"), QStringLiteral("1"));
+        beds.moveNext();
+        QCOMPARE(beds.editMode(), RecordSet::EditMode::None);
+        beds.addNew();
+        beds.refresh();
+        QCOMPARE(beds.editMode(), RecordSet::EditMode::None);
+        QCOMPARE(t.column(QStringLiteral("SELECT Charge FROM Availability WHERE BedNo = '1'")),
+                 QStringList{"100"});
+        QCOMPARE(beds.rowCount(), 6);
+    }
+
+    void twoSetsOverOneTableSeeEachOthersWrites()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet admission(t.db(), QStringLiteral("Availability"));
+        RecordSet reservation(t.db(), QStringLiteral("Availability"));
+        admission.setSource(QStringLiteral("Availability"),
+                            {{QStringLiteral("BedCode"), QStringLiteral("AGA")}});
+        admission.refresh();
+        reservation.setSource(QStringLiteral("Availability"),
+                              {{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                               {QStringLiteral("BedNo"), QStringLiteral("1")}});
+        reservation.refresh();
+        QCOMPARE(admission.text(QStringLiteral("Reserved")), QStringLiteral("FALSE"));
+
+        // A write to a row the other set holds shows at once.
+        QVERIFY(reservation.edit());
+        reservation.setValue(QStringLiteral("Reserved"), QStringLiteral("TRUE"));
+        QVERIFY(reservation.update());
+        QCOMPARE(admission.text(QStringLiteral("Reserved")), QStringLiteral("TRUE"));
+        QVERIFY(!admission.findFirst({{QStringLiteral("BedNo"), QStringLiteral("1")},
+                                      {QStringLiteral("Reserved"), QStringLiteral("FALSE")}}));
+
+        // A row added elsewhere joins at the next refresh, not before.
+        RecordSet other(t.db(), QStringLiteral("Availability"));
+        other.refresh();
+        other.addNew();
+        other.setValue(QStringLiteral("BedCode"), QStringLiteral("AGA"));
+        other.setValue(QStringLiteral("BedNo"), QStringLiteral("7"));
+        QVERIFY(other.update());
+        QCOMPARE(admission.rowCount(), 4);
+        QVERIFY(!admission.findFirst({{QStringLiteral("BedNo"), QStringLiteral("7")}}));
+        admission.moveLast();
+        QCOMPARE(admission.text(QStringLiteral("BedNo")), QStringLiteral("6"));
+        admission.refresh();
+        QCOMPARE(admission.rowCount(), 5);
+        QVERIFY(admission.findFirst({{QStringLiteral("BedNo"), QStringLiteral("7")}}));
+    }
+
+    void deleteThenMoveOn()
+    {
+        test::TempDatabase t;
+        for (const char *n : {"A", "B", "C"})
+            t.insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QLatin1String(n)}});
+        RecordSet contacts(t.db(), QStringLiteral("Contact"));
+        contacts.refresh();
+        contacts.moveNext();
+        QVERIFY(contacts.remove());
+        QVERIFY(!contacts.hasCurrent());
+        QVERIFY(contacts.value(QStringLiteral("NAME")).isNull());
+        contacts.moveNext();
+        QCOMPARE(contacts.text(QStringLiteral("NAME")), QStringLiteral("C"));
+        QVERIFY(contacts.remove());
+        contacts.moveNext();
+        QVERIFY(contacts.isEof());
+        contacts.movePrevious();
+        QCOMPARE(contacts.text(QStringLiteral("NAME")), QStringLiteral("A"));
+        QVERIFY(contacts.remove());
+        contacts.moveNext();
+        contacts.movePrevious();
+        QVERIFY(contacts.isBof() && contacts.isEof());
+        QCOMPARE(contacts.rowCount(), 0);
+        QCOMPARE(t.column(QStringLiteral("SELECT count(*) FROM Contact")), QStringList{"0"});
+    }
+
+    void refusedWriteLeavesTheRowPending()
+    {
+        test::TempDatabase t;
+        t.insert(QStringLiteral("TreatBill"), {{QStringLiteral("PatientID"), QStringLiteral("7")},
+                                               {QStringLiteral("balance"), QStringLiteral("0")}});
+        RecordSet bills(t.db(), QStringLiteral("TreatBill"));
+        bills.refresh();
+        const quint64 version = t.db().dataVersion();
+        bills.addNew();
+        bills.setValue(QStringLiteral("PatientID"), QStringLiteral("7"));
+        bills.setValue(QStringLiteral("balance"), QStringLiteral("500"));
+        QVERIFY(!bills.update());
+        QVERIFY(!bills.lastError().isEmpty());
+        QCOMPARE(bills.editMode(), RecordSet::EditMode::Adding);
+        QCOMPARE(bills.text(QStringLiteral("balance")), QStringLiteral("500"));
+        QCOMPARE(t.db().dataVersion(), version);
+        QCOMPARE(t.column(QStringLiteral("SELECT balance FROM TreatBill")), QStringList{"0"});
+        // Another patient's bill is taken.
+        bills.setValue(QStringLiteral("PatientID"), QStringLiteral("8"));
+        QVERIFY(bills.update());
+        QCOMPARE(t.column(QStringLiteral("SELECT PatientID FROM TreatBill")),
+                 (QStringList{"7", "8"}));
+    }
+
+    void editOfARowDeletedElsewhereFails()
+    {
+        test::TempDatabase t;
+        t.insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("A")}});
+        RecordSet one(t.db(), QStringLiteral("Contact"));
+        RecordSet two(t.db(), QStringLiteral("Contact"));
+        one.refresh();
+        two.refresh();
+        QVERIFY(one.edit());
+        QVERIFY(two.remove());
+        one.setValue(QStringLiteral("NAME"), QStringLiteral("B"));
+        QVERIFY(!one.update());
+        QCOMPARE(one.editMode(), RecordSet::EditMode::Editing);
+        QCOMPARE(t.column(QStringLiteral("SELECT count(*) FROM Contact")), QStringList{"0"});
+    }
+
+    void patientIdsCountFromOne()
+    {
+        test::TempDatabase t;
+        RecordSet admissions(t.db(), QStringLiteral("AInt"));
+        admissions.refresh();
+        QStringList ids;
+        for (int i = 0; i < 10; ++i) {
+            admissions.addNew();
+            const QString id = QString::number(admissions.rowCount() + 1);
+            admissions.setValue(QStringLiteral("PatientID"), id);
+            QVERIFY(admissions.update());
+            ids << id;
+        }
+        QCOMPARE(ids.first(), QStringLiteral("1"));
+        QCOMPARE(ids.last(), QStringLiteral("10"));
+        QCOMPARE(t.column(QStringLiteral("SELECT PatientID FROM AInt ORDER BY rowid")), ids);
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordSetTest)
+#include "tst_recordset.moc"

@@ -1,0 +1,102 @@
+// Reading amounts, ages and day counts from text, and writing them back.
+#include "data/textnumbers.h"
+
+#include <QTest>
+
+using namespace wardlyn::data;
+
+class TextNumbersTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void numericValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addRow("empty") << "" << 0.0;
+        QTest::addRow("plain") << "2500" << 2500.0;
+        QTest::addRow("fraction") << "1250.5" << 1250.5;
+        QTest::addRow("leading blanks") << "   42" << 42.0;
+        QTest::addRow("blanks inside") << "1 2 3" << 123.0;
+        QTest::addRow("trailing text") << "15 years" << 15.0;
+        QTest::addRow("text first") << "abc12" << 0.0;
+        QTest::addRow("negative") << "-7.25" << -7.25;
+        QTest::addRow("plus sign") << "+3" << 3.0;
+        QTest::addRow("point first") << ".5" << 0.5;
+        QTest::addRow("lone point") << "." << 0.0;
+        QTest::addRow("lone sign") << "-" << 0.0;
+        QTest::addRow("exponent") << "1e3" << 1000.0;
+        QTest::addRow("exponent without digits") << "12e" << 12.0;
+        QTest::addRow("two points") << "1.2.3" << 1.2;
+        QTest::addRow("thousands separator stops") << "1,500" << 1.0;
+        QTest::addRow("double dash") << "--" << 0.0;
+        QTest::addRow("huge exponent") << "1e999" << 0.0;
+    }
+    void numericValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(wardlyn::data::numericValue(text), value);
+    }
+
+    void isNumeric_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::addRow("empty") << "" << false;
+        QTest::addRow("blanks only") << "   " << false;
+        QTest::addRow("digits") << "12" << true;
+        QTest::addRow("blanks around") << "  42 " << true;
+        QTest::addRow("signed fraction") << "-3.5" << true;
+        QTest::addRow("thousands") << "1,234,567" << true;
+        QTest::addRow("exponent") << "2.5E-3" << true;
+        QTest::addRow("bare exponent") << "2e" << false;
+        QTest::addRow("street") << "42 Baker Street" << false;
+        QTest::addRow("name") << "O'Brien" << false;
+        QTest::addRow("blank inside") << "1 2" << false;
+        QTest::addRow("trailing comma") << "12," << false;
+        QTest::addRow("leading comma") << ",12" << false;
+        QTest::addRow("point only") << "." << false;
+        QTest::addRow("fraction only") << ".75" << true;
+    }
+    void isNumeric()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        QCOMPARE(wardlyn::data::isNumeric(text), numeric);
+    }
+
+    void formatAmount_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("whole") << 2500.0 << "2500";
+        QTest::addRow("half") << 1250.5 << "1250.5";
+        QTest::addRow("zero") << 0.0 << "0";
+        QTest::addRow("negative zero") << -0.0 << "0";
+        QTest::addRow("negative") << -3.0 << "-3";
+        QTest::addRow("binary noise") << 0.1 + 0.2 << "0.3";
+        QTest::addRow("large") << 12345678.0 << "12345678";
+        QTest::addRow("product") << 350.0 * 3 << "1050";
+    }
+    void formatAmount()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(wardlyn::data::formatAmount(value), text);
+    }
+
+    void datesAreStoredInIsoFormAndShownShort()
+    {
+        const QDate d(2026, 12, 22);
+        QCOMPARE(storedDate(d), QStringLiteral("2026-12-22"));
+        QCOMPARE(shownDate(QStringLiteral("2026-12-22")),
+                 QLocale::system().toString(d, QLocale::ShortFormat));
+        // Text that is not a stored date is shown as it is.
+        QCOMPARE(shownDate(QStringLiteral("yesterday")), QStringLiteral("yesterday"));
+        QCOMPARE(todayStored(), storedDate(QDate::currentDate()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TextNumbersTest)
+#include "tst_textnumbers.moc"
