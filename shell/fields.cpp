@@ -37,8 +37,17 @@ void focus::refocus(QWidget *w)
 {
     if (!w)
         return;
-    ++refocusDepth;
+    Quiet quiet;
     w->setFocus(Qt::OtherFocusReason);
+}
+
+focus::Quiet::Quiet()
+{
+    ++refocusDepth;
+}
+
+focus::Quiet::~Quiet()
+{
     --refocusDepth;
 }
 
@@ -132,9 +141,9 @@ void ComboField::focusOutEvent(QFocusEvent *e)
 void ComboField::keyPressEvent(QKeyEvent *e)
 {
     // Locked: the arrow keys and the wheel must not change the text either.
-    if (m_locked && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down ||
-                     e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown ||
-                     e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+    if (m_locked &&
+        (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
+         e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
         e->ignore();
         return;
     }

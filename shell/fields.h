@@ -17,6 +17,16 @@ bool counts(const QWidget *self, const QFocusEvent *event);
 // just received the focus loses it again without running its own check, so
 // two fields' checks never chase each other.
 void refocus(QWidget *w);
+// While one exists, focus moves fire no got/lost focus (screens being
+// hidden or closed move the focus without the operator).
+class Quiet
+{
+public:
+    Quiet();
+    ~Quiet();
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+};
 } // namespace focus
 
 // A one-line text box with got/lost-focus signals and a locked state (shows

@@ -24,15 +24,17 @@ void apply(QWidget *screen)
     p.setColor(QPalette::Button, kButton);
     screen->setPalette(p);
     screen->setAutoFillBackground(true);
-    screen->setStyleSheet(QStringLiteral(
-        "QFrame[wardlynFrame=\"true\"] { background: %1; }"
-        "QFrame[wardlynFrame=\"true\"][wardlynBorder=\"true\"] { border: 1px solid rgb(160, 120, 90); }"
-        "QPushButton { background: %2; border: 1px solid rgb(150, 100, 150); padding: 3px 10px; }"
-        "QPushButton:disabled { color: rgb(150, 130, 150); }"
-        "QPushButton:focus { border: 2px solid rgb(90, 40, 90); }"
-        "QLabel { font-weight: bold; font-size: 8.25pt; background: transparent; border: none; }"
-        "QLabel[wardlynTitle=\"true\"] { font-size: 12pt; }")
-                                  .arg(rgb(kFrame), rgb(kButton)));
+    screen->setStyleSheet(QStringLiteral("QFrame[wardlynFrame=\"true\"] { background: %1; }"
+                                         "QFrame[wardlynFrame=\"true\"][wardlynBorder=\"true\"] { "
+                                         "border: 1px solid rgb(160, 120, 90); }"
+                                         "QPushButton { background: %2; border: 1px solid rgb(150, "
+                                         "100, 150); padding: 3px 10px; }"
+                                         "QPushButton:disabled { color: rgb(150, 130, 150); }"
+                                         "QPushButton:focus { border: 2px solid rgb(90, 40, 90); }"
+                                         "QLabel { font-weight: bold; font-size: 8.25pt; "
+                                         "background: transparent; border: none; }"
+                                         "QLabel[wardlynTitle=\"true\"] { font-size: 12pt; }")
+                              .arg(rgb(kFrame), rgb(kButton)));
 }
 
 QLabel *title(const QString &text, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "shell/messages.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace wardlyn::shell {
 
@@ -16,11 +17,16 @@ QMessageBox::StandardButton show(const QString &text, QMessageBox::StandardButto
 {
     if (responder())
         return responder()(text, buttons);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Wardlyn"), text, buttons,
-                    QApplication::activeWindow());
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Wardlyn"), text, buttons, previous);
     box.setObjectName(QStringLiteral("WardlynMessage"));
     box.setWindowModality(Qt::ApplicationModal);
-    return QMessageBox::StandardButton(box.exec());
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    // Give the activation back to the window the operator was working in,
+    // also where no window manager does it.
+    if (previous)
+        previous->activateWindow();
+    return answer;
 }
 
 } // namespace

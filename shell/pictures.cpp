@@ -65,15 +65,16 @@ QPixmap backgroundPicture(const QSize &size)
         for (int c = 0; c < cols; ++c) {
             if (r == rows - 1 && (c == cols / 2 || c == cols / 2 - 1))
                 continue;
-            p.fillRect(QRectF(building.left() + c * cw + cw * 0.2, building.top() + r * rh + rh * 0.4,
-                              cw * 0.6, rh * 0.55),
+            p.fillRect(QRectF(building.left() + c * cw + cw * 0.2,
+                              building.top() + r * rh + rh * 0.4, cw * 0.6, rh * 0.55),
                        QColor(150, 185, 215));
         }
     }
     p.fillRect(QRectF(building.center().x() - cw, building.bottom() - rh * 1.2, cw * 2, rh * 1.2),
                QColor(120, 90, 70));
     const qreal cross = qMin(w, h) * 0.12;
-    drawCross(p, QRectF(building.center().x() - cross / 2, building.top() - cross * 1.2, cross, cross),
+    drawCross(p,
+              QRectF(building.center().x() - cross / 2, building.top() - cross * 1.2, cross, cross),
               QColor(200, 30, 40));
     return pm;
 }

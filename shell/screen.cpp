@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include "shell/fields.h"
 #include "shell/look.h"
 #include "shell/twips.h"
 
@@ -73,8 +74,9 @@ void Screen::unloadScreen()
 
 bool Screen::isShown() const
 {
+    // Visible within the main window, whether or not that is on screen.
     const QWidget *w = subWindow() ? static_cast<const QWidget *>(subWindow()) : this;
-    return w->isVisible();
+    return !w->isHidden() && !isHidden();
 }
 
 ScreenHost::ScreenHost(data::Database &database, QMdiArea *area, QObject *parent)
@@ -136,6 +138,7 @@ void ScreenHost::reveal(Screen *screen)
 
 void ScreenHost::hide(Screen *screen)
 {
+    focus::Quiet quiet;
     if (QMdiSubWindow *w = screen->subWindow())
         w->hide();
     else
@@ -144,6 +147,7 @@ void ScreenHost::hide(Screen *screen)
 
 void ScreenHost::unload(Screen *screen)
 {
+    focus::Quiet quiet;
     for (auto it = m_screens.begin(); it != m_screens.end(); ++it) {
         if (it.value() == screen) {
             m_screens.erase(it);
@@ -158,6 +162,7 @@ void ScreenHost::unload(Screen *screen)
 
 void ScreenHost::closeAll()
 {
+    focus::Quiet quiet;
     const auto screens = m_screens;
     m_screens.clear();
     for (const QPointer<Screen> &s : screens) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <QMdiArea>
 
 class QMdiArea;
 class QMdiSubWindow;

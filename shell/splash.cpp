@@ -27,7 +27,8 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAcce
     Label1 = new QLabel(QStringLiteral("Wardlyn"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("font-size: 28pt; font-weight: bold; font-style: italic;"));
+    Label1->setStyleSheet(
+        QStringLiteral("font-size: 28pt; font-weight: bold; font-style: italic;"));
 
     Frame2 = look::frame(this, false);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -50,7 +51,8 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAcce
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
     // Every typed character shows as "*".
-    Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42; lineedit-password-mask-delay: 0;"));
+    Text1->setStyleSheet(
+        QStringLiteral("lineedit-password-character: 42; lineedit-password-mask-delay: 0;"));
 
     Command1 = new QPushButton(QStringLiteral("Start"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -37,12 +37,14 @@ int setPassword(shell::Settings &settings)
     }
     const QString hash = shell::PasswordCheck::hash(*first);
     if (hash.isEmpty() || !settings.setPasswordHash(hash)) {
-        shell::printLine(QStringLiteral("The settings file %1 cannot be written; nothing was changed.")
-                             .arg(settings.fileName()),
-                         true);
+        shell::printLine(
+            QStringLiteral("The settings file %1 cannot be written; nothing was changed.")
+                .arg(settings.fileName()),
+            true);
         return 1;
     }
-    shell::printLine(QStringLiteral("The start-up password has been changed in %1.").arg(settings.fileName()));
+    shell::printLine(
+        QStringLiteral("The start-up password has been changed in %1.").arg(settings.fileName()));
     return 0;
 }
 
@@ -101,10 +103,12 @@ bool start(const QStringList &arguments)
         return false;
     }
 
-    auto settings = std::make_unique<shell::Settings>(
-        parser.isSet(settingsFile) ? parser.value(settingsFile) : shell::Settings::defaultFileName());
+    auto settings = std::make_unique<shell::Settings>(parser.isSet(settingsFile)
+                                                          ? parser.value(settingsFile)
+                                                          : shell::Settings::defaultFileName());
     if (settings->status() != QSettings::NoError) {
-        shell::tell(QStringLiteral("The settings file %1 cannot be read.").arg(settings->fileName()));
+        shell::tell(
+            QStringLiteral("The settings file %1 cannot be read.").arg(settings->fileName()));
         exitCode = 1;
         return false;
     }

@@ -1,0 +1,515 @@
+// The screen toolkit: screen host, focus signals, key filters, bound fields,
+// the navigator, the grid and message boxes.
+#include "data/recordset.h"
+#include "data/recordsetmodel.h"
+#include "shell/datacontrol.h"
+#include "shell/fields.h"
+#include "shell/flexgrid.h"
+#include "shell/keyfilters.h"
+#include "shell/messages.h"
+#include "shell/screen.h"
+#include "shell/twips.h"
+
+#include "../support/tempdatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace wardlyn;
+using namespace wardlyn::shell;
+
+// A screen with two checked fields, as the data screens have.
+class ProbeScreen : public Screen
+{
+    Q_OBJECT
+public:
+    explicit ProbeScreen(ScreenHost &host) : Screen(host)
+    {
+        Text1 = new TextField(this);
+        Text1->setObjectName(QStringLiteral("Text1"));
+        Text2 = new TextField(this);
+        Text2->setObjectName(QStringLiteral("Text2"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(Text1);
+        layout->addWidget(Text2);
+        ++created;
+    }
+    ~ProbeScreen() override { ++destroyed; }
+
+    TextField *Text1;
+    TextField *Text2;
+    int loads = 0;
+    static inline int created = 0;
+    static inline int destroyed = 0;
+
+protected:
+    void load() override
+    {
+        ++loads;
+        setCaption(QStringLiteral("Probe"));
+        setSizeTwips(9075, 7185);
+    }
+};
+
+class OtherScreen : public Screen
+{
+    Q_OBJECT
+public:
+    explicit OtherScreen(ScreenHost &host) : Screen(host) {}
+};
+
+class ToolkitTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> t;
+    std::unique_ptr<QMdiArea> area;
+    std::unique_ptr<ScreenHost> host;
+
+    ProbeScreen *activeProbe()
+    {
+        area->resize(1000, 800);
+        area->show();
+        if (!QTest::qWaitForWindowActive(area.get()))
+            return nullptr;
+        return host->show<ProbeScreen>();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<test::TempDatabase>();
+        area = std::make_unique<QMdiArea>();
+        host = std::make_unique<ScreenHost>(t->db(), area.get());
+        ProbeScreen::created = ProbeScreen::destroyed = 0;
+    }
+    void cleanup()
+    {
+        host.reset();
+        area.reset();
+        t.reset();
+        setResponder({});
+    }
+
+    void hostKeepsOneInstanceOfEachScreen()
+    {
+        auto *probe = host->show<ProbeScreen>();
+        QCOMPARE(probe->objectName(), QStringLiteral("ProbeScreen"));
+        QCOMPARE(probe->loads, 1);
+        QVERIFY(probe->isShown());
+        probe->Text1->setText(QStringLiteral("typed"));
+        probe->hideScreen();
+        QVERIFY(!probe->isShown());
+        QCOMPARE(host->show<ProbeScreen>(), probe);
+        QCOMPARE(probe->loads, 1);
+        QCOMPARE(probe->Text1->text(), QStringLiteral("typed"));
+        QCOMPARE(ProbeScreen::created, 1);
+        QCOMPARE(area->subWindowList().size(), 1);
+    }
+
+    void accessCreatesAVisibleScreenButLeavesAHiddenOneHidden()
+    {
+        QVERIFY(!host->existing<ProbeScreen>());
+        auto *probe = host->get<ProbeScreen>();
+        QVERIFY(probe->isShown());
+        QCOMPARE(probe->loads, 1);
+        probe->hideScreen();
+        QCOMPARE(host->get<ProbeScreen>(), probe);
+        QVERIFY(!probe->isShown());
+        QVERIFY(!host->existing<OtherScreen>());
+    }
+
+    void unloadDestroysAndTheNextShowCreatesAnew()
+    {
+        QPointer<ProbeScreen> first = host->show<ProbeScreen>();
+        first->Text1->setText(QStringLiteral("gone"));
+        first->unloadScreen();
+        QVERIFY(!host->existing<ProbeScreen>());
+        QTRY_VERIFY(!first);
+        QCOMPARE(ProbeScreen::destroyed, 1);
+        auto *second = host->show<ProbeScreen>();
+        QCOMPARE(second->loads, 1);
+        QVERIFY(second->Text1->text().isEmpty());
+        QCOMPARE(ProbeScreen::created, 2);
+    }
+
+    void closeBoxHidesTheScreen()
+    {
+        auto *probe = host->show<ProbeScreen>();
+        probe->subWindow()->close();
+        QVERIFY(!probe->isShown());
+        QCOMPARE(host->existing<ProbeScreen>(), probe);
+    }
+
+    void sizesAreSetInTwips()
+    {
+        auto *probe = host->show<ProbeScreen>();
+        QCOMPARE(probe->widthTwips(), 9075);
+        QCOMPARE(probe->heightTwips(), 7185);
+        QCOMPARE(probe->subWindow()->width(), twipsToPixelsX(9075, probe));
+        QCOMPARE(probe->subWindow()->height(), twipsToPixelsY(7185, probe));
+        probe->setWidthTwips(11715);
+        QCOMPARE(probe->subWindow()->width(), twipsToPixelsX(11715, probe));
+        QCOMPARE(twipsToPixelsX(1440, probe), probe->logicalDpiX());
+        QCOMPARE(probe->windowTitle(), QStringLiteral("Probe"));
+    }
+
+    void focusSignalsFollowTheOperator()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        QSignalSpy got2(probe->Text2, &TextField::gotFocus);
+        QSignalSpy lost1(probe->Text1, &TextField::lostFocus);
+        probe->Text1->setFocus(Qt::MouseFocusReason);
+        QVERIFY(probe->Text1->hasFocus());
+        QTest::keyClick(probe->Text1, Qt::Key_Tab);
+        QVERIFY(probe->Text2->hasFocus());
+        QCOMPARE(lost1.size(), 1);
+        QCOMPARE(got2.size(), 1);
+    }
+
+    void refocusFromALostFocusHandlerDoesNotPingPong()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        ScriptedResponder responder;
+        // Both fields insist on a value, as the data screens' checks do.
+        int checks1 = 0, checks2 = 0;
+        QObject context;
+        connect(probe->Text1, &TextField::lostFocus, &context, [&] {
+            ++checks1;
+            if (probe->Text1->text().isEmpty()) {
+                tell(QStringLiteral("first is empty"));
+                focus::refocus(probe->Text1);
+            }
+        });
+        connect(probe->Text2, &TextField::lostFocus, &context, [&] {
+            ++checks2;
+            if (probe->Text2->text().isEmpty()) {
+                tell(QStringLiteral("second is empty"));
+                focus::refocus(probe->Text2);
+            }
+        });
+        probe->Text1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(probe->Text1, Qt::Key_Tab);
+        QCOMPARE(responder.take(), QStringList{QStringLiteral("first is empty")});
+        QVERIFY(probe->Text1->hasFocus());
+        QCOMPARE(checks2, 0);
+        // Every further attempt shows the message once more, and only once.
+        probe->Text2->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(responder.take(), QStringList{QStringLiteral("first is empty")});
+        QVERIFY(probe->Text1->hasFocus());
+        QTest::keyClicks(probe->Text1, QStringLiteral("x"));
+        QTest::keyClick(probe->Text1, Qt::Key_Tab);
+        QVERIFY(probe->Text2->hasFocus());
+        QVERIFY(responder.texts().isEmpty());
+        QCOMPARE(checks1, 3);
+        QCOMPARE(checks2, 0);
+    }
+
+    void aRealMessageBoxDoesNotCountAsLostFocus()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        probe->Text1->setFocus(Qt::MouseFocusReason);
+        QSignalSpy lost(probe->Text1, &TextField::lostFocus);
+        QSignalSpy got(probe->Text1, &TextField::gotFocus);
+        QString seenText;
+        QMessageBox::StandardButtons seenButtons;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenText = box->text();
+            seenButtons = box->standardButtons();
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!ask(QStringLiteral("The record has been change.save?")));
+        QCOMPARE(seenText, QStringLiteral("The record has been change.save?"));
+        QCOMPARE(seenButtons, QMessageBox::Yes | QMessageBox::No);
+        QTRY_VERIFY(area->isActiveWindow());
+        QCOMPARE(probe->focusWidget(), probe->Text1);
+        QCOMPARE(lost.size(), 0);
+        QCOMPARE(got.size(), 0);
+    }
+
+    void keyFilters_data()
+    {
+        QTest::addColumn<bool>("digits");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("digit filter drops letters") << true << "a1b2c3"
+                                                    << "123";
+        QTest::addRow("digit filter drops blanks and signs") << true << " -4.5+"
+                                                             << "45";
+        QTest::addRow("name filter drops digits") << false << "A1B"
+                                                  << "AB";
+        QTest::addRow("name filter keeps the rest") << false << "O'Neil-Smith Jr."
+                                                    << "O'Neil-Smith Jr.";
+    }
+    void keyFilters()
+    {
+        QFETCH(bool, digits);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TextField field;
+        digits ? installDigitFilter(&field) : installNameFilter(&field);
+        QTest::keyClicks(&field, typed);
+        QCOMPARE(field.text(), shown);
+    }
+
+    void backspaceAndEditingKeysPassTheDigitFilter()
+    {
+        TextField field;
+        installDigitFilter(&field);
+        QTest::keyClicks(&field, QStringLiteral("1234"));
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QTest::keyClick(&field, Qt::Key_Home);
+        QTest::keyClick(&field, Qt::Key_Delete);
+        QCOMPARE(field.text(), QStringLiteral("23"));
+    }
+
+    void comboFilterWorksOnTheTypedText()
+    {
+        ComboField combo;
+        installNameFilter(&combo);
+        QTest::keyClicks(&combo, QStringLiteral("H0SP1TAL"));
+        QCOMPARE(combo.text(), QStringLiteral("HSPTAL"));
+    }
+
+    void comboTellsPickedFromTyped()
+    {
+        ComboField combo;
+        combo.addItems({QStringLiteral("BLOOD BANKS"), QStringLiteral("HOSPITALS")});
+        QSignalSpy changed(&combo, &ComboField::changed);
+        QSignalSpy clicked(&combo, &ComboField::clicked);
+        combo.setText(QStringLiteral("HOSP"));
+        QCOMPARE(combo.chosenIndex(), -1);
+        QCOMPARE(changed.size(), 1);
+        Q_EMIT combo.activated(1);
+        QCOMPARE(combo.text(), QStringLiteral("HOSPITALS"));
+        QCOMPARE(combo.chosenText(), QStringLiteral("HOSPITALS"));
+        QCOMPARE(clicked.size(), 1);
+        QTest::keyClick(&combo, Qt::Key_Backspace);
+        QCOMPARE(combo.chosenIndex(), -1);
+    }
+
+    void lockedFieldsRefuseTyping()
+    {
+        TextField text;
+        text.setLocked(true);
+        QTest::keyClicks(&text, QStringLiteral("abc"));
+        QVERIFY(text.text().isEmpty());
+        ComboField combo;
+        combo.addItems({QStringLiteral("TRUE"), QStringLiteral("FALSE")});
+        combo.setText(QStringLiteral("TRUE"));
+        combo.setLocked(true);
+        QTest::keyClicks(&combo, QStringLiteral("x"));
+        QTest::keyClick(&combo, Qt::Key_Down);
+        QCOMPARE(combo.text(), QStringLiteral("TRUE"));
+        MemoField memo;
+        memo.setLocked(true);
+        QTest::keyClicks(&memo, QStringLiteral("abc"));
+        QVERIFY(memo.text().isEmpty());
+    }
+
+    void boundFieldsFollowTheCurrentRow()
+    {
+        for (const char *n : {"Apollo", "Lotus"})
+            t->insert(QStringLiteral("Contact"),
+                      {{QStringLiteral("NAME"), QLatin1String(n)},
+                       {QStringLiteral("CATAGORY"), QStringLiteral("HOSPITALS")}});
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        TextField name;
+        ComboField category;
+        MemoField address;
+        data.bind(&name, QStringLiteral("NAME"));
+        data.bind(&category, QStringLiteral("CATAGORY"));
+        data.bind(&address, QStringLiteral("ADDRESS"));
+        data.refresh();
+        QCOMPARE(name.text(), QStringLiteral("Apollo"));
+        QCOMPARE(category.text(), QStringLiteral("HOSPITALS"));
+        QVERIFY(!data.boundChanged());
+        data.nextButton()->click();
+        QCOMPARE(name.text(), QStringLiteral("Lotus"));
+        // Past the last row the navigator stays on the last row.
+        data.nextButton()->click();
+        QCOMPARE(name.text(), QStringLiteral("Lotus"));
+        data.firstButton()->click();
+        QCOMPARE(name.text(), QStringLiteral("Apollo"));
+        data.addNew();
+        QVERIFY(name.text().isEmpty());
+        QVERIFY(!data.boundChanged());
+        data.cancel();
+        QCOMPARE(name.text(), QStringLiteral("Apollo"));
+    }
+
+    void validateRunsOnlyForChangedRows()
+    {
+        t->insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("Apollo")}});
+        t->insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("Lotus")}});
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        TextField name;
+        data.bind(&name, QStringLiteral("NAME"));
+        data.refresh();
+        QSignalSpy validate(&data, &DataControl::validate);
+        data.nextButton()->click();
+        QCOMPARE(validate.size(), 0);
+        data.previousButton()->click();
+        name.setText(QStringLiteral("Apollo Clinic"));
+        QVERIFY(data.isChanged(&name));
+        data.nextButton()->click();
+        QCOMPARE(validate.size(), 1);
+        QCOMPARE(validate.first().at(0).toInt(), int(DataControl::MoveNext));
+        QCOMPARE(name.text(), QStringLiteral("Lotus"));
+        QCOMPARE(t->column(QStringLiteral("SELECT NAME FROM Contact ORDER BY rowid")),
+                 (QStringList{"Apollo Clinic", "Lotus"}));
+    }
+
+    void clearedSaveFlagKeepsTheStoredValues()
+    {
+        t->insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("Apollo")}});
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        TextField name;
+        data.bind(&name, QStringLiteral("NAME"));
+        data.refresh();
+        connect(&data, &DataControl::validate, this, [](int, bool *save) { *save = false; });
+
+        QVERIFY(data.edit());
+        name.setText(QStringLiteral("Changed"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Declined);
+        QCOMPARE(name.text(), QStringLiteral("Apollo"));
+
+        data.addNew();
+        name.setText(QStringLiteral("New one"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Declined);
+        QCOMPARE(data.recordset().editMode(), data::RecordSet::EditMode::None);
+        QCOMPARE(t->column(QStringLiteral("SELECT NAME FROM Contact")), QStringList{"Apollo"});
+        QCOMPARE(data.write(), DataControl::WriteResult::Nothing);
+    }
+
+    void writeStoresTheBoundTextsEvenWhenUnchanged()
+    {
+        t->insert(QStringLiteral("Availability"),
+                  {{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                   {QStringLiteral("Reserved"), QStringLiteral("true")}});
+        DataControl data(t->db(), QStringLiteral("Availability"));
+        ComboField reserved;
+        data.bind(&reserved, QStringLiteral("Reserved"));
+        data.refresh();
+        QSignalSpy validate(&data, &DataControl::validate);
+        QVERIFY(data.edit());
+        reserved.setText(QStringLiteral("TRUE"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(validate.size(), 1);
+        QVERIFY(data.edit());
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(validate.size(), 1);
+        QCOMPARE(t->column(QStringLiteral("SELECT Reserved FROM Availability")),
+                 QStringList{"TRUE"});
+    }
+
+    void refusedWriteReachesTheScreen()
+    {
+        t->insert(QStringLiteral("TreatBill"),
+                  {{QStringLiteral("PatientID"), QStringLiteral("3")}});
+        DataControl data(t->db(), QStringLiteral("TreatBill"));
+        TextField patient;
+        data.bind(&patient, QStringLiteral("PatientID"));
+        data.refresh();
+        data.addNew();
+        patient.setText(QStringLiteral("3"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Failed);
+        QVERIFY(!data.error().isEmpty());
+        QCOMPARE(data.recordset().editMode(), data::RecordSet::EditMode::Adding);
+        QCOMPARE(patient.text(), QStringLiteral("3"));
+        // Leaving the row through the navigator tells the operator and stays.
+        ScriptedResponder responder;
+        data.firstButton()->click();
+        QCOMPARE(responder.texts().size(), 1);
+        QVERIFY(responder.last().startsWith(QStringLiteral("The record could not be saved")));
+        QCOMPARE(data.recordset().editMode(), data::RecordSet::EditMode::Adding);
+        patient.setText(QStringLiteral("4"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(t->column(QStringLiteral("SELECT PatientID FROM TreatBill ORDER BY rowid")),
+                 (QStringList{"3", "4"}));
+    }
+
+    void gridShowsTheSetWithFixedRowAndColumn()
+    {
+        for (int i = 1; i <= 3; ++i)
+            t->insert(QStringLiteral("Availability"),
+                      {{QStringLiteral("Wards"), QStringLiteral("A")},
+                       {QStringLiteral("BedNo"), QString::number(i)},
+                       {QStringLiteral("Reserved"), QStringLiteral("FALSE")}});
+        data::RecordSet beds(t->db(), QStringLiteral("Availability"));
+        beds.refresh();
+        FlexGrid grid;
+        grid.bindTo(&beds);
+        QAbstractItemModelTester tester(grid.recordModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(grid.cols(), 7);
+        QCOMPARE(grid.textMatrix(0, 0), QString());
+        QStringList header;
+        for (int c = 1; c < grid.cols(); ++c)
+            header << grid.textMatrix(0, c);
+        QCOMPARE(header, beds.table().columnNames());
+        QCOMPARE(grid.textMatrix(2, 3), QStringLiteral("2"));
+        QCOMPARE(grid.textMatrix(2, 0), QString());
+        beds.moveLast();
+        QCOMPARE(grid.textMatrix(1, 3), QStringLiteral("1"));
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("3"));
+
+        // A write elsewhere shows; an added row joins when the set refreshes.
+        data::RecordSet other(t->db(), QStringLiteral("Availability"));
+        other.refresh();
+        QVERIFY(other.edit());
+        other.setValue(QStringLiteral("Reserved"), QStringLiteral("TRUE"));
+        QVERIFY(other.update());
+        QCOMPARE(grid.textMatrix(1, 6), QStringLiteral("TRUE"));
+        other.addNew();
+        other.setValue(QStringLiteral("BedNo"), QStringLiteral("4"));
+        QVERIFY(other.update());
+        QCOMPARE(grid.rows(), 4);
+        beds.refresh();
+        QCOMPARE(grid.rows(), 5);
+        QCOMPARE(grid.textMatrix(4, 3), QStringLiteral("4"));
+    }
+
+    void gridPagesThroughManyRows()
+    {
+        {
+            auto db = t->db().connection();
+            QVERIFY(db.transaction());
+            for (int i = 1; i <= 5000; ++i)
+                t->insert(QStringLiteral("TransferIntimation"),
+                          {{QStringLiteral("PatientID"), QString::number(i % 50)},
+                           {QStringLiteral("Charge"), QString::number(i)}});
+            QVERIFY(db.commit());
+        }
+        data::RecordSet moves(t->db(), QStringLiteral("TransferIntimation"));
+        moves.setSource(QStringLiteral("TransferIntimation"),
+                        {{QStringLiteral("PatientID"), QStringLiteral("7")}});
+        moves.refresh();
+        FlexGrid grid;
+        grid.bindTo(&moves);
+        QAbstractItemModelTester tester(grid.recordModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grid.rows(), 101);
+        for (int r = 1; r <= 100; ++r)
+            QCOMPARE(grid.textMatrix(r, 8), QString::number(7 + (r - 1) * 50));
+        QCOMPARE(grid.textMatrix(101, 8), QString());
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "tst_toolkit.moc"
