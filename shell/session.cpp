@@ -9,6 +9,8 @@
 #include "shell/splash.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace wardlyn::shell {
 
@@ -62,6 +64,9 @@ void Session::openMainWindow()
     m_record->setAttribute(Qt::WA_DeleteOnClose, false);
     connectMenuRoutes(*m_record);
     connect(m_record, &Record::exitRequested, this, &Session::end);
+    // Maximised; where no window manager maximises, the screen's size stands in.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_record->setGeometry(screen->availableGeometry());
     m_record->showMaximized();
     m_record->activateWindow();
 }
