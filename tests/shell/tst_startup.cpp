@@ -37,6 +37,16 @@ class StartupTest : public QObject
         return shell::Session::current()->splash();
     }
 
+    shell::Record *login()
+    {
+        shell::frmSplash *s = startSplash();
+        if (!s)
+            return nullptr;
+        QTest::keyClicks(s->Text1, QStringLiteral("patient"));
+        s->Command1->click();
+        return shell::Session::current()->record();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -64,8 +74,8 @@ private Q_SLOTS:
         QVERIFY(!s->Image1->pixmap().isNull());
         QVERIFY(!(s->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(s->windowFlags() & Qt::WindowMinMaxButtonsHint));
-        for (const char *name : {"Label1", "Frame2", "Image1", "Label7", "Label8", "Label2", "Text1",
-                                 "Command1", "Command2"})
+        for (const char *name : {"Label1", "Frame2", "Image1", "Label7", "Label8", "Label2",
+                                 "Text1", "Command1", "Command2"})
             QVERIFY2(s->findChild<QWidget *>(QLatin1String(name)), name);
         s->show();
         QVERIFY(QTest::qWaitForWindowActive(s));
@@ -140,7 +150,8 @@ private Q_SLOTS:
     {
         {
             shell::Settings settings(ini());
-            QVERIFY(settings.setPasswordHash(shell::PasswordCheck::hash(QStringLiteral("Ward 7!"))));
+            QVERIFY(
+                settings.setPasswordHash(shell::PasswordCheck::hash(QStringLiteral("Ward 7!"))));
         }
         shell::frmSplash *s = startSplash();
         QVERIFY(s);
@@ -154,11 +165,7 @@ private Q_SLOTS:
 
     void menuTree()
     {
-        shell::frmSplash *s = startSplash();
-        QVERIFY(s);
-        QTest::keyClicks(s->Text1, QStringLiteral("patient"));
-        s->Command1->click();
-        shell::Record *record = shell::Session::current()->record();
+        shell::Record *record = login();
         QVERIFY(record);
 
         QStringList top;
@@ -177,27 +184,23 @@ private Q_SLOTS:
             }
             return out;
         };
-        QCOMPARE(items("mnuInquiry"), (QStringList{"mnuAvailable=Beds Availability",
-                                                   "mnuFaculies=Faculties",
-                                                   "mnuFacilities=Facilities", "mnuContact=Contact"}));
-        QCOMPARE(items("mnuRegistration"), (QStringList{"mnuAdInt=Admission Intimation",
-                                                        "mnuDisInt=Discharge Intimation"}));
+        QCOMPARE(items("mnuInquiry"),
+                 (QStringList{"mnuAvailable=Beds Availability", "mnuFaculies=Faculties",
+                              "mnuFacilities=Facilities", "mnuContact=Contact"}));
+        QCOMPARE(items("mnuRegistration"),
+                 (QStringList{"mnuAdInt=Admission Intimation", "mnuDisInt=Discharge Intimation"}));
         QCOMPARE(items("Transaction"), (QStringList{"mnuTransInt=Transfer Intimation"}));
         QCOMPARE(items("mnuBilling"), (QStringList{"mnuOther=Test Bill", "tbill=Treatment Bill",
                                                    "mnuDisBill=Discharge Bill"}));
-        QCOMPARE(items("Info"), (QStringList{"Report1=Total Entry Report",
-                                             "Report2=Treatment Transaction Report",
-                                             "ptransaction=Patient's Transaction"}));
+        QCOMPARE(items("Info"),
+                 (QStringList{"Report1=Total Entry Report", "Report2=Treatment Transaction Report",
+                              "ptransaction=Patient's Transaction"}));
         QVERIFY(record->action(QStringLiteral("mnuExit"))->isEnabled());
     }
 
     void exitEndsProgram()
     {
-        shell::frmSplash *s = startSplash();
-        QVERIFY(s);
-        QTest::keyClicks(s->Text1, QStringLiteral("patient"));
-        s->Command1->click();
-        shell::Record *record = shell::Session::current()->record();
+        shell::Record *record = login();
         QVERIFY(record);
         QPointer<shell::Record> watch(record);
         record->action(QStringLiteral("mnuExit"))->trigger();

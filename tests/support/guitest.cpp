@@ -1,5 +1,7 @@
 #include "guitest.h"
 
+#include "tempdatabase.h"
+
 #include "data/database.h"
 #include "data/schema.h"
 #include "shell/record.h"
@@ -12,8 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include "shell/fields.h"
@@ -34,7 +34,8 @@ void GuiTest::startProgram()
     splash->Command1->click();
     QVERIFY(session->record());
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
-    QVERIFY2(m_responder->texts().isEmpty(), qPrintable(m_responder->texts().join(QLatin1Char('|'))));
+    QVERIFY2(m_responder->texts().isEmpty(),
+             qPrintable(m_responder->texts().join(QLatin1Char('|'))));
 }
 
 void GuiTest::stopProgram()
@@ -104,40 +105,12 @@ void GuiTest::tab(QWidget *from)
 
 QList<QStringList> GuiTest::rows(const QString &table) const
 {
-    const data::Table *t = data::findTable(table);
-    QStringList cols;
-    for (const QString &c : t->columnNames())
-        cols << data::quoted(c);
-    QList<QStringList> out;
-    QSqlQuery q(database().connection());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                    .arg(cols.join(QLatin1Char(',')), data::quoted(table))))
-        qFatal("%s", qPrintable(q.lastError().text()));
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < t->columnCount(); ++i)
-            row << q.value(i).toString();
-        out << row;
-    }
-    return out;
+    return tableRows(database(), table);
 }
 
 void GuiTest::insert(const QString &table, const QVariantMap &row)
 {
-    QStringList cols, marks;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        cols << data::quoted(it.key());
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery q(database().connection());
-    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(data::quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    int i = 0;
-    for (auto it = row.begin(); it != row.end(); ++it)
-        q.bindValue(i++, it.value().toString());
-    if (!q.exec())
-        qFatal("insert into %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
-    database().noteWrite(table);
+    insertRow(database(), table, row);
 }
 
 } // namespace wardlyn::test

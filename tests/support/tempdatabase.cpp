@@ -38,20 +38,46 @@ QStringList TempDatabase::column(const QString &sql, const QVariantList &values)
 
 void TempDatabase::insert(const QString &table, const QVariantMap &row)
 {
+    insertRow(*m_db, table, row);
+}
+
+void insertRow(data::Database &db, const QString &table, const QVariantMap &row)
+{
     QStringList cols, marks;
     for (auto it = row.begin(); it != row.end(); ++it) {
         cols << data::quoted(it.key());
         marks << QStringLiteral("?");
     }
-    QSqlQuery q(m_db->connection());
-    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(data::quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    QSqlQuery q(db.connection());
+    q.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(data::quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     int i = 0;
     for (auto it = row.begin(); it != row.end(); ++it)
         q.bindValue(i++, it.value().toString());
     if (!q.exec())
         qFatal("insert into %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
-    m_db->noteWrite(table);
+    db.noteWrite(table);
+}
+
+QList<QStringList> tableRows(data::Database &db, const QString &table)
+{
+    const data::Table *t = data::findTable(table);
+    QStringList cols;
+    for (const QString &c : t->columnNames())
+        cols << data::quoted(c);
+    QList<QStringList> rows;
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                    .arg(cols.join(QLatin1Char(',')), data::quoted(table))))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < t->columnCount(); ++i)
+            row << q.value(i).toString();
+        rows << row;
+    }
+    return rows;
 }
 
 QList<QStringList> readTable(const QString &databasePath, const QString &table)
@@ -60,24 +86,7 @@ QList<QStringList> readTable(const QString &databasePath, const QString &table)
     auto db = data::Database::open(databasePath, &error);
     if (!db)
         qFatal("cannot open %s: %s", qPrintable(databasePath), qPrintable(error));
-    const data::Table *t = data::findTable(table);
-    QStringList cols;
-    for (const QString &c : t->columnNames())
-        cols << data::quoted(c);
-    QList<QStringList> rows;
-    {
-        QSqlQuery q(db->connection());
-        if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                        .arg(cols.join(QLatin1Char(',')), data::quoted(table))))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < t->columnCount(); ++i)
-                row << q.value(i).toString();
-            rows << row;
-        }
-    }
-    return rows;
+    return tableRows(*db, table);
 }
 
 } // namespace wardlyn::test

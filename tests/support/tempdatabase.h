@@ -29,8 +29,12 @@ private:
     std::unique_ptr<data::Database> m_db;
 };
 
-// Reads a whole table from a database file through a separate connection,
-// each row as its column values in table order.
+// Inserts a row given as column -> value through a connection and tells the
+// database's record sets about the write.
+void insertRow(data::Database &db, const QString &table, const QVariantMap &row);
+// Every row of a table in stored order, each as its values in table order.
+QList<QStringList> tableRows(data::Database &db, const QString &table);
+// The same, read from a database file through a connection of its own.
 QList<QStringList> readTable(const QString &databasePath, const QString &table);
 
 } // namespace wardlyn::test
