@@ -1,5 +1,723 @@
-// placeholder
-int main()
+// Speed of the data layer on a large hospital database. Each interactive
+// operation runs twice: through the record set (or grid model), and as the
+// same work done by one hand-written prepared statement on the same
+// connection, prepared once outside the timed loop. The summary at the end
+// puts each pair side by side.
+//
+//   wardlyn_bench [--database PATH] [benchmark flags]
+//
+// PATH (or $WARDLYN_BENCH_DB, default /tmp/wardlyn-bench/Hospital.mdb) is
+// generated on first use.
+#include "bench/hospitalgenerator.h"
+
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/recordsetmodel.h"
+#include "data/schema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace wardlyn;
+using data::Condition;
+using data::Conditions;
+using data::Database;
+using data::RecordSet;
+using data::RecordSetModel;
+
+namespace {
+
+const bench::HospitalSize kSize;
+
+struct Environment
 {
+    std::unique_ptr<Database> db;    // the generated hospital
+    QTemporaryDir emptyDir;          // holds a database with empty tables
+    std::unique_ptr<Database> empty; // for the grid's baseline
+};
+
+Environment *env = nullptr;
+
+Database &db()
+{
+    return *env->db;
+}
+
+// A pseudo-random patient per iteration, so no cache flatters a figure.
+class Patients
+{
+public:
+    QString next() { return QString::number(1 + m_rng() % unsigned(kSize.admissions)); }
+
+private:
+    std::mt19937 m_rng{4711};
+};
+
+QSqlQuery prepared(const QString &sql)
+{
+    QSqlQuery q(db().connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql),
+                     qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+    return q;
+}
+
+// Every column of a table, quoted, in table order: what a record set reads.
+QString allColumns(const char *table)
+{
+    QStringList cols;
+    for (const QString &c : data::findTable(QLatin1String(table))->columnNames())
+        cols << data::quoted(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+void fail(benchmark::State &state, const QString &why)
+{
+    state.SkipWithError(qPrintable(why));
+}
+
+// ---------------------------------------------------------------------------
+// Refresh of one patient's rows: the record source is TransferIntimation with
+// a PatientID condition; refresh makes his first row current.
+
+void refreshRecordSet(benchmark::State &state)
+{
+    Patients patients;
+    RecordSet set(db(), QStringLiteral("TransferIntimation"));
+    for (auto _ : state) {
+        set.setSource(QStringLiteral("TransferIntimation"),
+                      {{QStringLiteral("PatientID"), patients.next()}});
+        set.refresh();
+        benchmark::DoNotOptimize(set.value(0));
+    }
+    if (!set.hasCurrent())
+        fail(state, QStringLiteral("no row found"));
+}
+
+void refreshPrepared(benchmark::State &state)
+{
+    Patients patients;
+    QSqlQuery q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                          "WHERE PatientID = ? ORDER BY rowid LIMIT 1")
+                               .arg(allColumns("TransferIntimation")));
+    QVector<QVariant> row(9);
+    for (auto _ : state) {
+        q.bindValue(0, patients.next());
+        q.exec();
+        if (q.next())
+            for (int c = 0; c < row.size(); ++c)
+                row[c] = q.value(c);
+        q.finish();
+        benchmark::DoNotOptimize(row[1]);
+    }
+    if (row[1].toString().isEmpty())
+        fail(state, QStringLiteral("no row found"));
+}
+
+// ---------------------------------------------------------------------------
+// Row count of the whole AInt table (the next patient ID is this plus 1).
+
+void rowCountRecordSet(benchmark::State &state)
+{
+    RecordSet set(db(), QStringLiteral("AInt"));
+    set.refresh();
+    int n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(n = set.rowCount());
+    if (n != kSize.admissions)
+        fail(state, QStringLiteral("counted %1 rows").arg(n));
+}
+
+void rowCountPrepared(benchmark::State &state)
+{
+    QSqlQuery q = prepared(QStringLiteral("SELECT COUNT(*) FROM AInt"));
+    int n = 0;
+    for (auto _ : state) {
+        q.exec();
+        if (q.next())
+            n = q.value(0).toInt();
+        q.finish();
+        benchmark::DoNotOptimize(n);
+    }
+    if (n != kSize.admissions)
+        fail(state, QStringLiteral("counted %1 rows").arg(n));
+}
+
+// ---------------------------------------------------------------------------
+// Find first plus find next through one patient's rows of the whole
+// TransferIntimation table, reading the charge of each (the bed charges of a
+// discharge bill).
+
+void findLoopRecordSet(benchmark::State &state)
+{
+    Patients patients;
+    RecordSet set(db(), QStringLiteral("TransferIntimation"));
+    set.refresh();
+    qint64 found = 0;
+    for (auto _ : state) {
+        const Conditions criterion{{QStringLiteral("PatientID"), patients.next()}};
+        for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion)) {
+            benchmark::DoNotOptimize(set.value(7));
+            ++found;
+        }
+    }
+    state.counters["rows"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+void findLoopPrepared(benchmark::State &state)
+{
+    Patients patients;
+    QSqlQuery q = prepared(
+        QStringLiteral("SELECT Charge FROM TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
+    qint64 found = 0;
+    for (auto _ : state) {
+        q.bindValue(0, patients.next());
+        q.exec();
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            ++found;
+        }
+        q.finish();
+    }
+    state.counters["rows"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------
+// The vacant-bed list of one code: the BedNo of every bed of the code whose
+// Reserved is "FALSE" (in any letter case), in stored order.
+
+QStringList codes()
+{
+    QStringList list;
+    for (const char *ward : {"A", "B", "C", "D"})
+        for (const char *section : {"G", "L", "C"})
+            for (const char *group : {"A", "B", "C"})
+                list << QLatin1String(ward) + QLatin1String(section) + QLatin1String(group);
+    list << QStringLiteral("ICU");
+    return list;
+}
+
+void vacantBedsRecordSet(benchmark::State &state)
+{
+    const QStringList all = codes();
+    std::mt19937 rng(99);
+    RecordSet set(db(), QStringLiteral("Availability"));
+    set.refresh();
+    qint64 found = 0;
+    for (auto _ : state) {
+        const Conditions criterion{{QStringLiteral("BedCode"), all[rng() % all.size()]},
+                                   {QStringLiteral("Reserved"), QStringLiteral("FALSE")}};
+        QStringList beds;
+        for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion))
+            beds << set.text(QStringLiteral("BedNo"));
+        found += beds.size();
+        benchmark::DoNotOptimize(beds);
+    }
+    state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+void vacantBedsPrepared(benchmark::State &state)
+{
+    const QStringList all = codes();
+    std::mt19937 rng(99);
+    QSqlQuery q = prepared(QStringLiteral("SELECT BedNo FROM Availability "
+                                          "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
+    qint64 found = 0;
+    for (auto _ : state) {
+        q.bindValue(0, all[rng() % all.size()]);
+        q.bindValue(1, QStringLiteral("FALSE"));
+        q.exec();
+        QStringList beds;
+        while (q.next())
+            beds << q.value(0).toString();
+        q.finish();
+        found += beds.size();
+        benchmark::DoNotOptimize(beds);
+    }
+    state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------
+// Value by position: positions 5, 6 and 7 of TransferIntimation (bed code and
+// number taken, charge) of a current row. "after write": something was
+// written since the row was read, so the row is read from the file again.
+// "held": nothing changed since.
+
+constexpr int kPositioned = 64;
+
+struct PositionedSets
+{
+    std::vector<std::unique_ptr<RecordSet>> sets;
+    std::vector<qint64> keys;
+
+    PositionedSets()
+    {
+        Patients patients;
+        for (int i = 0; i < kPositioned; ++i) {
+            auto set = std::make_unique<RecordSet>(db(), QStringLiteral("TransferIntimation"));
+            set->refresh();
+            set->findFirst({{QStringLiteral("PatientID"), patients.next()}});
+            keys.push_back(set->currentKey());
+            sets.push_back(std::move(set));
+        }
+    }
+};
+
+void valueAfterWriteRecordSet(benchmark::State &state)
+{
+    PositionedSets p;
+    int i = 0;
+    for (auto _ : state) {
+        // What any write through a record set does to the others.
+        db().noteWrite(QStringLiteral("Contact"));
+        const RecordSet &set = *p.sets[i++ % kPositioned];
+        benchmark::DoNotOptimize(set.value(5));
+        benchmark::DoNotOptimize(set.value(6));
+        benchmark::DoNotOptimize(set.value(7));
+    }
+}
+
+void valueAfterWritePrepared(benchmark::State &state)
+{
+    PositionedSets p;
+    QSqlQuery q = prepared(QStringLiteral(
+        "SELECT ToBedCode, ToBedNo, Charge FROM TransferIntimation WHERE rowid = ?"));
+    int i = 0;
+    for (auto _ : state) {
+        q.bindValue(0, p.keys[i++ % kPositioned]);
+        q.exec();
+        if (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            benchmark::DoNotOptimize(q.value(1));
+            benchmark::DoNotOptimize(q.value(2));
+        }
+        q.finish();
+    }
+}
+
+void valueHeldRecordSet(benchmark::State &state)
+{
+    PositionedSets p;
+    int i = 0;
+    for (auto _ : state) {
+        const RecordSet &set = *p.sets[i++ % kPositioned];
+        benchmark::DoNotOptimize(set.value(5));
+        benchmark::DoNotOptimize(set.value(6));
+        benchmark::DoNotOptimize(set.value(7));
+    }
+}
+
+void valueHeldPrepared(benchmark::State &state)
+{
+    // The values of a row a statement has already stepped onto.
+    QSqlQuery q(db().connection());
+    q.exec(QStringLiteral("SELECT %1 FROM TransferIntimation LIMIT 1")
+               .arg(allColumns("TransferIntimation")));
+    q.next();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(q.value(5));
+        benchmark::DoNotOptimize(q.value(6));
+        benchmark::DoNotOptimize(q.value(7));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Add plus write of one FinalBill row. Each write is its own durable commit
+// (WAL, synchronous=FULL), the hand-written INSERT as well. "unsynced" runs
+// the same with synchronous=OFF to show the cost of the layer without the
+// disk's flush. The rows written are removed again afterwards.
+
+class WrittenRowsRemover
+{
+public:
+    WrittenRowsRemover() : m_before(maxKey()) {}
+    ~WrittenRowsRemover()
+    {
+        QSqlQuery q(db().connection());
+        q.prepare(QStringLiteral("DELETE FROM FinalBill WHERE rowid > ?"));
+        q.bindValue(0, m_before);
+        q.exec();
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+
+private:
+    static qint64 maxKey()
+    {
+        QSqlQuery q(db().connection());
+        q.exec(QStringLiteral("SELECT max(rowid) FROM FinalBill"));
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+    qint64 m_before;
+};
+
+class Synchronous
+{
+public:
+    explicit Synchronous(bool full)
+    {
+        QSqlQuery(db().connection())
+            .exec(full ? QStringLiteral("PRAGMA synchronous=FULL")
+                       : QStringLiteral("PRAGMA synchronous=OFF"));
+    }
+    ~Synchronous() { QSqlQuery(db().connection()).exec(QStringLiteral("PRAGMA synchronous=FULL")); }
+};
+
+void addWriteRecordSet(benchmark::State &state, bool durable)
+{
+    Synchronous sync(durable);
+    WrittenRowsRemover remover;
+    Patients patients;
+    RecordSet set(db(), QStringLiteral("FinalBill"));
+    set.refresh();
+    int bill = kSize.finalBills;
+    for (auto _ : state) {
+        set.addNew();
+        set.setValue(QStringLiteral("BillNo"), QString::number(bill++));
+        set.setValue(QStringLiteral("Date"), QStringLiteral("2024-06-11"));
+        set.setValue(QStringLiteral("PatientID"), patients.next());
+        set.setValue(QStringLiteral("TotalCharge"), QStringLiteral("4500"));
+        set.setValue(QStringLiteral("Balance"), QStringLiteral("4500"));
+        if (!set.update()) {
+            fail(state, set.lastError());
+            break;
+        }
+    }
+}
+
+void addWritePrepared(benchmark::State &state, bool durable)
+{
+    Synchronous sync(durable);
+    WrittenRowsRemover remover;
+    Patients patients;
+    QSqlQuery q = prepared(QStringLiteral("INSERT INTO FinalBill (BillNo, Date, PatientID, "
+                                          "TotalCharge, Balance) VALUES (?, ?, ?, ?, ?)"));
+    int bill = kSize.finalBills;
+    for (auto _ : state) {
+        q.bindValue(0, QString::number(bill++));
+        q.bindValue(1, QStringLiteral("2024-06-11"));
+        q.bindValue(2, patients.next());
+        q.bindValue(3, QStringLiteral("4500"));
+        q.bindValue(4, QStringLiteral("4500"));
+        if (!q.exec()) {
+            fail(state, q.lastError().text());
+            break;
+        }
+        q.finish();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Opening the grid on the whole TransferIntimation table: a refreshed record
+// set, the model over it, and the first 40 rows of every column as a view
+// shows them. The hand-written side reads the same 40 rows.
+
+constexpr int kVisibleRows = 40;
+
+Database &gridDatabase(bool emptyTable)
+{
+    return emptyTable ? *env->empty : db();
+}
+
+void readVisible(const RecordSetModel &model, int firstRow)
+{
+    const int last = qMin(firstRow + kVisibleRows, model.rowCount());
+    for (int r = firstRow; r < last; ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            benchmark::DoNotOptimize(model.data(model.index(r, c)));
+}
+
+void gridOpenRecordSet(benchmark::State &state, bool emptyTable)
+{
+    Database &database = gridDatabase(emptyTable);
+    int rows = 0;
+    for (auto _ : state) {
+        RecordSet set(database, QStringLiteral("TransferIntimation"));
+        set.refresh();
+        RecordSetModel model(&set);
+        readVisible(model, 0);
+        rows = model.rowCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void gridOpenPrepared(benchmark::State &state)
+{
+    QSqlQuery q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                          "ORDER BY rowid LIMIT %2")
+                               .arg(allColumns("TransferIntimation"))
+                               .arg(kVisibleRows));
+    for (auto _ : state) {
+        q.exec();
+        while (q.next())
+            for (int c = 0; c < 9; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        q.finish();
+    }
+}
+
+// A jump from the top to the last rows, as dragging the scroll bar down does.
+void gridJumpToEnd(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto set = std::make_unique<RecordSet>(db(), QStringLiteral("TransferIntimation"));
+            set->refresh();
+            auto model = std::make_unique<RecordSetModel>(set.get());
+            readVisible(*model, 0);
+            state.ResumeTiming();
+            readVisible(*model, model->rowCount() - kVisibleRows);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+// Bytes the process has taken from the heap, and its resident set.
+double heapBytes()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+struct Footprint
+{
+    double heap = 0, resident = 0;
+    static Footprint now() { return {heapBytes(), residentBytes()}; }
+    Footprint operator-(const Footprint &o) const { return {heap - o.heap, resident - o.resident}; }
+};
+
+// What the grid holds: open with the first rows shown, after a jump to the
+// end, and after scrolling page by page through every row. Each is measured
+// against the moment before the grid was made, for the million-row table and
+// for an empty one.
+void gridMemory(benchmark::State &state)
+{
+    constexpr double MB = 1024.0 * 1024.0;
+    struct Held
+    {
+        Footprint open, end, scrolled;
+    };
+    auto measure = [](Database &database) {
+        Held held;
+        const Footprint before = Footprint::now();
+        {
+            RecordSet set(database, QStringLiteral("TransferIntimation"));
+            set.refresh();
+            RecordSetModel model(&set);
+            readVisible(model, 0);
+            held.open = Footprint::now() - before;
+            readVisible(model, qMax(0, model.rowCount() - kVisibleRows));
+            held.end = Footprint::now() - before;
+            for (int r = 0; r < model.rowCount(); r += kVisibleRows)
+                readVisible(model, r);
+            held.scrolled = Footprint::now() - before;
+        }
+        return held;
+    };
+    Held empty, full;
+    for (auto _ : state) {
+        measure(*env->empty); // warm up the code paths and the empty file's pages
+        empty = measure(*env->empty);
+        full = measure(db());
+    }
+    state.counters["open_heap_MB"] = (full.open.heap - empty.open.heap) / MB;
+    state.counters["end_heap_MB"] = (full.end.heap - empty.end.heap) / MB;
+    state.counters["scrolled_heap_MB"] = (full.scrolled.heap - empty.scrolled.heap) / MB;
+    state.counters["open_rss_MB"] = (full.open.resident - empty.open.resident) / MB;
+    state.counters["end_rss_MB"] = (full.end.resident - empty.end.resident) / MB;
+    state.counters["scrolled_rss_MB"] = (full.scrolled.resident - empty.scrolled.resident) / MB;
+}
+
+// ---------------------------------------------------------------------------
+// Console output plus a closing table of each record-set figure beside its
+// hand-written statement.
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * unitToMicroseconds(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        struct Pair
+        {
+            const char *label, *layer, *handWritten;
+            double limitUs;
+        };
+        const Pair pairs[] = {
+            {"refresh of one patient's rows", "refresh/recordset", "refresh/prepared", 5000},
+            {"row count of AInt", "rowcount/recordset", "rowcount/prepared", 5000},
+            {"find first + next, one patient", "findloop/recordset", "findloop/prepared", 5000},
+            {"vacant-bed list of one code", "vacantbeds/recordset", "vacantbeds/prepared", 5000},
+            {"value by position, after write", "value_after_write/recordset",
+             "value_after_write/prepared", 5000},
+            {"value by position, held", "value_held/recordset", "value_held/prepared", 5000},
+            {"add + write (durable)", "addwrite/recordset", "addwrite/prepared", 5000},
+            {"add + write (unsynced)", "addwrite_unsynced/recordset", "addwrite_unsynced/prepared",
+             5000},
+            {"grid open, 1,000,000 rows", "gridopen/recordset", "gridopen/prepared", 50000},
+        };
+        std::ostream &out = GetOutputStream();
+        out << "\n"
+            << "operation                          record set   hand-written   ratio   target\n";
+        for (const Pair &p : pairs) {
+            const auto a = m_times.find(p.layer);
+            const auto b = m_times.find(p.handWritten);
+            if (a == m_times.end() || b == m_times.end())
+                continue;
+            const double ratio = a->second / b->second;
+            const bool grid = p.limitUs > 5000;
+            const bool met = a->second < p.limitUs && (grid || ratio <= 1.5);
+            char line[200];
+            std::snprintf(line, sizeof line, "%-34s %9.1f us %11.1f us %7.2f   %s\n", p.label,
+                          a->second, b->second, ratio,
+                          met ? "met" : (a->second < p.limitUs ? "ratio missed" : "missed"));
+            out << line;
+        }
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    static double unitToMicroseconds(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1.0;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kSecond:
+            return 1e6;
+        }
+        return 1.0;
+    }
+
+    std::map<std::string, double> m_times;
+};
+
+void registerBenchmarks()
+{
+    using benchmark::RegisterBenchmark;
+    auto us = [](benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMicrosecond); };
+    us(RegisterBenchmark("refresh/recordset", refreshRecordSet));
+    us(RegisterBenchmark("refresh/prepared", refreshPrepared));
+    us(RegisterBenchmark("rowcount/recordset", rowCountRecordSet));
+    us(RegisterBenchmark("rowcount/prepared", rowCountPrepared));
+    us(RegisterBenchmark("findloop/recordset", findLoopRecordSet));
+    us(RegisterBenchmark("findloop/prepared", findLoopPrepared));
+    us(RegisterBenchmark("vacantbeds/recordset", vacantBedsRecordSet));
+    us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared));
+    us(RegisterBenchmark("value_after_write/recordset", valueAfterWriteRecordSet));
+    us(RegisterBenchmark("value_after_write/prepared", valueAfterWritePrepared));
+    us(RegisterBenchmark("value_held/recordset", valueHeldRecordSet));
+    us(RegisterBenchmark("value_held/prepared", valueHeldPrepared));
+    us(RegisterBenchmark("addwrite/recordset", addWriteRecordSet, true));
+    us(RegisterBenchmark("addwrite/prepared", addWritePrepared, true));
+    us(RegisterBenchmark("addwrite_unsynced/recordset", addWriteRecordSet, false));
+    us(RegisterBenchmark("addwrite_unsynced/prepared", addWritePrepared, false));
+    us(RegisterBenchmark("gridopen/recordset", gridOpenRecordSet, false));
+    us(RegisterBenchmark("gridopen/prepared", gridOpenPrepared));
+    us(RegisterBenchmark("gridopen_empty/recordset", gridOpenRecordSet, true));
+    us(RegisterBenchmark("grid_jump_to_end/recordset", gridJumpToEnd)->Iterations(5));
+    RegisterBenchmark("grid_memory/recordset", gridMemory)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Takes --database PATH or --database=PATH out of the arguments.
+QString takeDatabaseArgument(int &argc, char **argv)
+{
+    QString path;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--database" && i + 1 < argc)
+            path = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.rfind("--database=", 0) == 0)
+            path = QString::fromLocal8Bit(arg.substr(11).c_str());
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QString path = takeDatabaseArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    QCoreApplication app(argc, argv);
+
+    if (path.isEmpty())
+        path = qEnvironmentVariable("WARDLYN_BENCH_DB",
+                                    QStringLiteral("/tmp/wardlyn-bench/Hospital.mdb"));
+    QString error;
+    if (bench::ensureHospital(path, kSize, &error, [](const QString &line) {
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        }) == bench::Outcome::Failed) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    Environment environment;
+    environment.db = Database::open(path, &error);
+    if (environment.db && environment.emptyDir.isValid())
+        environment.empty =
+            Database::open(environment.emptyDir.filePath(QStringLiteral("Hospital.mdb")), &error);
+    if (!environment.db || !environment.empty) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    env = &environment;
+
+    registerBenchmarks();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    env = nullptr;
     return 0;
 }
