@@ -1,0 +1,82 @@
+#pragma once
+
+#include "shell/screen.h"
+
+class QLabel;
+class QPushButton;
+
+namespace wardlyn::shell {
+class ComboField;
+class DataControl;
+class FlexGrid;
+class TextField;
+} // namespace wardlyn::shell
+
+namespace wardlyn::beds {
+
+// The ward details: the bed register in a grid, all beds or one ward's, and
+// behind the right edge of the window the panel where beds are entered and
+// changed. The panel is reached through Modify, which is shown only after
+// the operator has confirmed the start-up password on this screen.
+class Availability : public shell::Screen
+{
+    Q_OBJECT
+public:
+    explicit Availability(shell::ScreenHost &host);
+
+    // The register.
+    QPushButton *Command8;  // "A" Ward
+    QPushButton *Command9;  // "B" Ward
+    QPushButton *Command10; // "C" Ward
+    shell::FlexGrid *MSFlexGrid1;
+    QPushButton *Command12; // Vacancy
+    QPushButton *Command13; // End
+    QPushButton *Command6;  // Modify
+    // Shows Modify once the start-up password is typed into ModifyPassword.
+    QPushButton *ModifyAccess;
+    shell::TextField *ModifyPassword;
+
+    // The editing panel.
+    shell::ComboField *Combo2; // Ward
+    shell::ComboField *Combo1; // Gender
+    shell::TextField *Text3;   // Code
+    QLabel *Label12;           // label of Number: the ward last chosen
+    shell::TextField *Text4;   // Number
+    shell::TextField *Text5;   // Reserved
+    shell::TextField *Text6;   // Rate
+    shell::DataControl *Data1;
+    QPushButton *Command2; // Add
+    QPushButton *Command3; // Save
+    QPushButton *Command5; // Update
+    QPushButton *Command1; // Cancel
+    QPushButton *Command7; // OK
+
+protected:
+    void load() override;
+    void closeRequested() override;
+
+private Q_SLOTS:
+    void onWardAClicked() { showWard(QStringLiteral("A")); }
+    void onWardBClicked() { showWard(QStringLiteral("B")); }
+    void onWardCClicked() { showWard(QStringLiteral("C")); }
+    void onAddClicked();
+    void onUpdateClicked();
+    void onSaveClicked();
+    void onCancelClicked();
+    void onModifyClicked();
+    void onOkClicked();
+    void onEndClicked();
+    void onVacancyClicked();
+    void onModifyAccessClicked();
+    void onModifyPasswordEntered();
+    void onData1Validate(int action, bool *save);
+
+private:
+    void showWard(const QString &letter);
+    void setPanelFieldsEnabled(bool enabled);
+    void showBrowsingButtons();
+    void showEditingButtons();
+    void lockModify();
+};
+
+} // namespace wardlyn::beds
