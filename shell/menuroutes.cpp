@@ -1,5 +1,6 @@
 #include "shell/menuroutes.h"
 
+#include "beds/availability.h"
 #include "shell/record.h"
 #include "shell/screen.h"
 
@@ -8,6 +9,8 @@ namespace wardlyn::shell {
 void connectMenuRoutes(Record &record)
 {
     (void)record;
+    record.route(QStringLiteral("mnuAvailable"),
+                 [](ScreenHost &host) { host.show<beds::Availability>(); });
 }
 
 } // namespace wardlyn::shell
