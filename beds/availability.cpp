@@ -268,6 +268,9 @@ void Availability::onAddClicked()
 
 void Availability::onUpdateClicked()
 {
+    // Show the bed as the file holds it now: a reservation screen may have
+    // changed its flag since, and the edit must not write the old one back.
+    Data1->cancel();
     if (Combo1->text().isEmpty() || Combo2->text().isEmpty() || Text3->text().isEmpty() ||
         Text4->text().isEmpty() || Text5->text().isEmpty()) {
         shell::tell(QStringLiteral("Please select the bed you want to update"));

@@ -304,13 +304,13 @@ private Q_SLOTS:
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "TRUE"}));
     }
 
-    void flagInSmallLettersIsWrittenAsTheScreenStandsFor()
+    void releaseOfAFlagStoredInSmallLetters()
     {
         execute(QStringLiteral("UPDATE Availability SET Reserved = 'true' WHERE BedNo = '3'"));
         Reservation2 *s = host().get<Reservation2>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("3"));
         QCOMPARE(s->Combo1->text(), QStringLiteral("true"));
-        // A flag stored in small letters is written back in capitals.
+        // The flag shows as stored; the release writes it in capitals.
         typeInto(s->Combo1, QStringLiteral("FALSE"));
         tab(s->Combo1);
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "FALSE"}));

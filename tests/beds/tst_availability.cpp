@@ -1,0 +1,503 @@
+// The ward details: the register grid, the ward buttons, the password that
+// shows Modify, and entering and changing beds in the editing panel.
+#include "beds/availability.h"
+#include "beds/reservation.h"
+#include "beds/vacancy.h"
+#include "data/database.h"
+#include "data/recordset.h"
+#include "shell/datacontrol.h"
+#include "shell/fields.h"
+#include "shell/flexgrid.h"
+#include "shell/record.h"
+
+#include "../support/guitest.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+using namespace wardlyn;
+using beds::Availability;
+
+namespace {
+
+const QStringList kColumns{"Wards", "Gender", "BedNo", "BedCode", "Charge", "Reserved"};
+
+} // namespace
+
+class AvailabilityTest : public test::GuiTest
+{
+    Q_OBJECT
+
+    // Twelve beds: four in each of wards A, B and C, some of them taken.
+    void fillRegister()
+    {
+        const char *codes[] = {"AGA", "ALA", "ACA", "AGB", "BGA", "BLA",
+                               "BCA", "BLB", "CGA", "CLA", "CCA", "CGB"};
+        for (int i = 0; i < 12; ++i) {
+            const QString code = QString::fromLatin1(codes[i]);
+            insert(QStringLiteral("Availability"),
+                   {{QStringLiteral("Wards"), code.left(1)},
+                    {QStringLiteral("Gender"), QStringLiteral("Gents")},
+                    {QStringLiteral("BedNo"), QString::number(i + 1)},
+                    {QStringLiteral("BedCode"), code},
+                    {QStringLiteral("Charge"), QString::number(100 + i)},
+                    {QStringLiteral("Reserved"),
+                     i % 3 == 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")}});
+        }
+    }
+    void execute(const QString &sql)
+    {
+        QSqlQuery q(database().connection());
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        database().noteWrite(QStringLiteral("Availability"));
+    }
+    Availability *open()
+    {
+        triggerAction(QStringLiteral("mnuAvailable"));
+        return host().existing<Availability>();
+    }
+    // Types the start-up password to show Modify, and widens the window.
+    void modify(Availability *s)
+    {
+        click(s->ModifyAccess);
+        QTest::keyClicks(s->ModifyPassword, QStringLiteral("patient"));
+        QTest::keyClick(s->ModifyPassword, Qt::Key_Return);
+        QVERIFY(s->Command6->isVisible());
+        click(s->Command6);
+    }
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        QWidget *target = field;
+        if (auto *combo = qobject_cast<shell::ComboField *>(field))
+            target = combo->lineEdit();
+        auto *edit = qobject_cast<QLineEdit *>(target);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    static QStringList gridColumn(const shell::FlexGrid *grid, int column)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->rows(); ++r)
+            out << grid->textMatrix(r, column);
+        return out;
+    }
+    // Enabled states of Add, Save, Update, Cancel, OK, Modify, End, the ward
+    // buttons and Vacancy, in that order.
+    static QList<bool> buttonStates(const Availability *s)
+    {
+        return {s->Command2->isEnabled(),  s->Command3->isEnabled(), s->Command5->isEnabled(),
+                s->Command1->isEnabled(),  s->Command7->isEnabled(), s->Command6->isEnabled(),
+                s->Command13->isEnabled(), s->Command8->isEnabled(), s->Command9->isEnabled(),
+                s->Command10->isEnabled(), s->Command12->isEnabled()};
+    }
+    static QList<bool> fieldStates(const Availability *s)
+    {
+        return {s->Combo2->isEnabled(), s->Combo1->isEnabled(), s->Text3->isEnabled(),
+                s->Text6->isEnabled()};
+    }
+    static const inline QList<bool> kBrowsing{true, false, true, false, true, true,
+                                              true, true,  true, true,  true};
+    static const inline QList<bool> kEditing{false, true,  false, true,  false, false,
+                                             false, false, false, false, false};
+
+private Q_SLOTS:
+    void init()
+    {
+        startProgram();
+        fillRegister();
+    }
+    void cleanup() { stopProgram(); }
+
+    void opensOnTheWholeRegister()
+    {
+        Availability *s = open();
+        QVERIFY(s && s->isShown());
+        QCOMPARE(s->objectName(), QStringLiteral("Availability"));
+        QCOMPARE(s->caption(), QStringLiteral("Availability"));
+        QCOMPARE(s->widthTwips(), 9075);
+        QCOMPARE(s->heightTwips(), 7185);
+        QCOMPARE(s->MSFlexGrid1->rows(), 13);
+        QCOMPARE(s->MSFlexGrid1->cols(), 7);
+        QVERIFY(s->MSFlexGrid1->textMatrix(0, 0).isEmpty());
+        for (int c = 0; c < kColumns.size(); ++c)
+            QCOMPARE(s->MSFlexGrid1->textMatrix(0, c + 1), kColumns.at(c));
+        const QList<QStringList> file = rows(QStringLiteral("Availability"));
+        for (int r = 0; r < file.size(); ++r) {
+            QVERIFY(s->MSFlexGrid1->textMatrix(r + 1, 0).isEmpty());
+            for (int c = 0; c < kColumns.size(); ++c)
+                QCOMPARE(s->MSFlexGrid1->textMatrix(r + 1, c + 1), file.at(r).at(c));
+        }
+        QCOMPARE(s->Command8->text(), QStringLiteral("\"A\" Ward"));
+        QCOMPARE(s->Command9->text(), QStringLiteral("\"B\" Ward"));
+        QCOMPARE(s->Command10->text(), QStringLiteral("\"C\" Ward"));
+        QCOMPARE(s->Label12->text(), QStringLiteral("Number"));
+        QCOMPARE(s->Data1->caption(), QStringLiteral("Beds"));
+        QCOMPARE(buttonStates(s), kBrowsing);
+        QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
+        QVERIFY(!s->Text4->isEnabled() && !s->Text5->isEnabled());
+        QVERIFY(!s->Command6->isVisible());
+        // The editing panel lies beyond the window's edge.
+        QVERIFY(s->Command2->isVisible());
+        QVERIFY(s->Command2->visibleRegion().isEmpty());
+        QVERIFY(s->Combo2->visibleRegion().isEmpty());
+        QVERIFY(!s->MSFlexGrid1->visibleRegion().isEmpty());
+        for (const char *name : {"Command8",  "Command9", "Command10", "MSFlexGrid1", "Command12",
+                                 "Command13", "Command6", "Combo2",    "Combo1",      "Text3",
+                                 "Text4",     "Text5",    "Text6",     "Data1",       "Command2",
+                                 "Command3",  "Command5", "Command1",  "Command7",    "Label12"})
+            QVERIFY2(s->findChild<QWidget *>(QLatin1String(name)), name);
+    }
+
+    void wardButtonsNarrowTheGrid_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addRow("A") << "Command8"
+                           << "A" << QStringList({"1", "2", "3", "4"});
+        QTest::addRow("B") << "Command9"
+                           << "B" << QStringList({"5", "6", "7", "8"});
+        QTest::addRow("C") << "Command10"
+                           << "C" << QStringList({"9", "10", "11", "12"});
+    }
+    void wardButtonsNarrowTheGrid()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, letter);
+        QFETCH(QStringList, numbers);
+        // A bed entered elsewhere with the ward letter in small letters.
+        insert(QStringLiteral("Availability"), {{QStringLiteral("Wards"), letter.toLower()},
+                                                {QStringLiteral("BedNo"), QStringLiteral("13")}});
+        numbers << QStringLiteral("13");
+        Availability *s = open();
+        click(s->findChild<QPushButton *>(button));
+        QCOMPARE(s->Label12->text(), letter);
+        QCOMPARE(gridColumn(s->MSFlexGrid1, 3), numbers);
+        QCOMPARE(gridColumn(s->MSFlexGrid1, 1).first(), letter);
+        QCOMPARE(buttonStates(s), kBrowsing);
+    }
+
+    void modifyNeedsTheStartupPassword()
+    {
+        Availability *s = open();
+        QVERIFY(!s->ModifyPassword->isVisible());
+        click(s->ModifyAccess);
+        QVERIFY(s->ModifyPassword->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->ModifyPassword));
+        QCOMPARE(s->ModifyPassword->echoMode(), QLineEdit::Password);
+        for (const QString &wrong :
+             {QString(), QStringLiteral("Patient"), QStringLiteral("patient ")}) {
+            QTest::keyClicks(s->ModifyPassword, wrong);
+            QTest::keyClick(s->ModifyPassword, Qt::Key_Return);
+            QCOMPARE(responder().take(), QStringList{QStringLiteral("Your password is wrong")});
+            QVERIFY(s->ModifyPassword->text().isEmpty());
+            QVERIFY(!s->Command6->isVisible());
+        }
+        QTest::keyClicks(s->ModifyPassword, QStringLiteral("patient"));
+        QTest::keyClick(s->ModifyPassword, Qt::Key_Return);
+        QVERIFY(responder().texts().isEmpty());
+        QVERIFY(s->Command6->isVisible());
+        QVERIFY(!s->ModifyPassword->isVisible());
+        QVERIFY(!s->ModifyAccess->isVisible());
+    }
+
+    void widthsFollowModifyOkAndEnd()
+    {
+        Availability *s = open();
+        click(s->Command10);
+        modify(s);
+        QCOMPARE(s->widthTwips(), 11715);
+        QVERIFY(!s->Combo2->visibleRegion().isEmpty());
+        QVERIFY(!s->Command7->visibleRegion().isEmpty());
+        QCOMPARE(s->Label12->text(), QStringLiteral("C"));
+        click(s->Command7);
+        QCOMPARE(s->widthTwips(), 9105);
+        QVERIFY(s->Combo2->visibleRegion().isEmpty());
+        QVERIFY(s->Command6->isVisible());
+        click(s->Command6);
+        QCOMPARE(s->widthTwips(), 11715);
+        click(s->Command13);
+        QCOMPARE(s->widthTwips(), 9075);
+        QVERIFY(!s->isShown());
+        // Reopened as it was left, but Modify needs the password again.
+        QCOMPARE(open(), s);
+        QVERIFY(s->isShown());
+        QCOMPARE(s->widthTwips(), 9075);
+        QCOMPARE(s->Label12->text(), QStringLiteral("C"));
+        QCOMPARE(gridColumn(s->MSFlexGrid1, 1), QStringList({"C", "C", "C", "C"}));
+        QVERIFY(!s->Command6->isVisible());
+        QVERIFY(s->ModifyAccess->isVisible());
+    }
+
+    void addNumbersAcrossTheWholeRegister()
+    {
+        Availability *s = open();
+        modify(s);
+        click(s->Command9);
+        QCOMPARE(s->MSFlexGrid1->rows(), 5);
+        click(s->Command2);
+        QCOMPARE(s->MSFlexGrid1->rows(), 13);
+        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
+        QCOMPARE(s->Text5->text(), QStringLiteral("FALSE"));
+        QCOMPARE(buttonStates(s), kEditing);
+        QCOMPARE(fieldStates(s), QList<bool>({true, true, true, true}));
+        QVERIFY(s->Text4->isEnabled() && s->Text4->isLocked());
+        QVERIFY(s->Text5->isEnabled() && s->Text5->isLocked());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Combo2));
+
+        typeInto(s->Combo2, QStringLiteral("B"));
+        typeInto(s->Combo1, QStringLiteral("Ladies"));
+        typeInto(s->Text3, QStringLiteral("B1L9A"));
+        QCOMPARE(s->Text3->text(), QStringLiteral("BLA"));
+        typeInto(s->Text6, QStringLiteral("250"));
+        typeInto(s->Text4, QStringLiteral("99"));
+        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
+        const QList<QStringList> before = rows(QStringLiteral("Availability"));
+        click(s->Command3);
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        const QList<QStringList> after = rows(QStringLiteral("Availability"));
+        QCOMPARE(after.size(), 13);
+        QCOMPARE(after.mid(0, 12), before);
+        QCOMPARE(after.last(), QStringList({"B", "Ladies", "13", "BLA", "250", "FALSE"}));
+        QCOMPARE(buttonStates(s), kBrowsing);
+        QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
+        QVERIFY(!s->Text4->isEnabled());
+        QCOMPARE(s->MSFlexGrid1->rows(), 14);
+
+        // The next bed is numbered from the whole register again.
+        click(s->Command8);
+        click(s->Command2);
+        QCOMPARE(s->Text4->text(), QStringLiteral("14"));
+    }
+
+    void saveRefusesEmptyFields_data()
+    {
+        QTest::addColumn<QString>("empty");
+        QTest::addRow("ward") << "Combo2";
+        QTest::addRow("gender") << "Combo1";
+        QTest::addRow("code") << "Text3";
+        QTest::addRow("rate") << "Text6";
+    }
+    void saveRefusesEmptyFields()
+    {
+        QFETCH(QString, empty);
+        Availability *s = open();
+        modify(s);
+        click(s->Command2);
+        for (QWidget *w : {static_cast<QWidget *>(s->Combo2), static_cast<QWidget *>(s->Combo1),
+                           static_cast<QWidget *>(s->Text3), static_cast<QWidget *>(s->Text6)}) {
+            if (w->objectName() != empty)
+                typeInto(w, QStringLiteral("A"));
+        }
+        clickInto(s->Text3);
+        click(s->Command3);
+        QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Fill all the fields")});
+        QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
+        QCOMPARE(buttonStates(s), kEditing);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Combo2));
+        // The bed waits, as typed, for the missing field.
+        typeInto(s->findChild<QWidget *>(empty), QStringLiteral("A"));
+        click(s->Command3);
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        QCOMPARE(rows(QStringLiteral("Availability")).last(),
+                 QStringList({"A", "A", "13", "A", "A", "FALSE"}));
+    }
+
+    void answeringNoDropsTheNewBed()
+    {
+        Availability *s = open();
+        modify(s);
+        click(s->Command2);
+        typeInto(s->Combo2, QStringLiteral("C"));
+        typeInto(s->Combo1, QStringLiteral("Children"));
+        typeInto(s->Text3, QStringLiteral("CCB"));
+        typeInto(s->Text6, QStringLiteral("80"));
+        responder().answerNo();
+        click(s->Command3);
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
+        QCOMPARE(buttonStates(s), kBrowsing);
+    }
+
+    void cancelDropsTheNewBed()
+    {
+        Availability *s = open();
+        modify(s);
+        click(s->Command2);
+        typeInto(s->Combo2, QStringLiteral("A"));
+        typeInto(s->Text6, QStringLiteral("80"));
+        click(s->Command1);
+        QVERIFY(responder().texts().isEmpty());
+        QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
+        QCOMPARE(buttonStates(s), kBrowsing);
+        QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
+        QCOMPARE(s->Text4->text(), QStringLiteral("1"));
+    }
+
+    void failedSaveKeepsTheBed()
+    {
+        Availability *s = open();
+        modify(s);
+        execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Availability "
+                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        click(s->Command2);
+        typeInto(s->Combo2, QStringLiteral("A"));
+        typeInto(s->Combo1, QStringLiteral("Gents"));
+        typeInto(s->Text3, QStringLiteral("AGC"));
+        typeInto(s->Text6, QStringLiteral("120"));
+        click(s->Command3);
+        const QStringList told = responder().take();
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.at(0), QStringLiteral("The record has been change.save?"));
+        QVERIFY2(told.at(1).startsWith(QStringLiteral("The record could not be saved")),
+                 qPrintable(told.at(1)));
+        QVERIFY2(told.at(1).contains(QStringLiteral("disk is full")), qPrintable(told.at(1)));
+        QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
+        QCOMPARE(buttonStates(s), kEditing);
+        QCOMPARE(s->Text3->text(), QStringLiteral("AGC"));
+        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
+
+        execute(QStringLiteral("DROP TRIGGER refuse"));
+        click(s->Command3);
+        QCOMPARE(rows(QStringLiteral("Availability")).last(),
+                 QStringList({"A", "Gents", "13", "AGC", "120", "FALSE"}));
+        QCOMPARE(buttonStates(s), kBrowsing);
+    }
+
+    void updateChangesTheCurrentBed_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addRow("saved") << true;
+        QTest::addRow("dropped") << false;
+    }
+    void updateChangesTheCurrentBed()
+    {
+        QFETCH(bool, yes);
+        Availability *s = open();
+        modify(s);
+        s->Data1->nextButton()->click();
+        QCOMPARE(s->Text4->text(), QStringLiteral("2"));
+        click(s->Command5);
+        QCOMPARE(buttonStates(s), kEditing);
+        QCOMPARE(fieldStates(s), QList<bool>({true, true, true, true}));
+        QVERIFY(!s->Text5->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Combo2));
+        typeInto(s->Text6, QStringLiteral("175"));
+        typeInto(s->Combo1, QStringLiteral("Ladies"));
+        if (!yes)
+            responder().answerNo();
+        const QList<QStringList> before = rows(QStringLiteral("Availability"));
+        click(s->Command3);
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        QList<QStringList> expected = before;
+        if (yes)
+            expected[1] = QStringList({"A", "Ladies", "2", "ALA", "175", "FALSE"});
+        QCOMPARE(rows(QStringLiteral("Availability")), expected);
+        QCOMPARE(buttonStates(s), kBrowsing);
+    }
+
+    void updateWithEmptyRateIsAllowed()
+    {
+        execute(QStringLiteral("UPDATE Availability SET Charge = '' WHERE BedNo = '1'"));
+        Availability *s = open();
+        modify(s);
+        click(s->Command5);
+        QVERIFY(responder().texts().isEmpty());
+        QCOMPARE(buttonStates(s), kEditing);
+        // ... but Save wants a rate.
+        click(s->Command3);
+        QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Fill all the fields")});
+    }
+
+    void updateWithoutACurrentBed()
+    {
+        execute(QStringLiteral("DELETE FROM Availability"));
+        Availability *s = open();
+        modify(s);
+        click(s->Command5);
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("Please select the bed you want to update")});
+        QCOMPARE(buttonStates(s), kBrowsing);
+        QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
+    }
+
+    void updateKeepsAFlagSetElsewhere()
+    {
+        Availability *s = open();
+        modify(s);
+        s->Data1->nextButton()->click();
+        QCOMPARE(s->Text5->text(), QStringLiteral("FALSE"));
+        // Bed 2 is reserved while the register shows it.
+        beds::Reservation *r = host().get<beds::Reservation>();
+        r->showOnBed(QStringLiteral("ALA"), QStringLiteral("2"));
+        r->Combo1->lineEdit()->selectAll();
+        QTest::keyClicks(r->Combo1->lineEdit(), QStringLiteral("TRUE"));
+        click(r->Command2);
+        QCOMPARE(rows(QStringLiteral("Availability")).at(1).at(5), QStringLiteral("TRUE"));
+
+        click(s->Command5);
+        QCOMPARE(s->Text5->text(), QStringLiteral("TRUE"));
+        typeInto(s->Text6, QStringLiteral("999"));
+        click(s->Command3);
+        QCOMPARE(rows(QStringLiteral("Availability")).at(1),
+                 QStringList({"A", "Gents", "2", "ALA", "999", "TRUE"}));
+    }
+
+    void navigatorAsksBeforeLeavingAChangedBed_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("rate");
+        QTest::addRow("yes") << true << "5";
+        QTest::addRow("no") << false << "100";
+    }
+    void navigatorAsksBeforeLeavingAChangedBed()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QString, rate);
+        Availability *s = open();
+        modify(s);
+        click(s->Command5);
+        typeInto(s->Text6, QStringLiteral("5"));
+        if (!yes)
+            responder().answerNo();
+        s->Data1->nextButton()->click();
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        QCOMPARE(rows(QStringLiteral("Availability")).first().at(4), rate);
+        QCOMPARE(s->Text4->text(), QStringLiteral("2"));
+    }
+
+    void vacancyOpensTheSearch()
+    {
+        Availability *s = open();
+        click(s->Command12);
+        auto *v = host().existing<beds::Vacancy>();
+        QVERIFY(v && v->isShown());
+        QVERIFY(s->isShown());
+    }
+
+    void closeBoxEndsLikeEnd()
+    {
+        Availability *s = open();
+        modify(s);
+        QVERIFY(s->subWindow());
+        s->subWindow()->close();
+        QVERIFY(!s->isShown());
+        QCOMPARE(s->widthTwips(), 9075);
+        QVERIFY(!s->Command6->isVisible());
+    }
+};
+
+QTEST_MAIN(AvailabilityTest)
+#include "tst_availability.moc"
