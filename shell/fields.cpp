@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace wardlyn::shell {
 
@@ -133,7 +135,15 @@ void ComboField::focusInEvent(QFocusEvent *e)
 
 void ComboField::focusOutEvent(QFocusEvent *e)
 {
-    QComboBox::focusOutEvent(e);
+    // When the editing ends, Qt matches the typed text to an item, changes
+    // it to that item's letter case and reports the item as activated. For
+    // the screens only an item picked from the list counts as chosen, and a
+    // typed text stays as typed: the line edit's end-of-editing is not
+    // passed on.
+    {
+        const QSignalBlocker typedStaysTyped(lineEdit());
+        QComboBox::focusOutEvent(e);
+    }
     if (focus::counts(this, e))
         Q_EMIT lostFocus();
 }
@@ -145,6 +155,12 @@ void ComboField::keyPressEvent(QKeyEvent *e)
         (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
          e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
         e->ignore();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Return ends the editing too; see focusOutEvent.
+        const QSignalBlocker typedStaysTyped(lineEdit());
+        QComboBox::keyPressEvent(e);
         return;
     }
     QComboBox::keyPressEvent(e);

@@ -33,7 +33,19 @@ void Screen::applySize()
         size.setWidth(twipsToPixelsX(m_widthTwips, this));
     if (m_heightTwips > 0)
         size.setHeight(twipsToPixelsY(m_heightTwips, this));
-    w->resize(size);
+    if (m_fixedBorder)
+        w->setFixedSize(size);
+    else
+        w->resize(size);
+}
+
+void Screen::setFixedBorder()
+{
+    m_fixedBorder = true;
+    if (QMdiSubWindow *w = subWindow())
+        w->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    applySize();
 }
 
 void Screen::setSizeTwips(int width, int height)
@@ -111,6 +123,11 @@ void ScreenHost::adopt(Screen *screen, const QString &key)
         window = m_area->addSubWindow(screen);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(screen->windowTitle());
+        // A click on a part of the screen that takes no focus (a label, the
+        // ground, a navigator button) must leave the focus where it is, or
+        // the field that has it would run its lost-focus check. The press
+        // still brings the window to the front (see eventFilter).
+        window->setFocusPolicy(Qt::NoFocus);
         window->installEventFilter(this);
     }
     screen->load();
@@ -176,6 +193,11 @@ void ScreenHost::closeAll()
 
 bool ScreenHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && m_area) {
+        auto *window = qobject_cast<QMdiSubWindow *>(watched);
+        if (window && m_area->activeSubWindow() != window)
+            m_area->setActiveSubWindow(window);
+    }
     if (event->type() == QEvent::Close) {
         auto *window = qobject_cast<QMdiSubWindow *>(watched);
         if (auto *screen = window ? qobject_cast<Screen *>(window->widget()) : nullptr) {

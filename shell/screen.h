@@ -38,6 +38,11 @@ public:
     void setCaption(const QString &caption);
     QString caption() const { return windowTitle(); }
 
+    // A fixed border: the operator cannot resize the window, and it has no
+    // minimise or maximise button. Call from load().
+    void setFixedBorder();
+    bool hasFixedBorder() const { return m_fixedBorder; }
+
     // Hides the screen, keeping all its state.
     void hideScreen();
     // Destroys the screen; the next show creates it anew.
@@ -60,6 +65,7 @@ private:
     ScreenHost &m_host;
     int m_widthTwips = 0;
     int m_heightTwips = 0;
+    bool m_fixedBorder = false;
 };
 
 // Holds every screen of the main window: one instance per screen class.
