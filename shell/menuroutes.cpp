@@ -1,6 +1,8 @@
 #include "shell/menuroutes.h"
 
 #include "beds/availability.h"
+#include "contacts/contact.h"
+#include "shell/infoscreens.h"
 #include "shell/record.h"
 #include "shell/screen.h"
 
@@ -11,6 +13,10 @@ void connectMenuRoutes(Record &record)
     (void)record;
     record.route(QStringLiteral("mnuAvailable"),
                  [](ScreenHost &host) { host.show<beds::Availability>(); });
+    record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
+    record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
+    record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
+    record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
 }
 
 } // namespace wardlyn::shell
