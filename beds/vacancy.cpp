@@ -94,9 +94,10 @@ Vacancy::Vacancy(shell::ScreenHost &host) : shell::Screen(host)
     Data1->setCaption(QStringLiteral("Beds"));
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(Option2);
-    panelLayout->addWidget(Option1);
-    panelLayout->addWidget(Option3);
+    // At their own width, so that a click anywhere on an option chooses it.
+    panelLayout->addWidget(Option2, 0, Qt::AlignLeft);
+    panelLayout->addWidget(Option1, 0, Qt::AlignLeft);
+    panelLayout->addWidget(Option3, 0, Qt::AlignLeft);
     panelLayout->addWidget(Combo1);
     panelLayout->addWidget(Combo2);
     panelLayout->addWidget(Command1);
