@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -287,6 +288,21 @@ private Q_SLOTS:
             s->Command2->click();
             QCOMPARE(responder().take(), QStringList{message});
         }
+    }
+
+    void closeBoxFollowsTheEndRule()
+    {
+        Reservation *s = host().get<Reservation>();
+        s->showOnBed(QStringLiteral("ALB"), QStringLiteral("2"));
+        s->subWindow()->close();
+        QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Reserve the bed")});
+        QVERIFY(s->isShown());
+        typeInto(s->Combo1, QStringLiteral("TRUE"));
+        tab(s->Combo1);
+        s->subWindow()->close();
+        QVERIFY(responder().texts().isEmpty());
+        QVERIFY(!s->isShown());
+        QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
     }
 
     void rightValueIsWrittenEveryTime()
