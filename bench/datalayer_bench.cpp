@@ -10,6 +10,8 @@
 // generated on first use.
 #include "bench/hospitalgenerator.h"
 
+#include "beds/bedcodes.h"
+
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
@@ -228,6 +230,20 @@ void vacantBedsRecordSet(benchmark::State &state)
         QStringList beds;
         for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion))
             beds << set.text(QStringLiteral("BedNo"));
+        found += beds.size();
+        benchmark::DoNotOptimize(beds);
+    }
+    state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+// The bed rules' own vacant-bed list, which opens a record set per call.
+void vacantBedsFunction(benchmark::State &state)
+{
+    const QStringList all = codes();
+    std::mt19937 rng(99);
+    qint64 found = 0;
+    for (auto _ : state) {
+        const QStringList beds = beds::vacantBeds(db(), all[rng() % all.size()]);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -566,6 +582,8 @@ void gridMemory(benchmark::State &state)
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
@@ -588,6 +606,8 @@ public:
             {"row count of AInt", "rowcount/recordset", "rowcount/prepared", 5000},
             {"find first + next, one patient", "findloop/recordset", "findloop/prepared", 5000},
             {"vacant-bed list of one code", "vacantbeds/recordset", "vacantbeds/prepared", 5000},
+            {"beds::vacantBeds of one code", "vacantbeds_function/recordset", "vacantbeds/prepared",
+             5000},
             {"value by position, after write", "value_after_write/recordset",
              "value_after_write/prepared", 5000},
             {"value by position, held", "value_held/recordset", "value_held/prepared", 5000},
@@ -647,6 +667,7 @@ void registerBenchmarks()
     us(RegisterBenchmark("findloop/prepared", findLoopPrepared));
     us(RegisterBenchmark("vacantbeds/recordset", vacantBedsRecordSet));
     us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared));
+    us(RegisterBenchmark("vacantbeds_function/recordset", vacantBedsFunction));
     us(RegisterBenchmark("value_after_write/recordset", valueAfterWriteRecordSet));
     us(RegisterBenchmark("value_after_write/prepared", valueAfterWritePrepared));
     us(RegisterBenchmark("value_held/recordset", valueHeldRecordSet));

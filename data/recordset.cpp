@@ -5,6 +5,9 @@
 #include <QSqlError>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <limits>
+
 namespace wardlyn::data {
 
 namespace {
@@ -17,6 +20,24 @@ QVariant boundValue(const QVariant &v)
         return QVariant(QMetaType::fromType<QString>());
     return v.toString();
 }
+
+// Equal texts, and a null text only equal to another null one: a null value
+// binds as NULL, an empty one as empty text.
+bool sameTexts(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].isNull() != b[i].isNull() || a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Rows a find or a move reads ahead: the first time, then on each further
+// read of the same walk.
+constexpr int kFirstReadAhead = 32;
+constexpr int kMaxReadAhead = 256;
 
 } // namespace
 
@@ -31,8 +52,9 @@ RecordSet::~RecordSet() = default;
 int RecordSet::checkedPosition(const QString &column) const
 {
     const int pos = m_table->position(column);
-    Q_ASSERT_X(pos >= 0, "RecordSet", qPrintable(QStringLiteral("no column %1 in %2")
-                                                       .arg(column, QLatin1String(m_table->name))));
+    Q_ASSERT_X(
+        pos >= 0, "RecordSet",
+        qPrintable(QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_table->name))));
     return pos;
 }
 
@@ -42,37 +64,106 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
     Q_ASSERT_X(t, "RecordSet::setSource", qPrintable(table));
     if (!t)
         return;
+    const bool sameTable = t == m_table;
     m_table = t;
-    for (const Condition &c : conditions)
+    QStringList columns;
+    columns.reserve(conditions.size());
+    for (const Condition &c : conditions) {
         checkedPosition(c.column);
-    m_conditions = conditions;
-    QStringList cols{QStringLiteral("rowid")};
-    for (const QString &c : m_table->columnNames())
-        cols << quoted(c);
-    m_selectList = cols.join(QStringLiteral(", "));
-}
-
-QSqlQuery &RecordSet::statement(const QString &sql) const
-{
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        if (m_statements.size() > 64)
-            m_statements.clear();
-        QSqlQuery q(m_db.connection());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        it = m_statements.insert(sql, q);
+        columns << c.column;
     }
-    return it.value();
+    m_conditions = conditions;
+    m_ahead = {};
+    // The statements depend on the columns of the conditions, not on their
+    // values: a screen that narrows the set to another patient keeps them.
+    if (!sameTable || columns != m_conditionColumns) {
+        m_conditionColumns = columns;
+        buildStatements();
+    }
 }
 
-QString RecordSet::whereClause(const Conditions &extra, const QString &keyTest) const
+void RecordSet::buildStatements()
+{
+    const QString table = quoted(QLatin1String(m_table->name));
+    QStringList cols{QStringLiteral("rowid")};
+    QStringList names, marks, sets;
+    for (const QString &c : m_table->columnNames()) {
+        cols << quoted(c);
+        names << quoted(c);
+        marks << QStringLiteral("?");
+        sets << quoted(c) + QStringLiteral(" = ?");
+    }
+    m_selectList = cols.join(QStringLiteral(", "));
+    QStringList conditionTests;
+    for (const QString &c : std::as_const(m_conditionColumns))
+        conditionTests << quoted(c) + QStringLiteral(" = ?");
+    const QString sourceWhere =
+        conditionTests.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHERE ") + conditionTests.join(QStringLiteral(" AND "));
+    const QString selectFrom = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, table);
+    const QString ascending = QStringLiteral(" ORDER BY rowid LIMIT 1");
+    const QString descending = QStringLiteral(" ORDER BY rowid DESC LIMIT 1");
+
+    m_sql = {};
+    // The bound and the first row in one statement, so both come from the
+    // same state of the file.
+    m_sql.refresh.sql = QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3%4")
+                            .arg(table, m_selectList, sourceWhere, ascending);
+    m_sql.max.sql = QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
+    m_sql.countAll.sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+    m_sql.count.sql = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {}));
+    m_sql.first.sql = selectFrom + whereClause({}, {}) + ascending;
+    m_sql.last.sql = selectFrom + whereClause({}, {}) + descending;
+    m_sql.previous.sql = selectFrom + whereClause({}, QStringLiteral("rowid < ?")) + descending;
+    m_sql.load.sql = selectFrom + QStringLiteral(" WHERE rowid = ?");
+    m_sql.insert.sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    m_sql.update.sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                           .arg(table, sets.join(QStringLiteral(", ")));
+    m_sql.remove.sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
+    m_sql.keysAfter.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid LIMIT ?")
+                              .arg(table, whereClause({}, QStringLiteral("rowid > ?")));
+    m_sql.rowsBetween.sql = selectFrom + whereClause({}, QStringLiteral("rowid BETWEEN ? AND ?")) +
+                            QStringLiteral(" ORDER BY rowid");
+    m_findStatements.clear();
+}
+
+QSqlQuery &RecordSet::prepared(Statement &s) const
+{
+    if (!s.query) {
+        s.query.emplace(m_db.connection());
+        s.query->setForwardOnly(true);
+        s.query->prepare(s.sql);
+    }
+    return *s.query;
+}
+
+RecordSet::Statement &RecordSet::findStatement(const QStringList &columns)
+{
+    for (FindStatement &f : m_findStatements) {
+        if (f.columns == columns)
+            return f.statement;
+    }
+    if (m_findStatements.size() >= kMaxFindStatements)
+        m_findStatements.clear();
+    FindStatement f;
+    f.columns = columns;
+    f.statement.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid LIMIT ?")
+                          .arg(m_selectList, quoted(QLatin1String(m_table->name)),
+                               whereClause(columns, QStringLiteral("rowid > ?")));
+    m_findStatements.push_back(std::move(f));
+    return m_findStatements.back().statement;
+}
+
+QString RecordSet::whereClause(const QStringList &extra, const QString &keyTest) const
 {
     QStringList parts;
-    for (const Condition &c : m_conditions)
-        parts << quoted(c.column) + QStringLiteral(" = ?");
-    for (const Condition &c : extra)
-        parts << quoted(c.column) + QStringLiteral(" = ?");
+    for (const QString &c : m_conditionColumns)
+        parts << quoted(c) + QStringLiteral(" = ?");
+    for (const QString &c : extra)
+        parts << quoted(c) + QStringLiteral(" = ?");
     parts << QStringLiteral("rowid <= ?");
     if (!keyTest.isEmpty())
         parts << keyTest;
@@ -101,16 +192,41 @@ bool RecordSet::refresh()
     m_error.clear();
     m_noMatch = false;
     m_deleted = false;
-    QSqlQuery &q = statement(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(QLatin1String(m_table->name))));
+    m_ahead = {};
+    QSqlQuery &q = prepared(m_sql.refresh);
+    int i = 0;
+    for (const Condition &c : std::as_const(m_conditions))
+        q.bindValue(i++, boundValue(c.value));
     bool ok = q.exec();
+    bool hit = false;
     if (ok) {
-        m_upper = q.next() ? q.value(0).toLongLong() : 0;
+        hit = q.next();
+        if (hit) {
+            m_upper = q.value(0).toLongLong();
+            m_key = q.value(1).toLongLong();
+            takeRow(q, 2);
+            m_bof = m_eof = false;
+        } else if (q.lastError().isValid()) {
+            ok = false;
+            setError(q);
+        }
+        q.finish();
+        if (ok && !hit) {
+            // No row of the source: the bound still counts for later moves.
+            QSqlQuery &max = prepared(m_sql.max);
+            ok = max.exec();
+            if (ok)
+                m_upper = max.next() ? max.value(0).toLongLong() : 0;
+            else
+                setError(max);
+            max.finish();
+        }
     } else {
         setError(q);
-        m_upper = 0;
     }
-    q.finish();
-    if (!ok || !positionOn({}, {}, false)) {
+    if (!ok)
+        m_upper = 0;
+    if (!hit) {
         m_key = 0;
         m_bof = m_eof = true;
     }
@@ -119,17 +235,21 @@ bool RecordSet::refresh()
     return ok;
 }
 
-bool RecordSet::positionOn(const QString &keyTest, const QVariant &keyValue, bool descending,
-                           const Conditions &extra)
+void RecordSet::takeRow(const QSqlQuery &q, int firstColumn) const
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid%4 LIMIT 1")
-                            .arg(m_selectList, quoted(QLatin1String(m_table->name)),
-                                 whereClause(extra, keyTest),
-                                 descending ? QStringLiteral(" DESC") : QString());
-    QSqlQuery &q = statement(sql);
+    const int n = m_table->columnCount();
+    m_row.resize(n);
+    for (int c = 0; c < n; ++c)
+        m_row[c] = q.value(firstColumn + c);
+    m_rowVersion = m_db.dataVersion();
+}
+
+bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
+{
+    QSqlQuery &q = prepared(s);
     int i = 0;
-    bindConditions(q, extra, &i);
-    if (!keyTest.isEmpty())
+    bindConditions(q, {}, &i);
+    if (keyValue.isValid())
         q.bindValue(i++, keyValue);
     if (!q.exec()) {
         setError(q);
@@ -138,27 +258,93 @@ bool RecordSet::positionOn(const QString &keyTest, const QVariant &keyValue, boo
     const bool hit = q.next();
     if (hit) {
         m_key = q.value(0).toLongLong();
-        m_row.resize(m_table->columnCount());
-        for (int c = 0; c < m_table->columnCount(); ++c)
-            m_row[c] = q.value(c + 1);
-        m_rowVersion = m_db.dataVersion();
+        takeRow(q, 1);
         m_bof = m_eof = m_deleted = false;
     }
     q.finish();
     return hit;
 }
 
+bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
+{
+    QStringList columns, values;
+    columns.reserve(criterion.size());
+    values.reserve(criterion.size());
+    for (const Condition &c : criterion) {
+        columns << c.column;
+        values << boundValue(c.value).toString();
+    }
+    const ReadAhead &a = m_ahead;
+    const bool usable = a.valid && a.version == m_db.dataVersion() && a.upper == m_upper &&
+                        after >= a.after && a.columns == columns && sameTexts(a.values, values);
+    int at = -1;
+    if (usable) {
+        const auto it = std::upper_bound(a.keys.cbegin(), a.keys.cend(), after);
+        if (it != a.keys.cend())
+            at = int(it - a.keys.cbegin());
+        else if (a.complete)
+            return false;
+    }
+    if (at < 0) {
+        // A walk that goes on past what was read reads more at a time.
+        const int limit = usable ? qMin(a.limit * 4, kMaxReadAhead) : kFirstReadAhead;
+        if (!readAhead(criterion, columns, values, after, limit) || m_ahead.keys.isEmpty())
+            return false;
+        at = 0;
+    }
+    m_key = m_ahead.keys[at];
+    m_row = m_ahead.rows[at];
+    m_rowVersion = m_ahead.version;
+    m_bof = m_eof = m_deleted = false;
+    return true;
+}
+
+bool RecordSet::readAhead(const Conditions &criterion, const QStringList &columns,
+                          const QStringList &values, qint64 after, int limit)
+{
+    m_ahead = {};
+    QSqlQuery &q = prepared(findStatement(columns));
+    int i = 0;
+    bindConditions(q, criterion, &i);
+    q.bindValue(i++, after);
+    q.bindValue(i++, limit);
+    if (!q.exec()) {
+        setError(q);
+        return false;
+    }
+    ReadAhead a;
+    a.columns = columns;
+    a.values = values;
+    a.after = after;
+    a.upper = m_upper;
+    a.version = m_db.dataVersion();
+    a.limit = limit;
+    const int n = m_table->columnCount();
+    while (q.next()) {
+        a.keys << q.value(0).toLongLong();
+        QVector<QVariant> row(n);
+        for (int c = 0; c < n; ++c)
+            row[c] = q.value(c + 1);
+        a.rows << row;
+    }
+    // A read cut short by an error says nothing about the rows after it.
+    if (q.lastError().isValid())
+        setError(q);
+    a.complete = a.keys.size() < limit && !q.lastError().isValid();
+    q.finish();
+    a.valid = true;
+    m_ahead = std::move(a);
+    return true;
+}
+
 bool RecordSet::loadRow(qint64 key) const
 {
-    QSqlQuery &q = statement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                 .arg(m_selectList, quoted(QLatin1String(m_table->name))));
+    QSqlQuery &q = prepared(m_sql.load);
     q.bindValue(0, key);
     bool hit = false;
     if (q.exec() && q.next()) {
         hit = true;
-        m_row.resize(m_table->columnCount());
-        for (int c = 0; c < m_table->columnCount(); ++c)
-            m_row[c] = q.value(c + 1);
+        takeRow(q, 1);
     } else {
         m_row.fill(QVariant());
     }
@@ -169,17 +355,16 @@ bool RecordSet::loadRow(qint64 key) const
 
 int RecordSet::rowCount() const
 {
-    const QString table = quoted(QLatin1String(m_table->name));
     if (m_conditions.isEmpty()) {
         // The whole table: when nothing was added since the refresh, the
         // engine's own row count of the table is the answer.
-        QSqlQuery &max = statement(QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
+        QSqlQuery &max = prepared(m_sql.max);
         qint64 now = 0;
         if (max.exec() && max.next())
             now = max.value(0).toLongLong();
         max.finish();
         if (now <= m_upper) {
-            QSqlQuery &q = statement(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+            QSqlQuery &q = prepared(m_sql.countAll);
             int n = 0;
             if (q.exec() && q.next())
                 n = q.value(0).toInt();
@@ -189,7 +374,7 @@ int RecordSet::rowCount() const
             return n;
         }
     }
-    QSqlQuery &q = statement(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {})));
+    QSqlQuery &q = prepared(m_sql.count);
     int i = 0;
     bindConditions(q, {}, &i);
     int n = 0;
@@ -204,7 +389,7 @@ int RecordSet::rowCount() const
 void RecordSet::moveFirst()
 {
     dropPending();
-    if (!positionOn({}, {}, false)) {
+    if (!positionOn(m_sql.first)) {
         m_key = 0;
         m_bof = m_eof = true;
     }
@@ -214,7 +399,7 @@ void RecordSet::moveFirst()
 void RecordSet::moveLast()
 {
     dropPending();
-    if (!positionOn({}, {}, true)) {
+    if (!positionOn(m_sql.last)) {
         m_key = 0;
         m_bof = m_eof = true;
     }
@@ -226,7 +411,7 @@ void RecordSet::moveNext()
     dropPending();
     if (m_eof)
         return;
-    if (!positionOn(QStringLiteral("rowid > ?"), m_key, false)) {
+    if (!findAfter({}, m_key)) {
         m_eof = true;
         m_deleted = false;
         m_key = m_upper + 1;
@@ -239,7 +424,7 @@ void RecordSet::movePrevious()
     dropPending();
     if (m_bof)
         return;
-    if (!positionOn(QStringLiteral("rowid < ?"), m_key, true)) {
+    if (!positionOn(m_sql.previous, m_key)) {
         m_bof = true;
         m_deleted = false;
         m_key = 0;
@@ -252,7 +437,7 @@ bool RecordSet::findFirst(const Conditions &criterion)
     dropPending();
     for (const Condition &c : criterion)
         checkedPosition(c.column);
-    m_noMatch = !positionOn({}, {}, false, criterion);
+    m_noMatch = !findAfter(criterion, std::numeric_limits<qint64>::min());
     Q_EMIT currentChanged();
     return !m_noMatch;
 }
@@ -262,7 +447,7 @@ bool RecordSet::findNext(const Conditions &criterion)
     dropPending();
     for (const Condition &c : criterion)
         checkedPosition(c.column);
-    m_noMatch = m_eof || !positionOn(QStringLiteral("rowid > ?"), m_key, false, criterion);
+    m_noMatch = m_eof || !findAfter(criterion, m_key);
     Q_EMIT currentChanged();
     return !m_noMatch;
 }
@@ -326,17 +511,8 @@ void RecordSet::setValue(const QString &column, const QVariant &value)
 bool RecordSet::update()
 {
     m_error.clear();
-    const QString table = quoted(QLatin1String(m_table->name));
-    const QStringList names = m_table->columnNames();
     if (m_mode == EditMode::Adding) {
-        QStringList cols, marks;
-        for (const QString &n : names) {
-            cols << quoted(n);
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery &q = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table, cols.join(QStringLiteral(", ")),
-                                          marks.join(QStringLiteral(", "))));
+        QSqlQuery &q = prepared(m_sql.insert);
         for (int i = 0; i < m_pending.size(); ++i)
             q.bindValue(i, boundValue(m_pending[i]));
         if (!q.exec()) {
@@ -349,11 +525,7 @@ bool RecordSet::update()
         m_key = key;
         m_upper = qMax(m_upper, key);
     } else if (m_mode == EditMode::Editing) {
-        QStringList sets;
-        for (const QString &n : names)
-            sets << quoted(n) + QStringLiteral(" = ?");
-        QSqlQuery &q = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                     .arg(table, sets.join(QStringLiteral(", "))));
+        QSqlQuery &q = prepared(m_sql.update);
         int i = 0;
         for (; i < m_pending.size(); ++i)
             q.bindValue(i, boundValue(m_pending[i]));
@@ -407,8 +579,7 @@ bool RecordSet::remove()
         m_error = QStringLiteral("There is no current record.");
         return false;
     }
-    QSqlQuery &q = statement(
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(QLatin1String(m_table->name))));
+    QSqlQuery &q = prepared(m_sql.remove);
     q.bindValue(0, m_key);
     if (!q.exec()) {
         setError(q);
@@ -424,9 +595,7 @@ bool RecordSet::remove()
 
 QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
 {
-    QSqlQuery &q = statement(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid LIMIT ?")
-                                 .arg(quoted(QLatin1String(m_table->name)),
-                                      whereClause({}, QStringLiteral("rowid > ?"))));
+    QSqlQuery &q = prepared(m_sql.keysAfter);
     int i = 0;
     bindConditions(q, {}, &i);
     q.bindValue(i++, after);
@@ -445,9 +614,7 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
 
 QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) const
 {
-    QSqlQuery &q = statement(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                                 .arg(m_selectList, quoted(QLatin1String(m_table->name)),
-                                      whereClause({}, QStringLiteral("rowid BETWEEN ? AND ?"))));
+    QSqlQuery &q = prepared(m_sql.rowsBetween);
     int i = 0;
     bindConditions(q, {}, &i);
     q.bindValue(i++, first);

@@ -2,13 +2,16 @@
 
 #include "data/schema.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <optional>
+#include <vector>
 
 namespace wardlyn::data {
 
@@ -104,11 +107,52 @@ Q_SIGNALS:
     void refreshed();
 
 private:
-    QSqlQuery &statement(const QString &sql) const;
-    QString whereClause(const Conditions &extra, const QString &keyTest) const;
+    // A statement prepared on first use and kept for the life of the source.
+    struct Statement
+    {
+        QString sql;
+        std::optional<QSqlQuery> query;
+    };
+    // The statements of the current source, built when its columns change.
+    struct Statements
+    {
+        Statement refresh, max, count, countAll, first, last, previous, load, insert, update,
+            remove, keysAfter, rowsBetween;
+    };
+    // The matching rows that follow a key, read ahead in one statement. While
+    // nothing was written since and the bounds are the same, it tells the
+    // next match after any key from `after` on without asking the file.
+    struct ReadAhead
+    {
+        bool valid = false;
+        QStringList columns; // the criterion, empty for plain moves
+        QStringList values;
+        qint64 after = 0;
+        qint64 upper = 0;
+        quint64 version = 0;
+        bool complete = false; // no match beyond the last key
+        int limit = 0;
+        QVector<qint64> keys;
+        QVector<QVector<QVariant>> rows;
+    };
+    static constexpr size_t kMaxFindStatements = 16;
+    // A prepared statement for a criterion's columns.
+    struct FindStatement
+    {
+        QStringList columns;
+        Statement statement;
+    };
+
+    QSqlQuery &prepared(Statement &s) const;
+    void buildStatements();
+    QString whereClause(const QStringList &extra, const QString &keyTest) const;
     void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;
-    bool positionOn(const QString &keyTest, const QVariant &keyValue, bool descending,
-                    const Conditions &extra = {});
+    bool positionOn(Statement &s, const QVariant &keyValue = {});
+    bool findAfter(const Conditions &criterion, qint64 after);
+    bool readAhead(const Conditions &criterion, const QStringList &columns,
+                   const QStringList &values, qint64 after, int limit);
+    Statement &findStatement(const QStringList &columns);
+    void takeRow(const QSqlQuery &q, int firstColumn) const;
     bool loadRow(qint64 key) const;
     void setError(const QSqlQuery &q) const;
     void dropPending();
@@ -118,7 +162,8 @@ private:
     Database &m_db;
     const Table *m_table;
     Conditions m_conditions;
-    QString m_selectList; // rowid followed by every column, quoted
+    QStringList m_conditionColumns; // the columns the statements were built for
+    QString m_selectList;           // rowid followed by every column, quoted
 
     qint64 m_upper = 0;
     qint64 m_key = 0;
@@ -135,7 +180,9 @@ private:
     mutable QVector<QVariant> m_row;
     mutable quint64 m_rowVersion = 0;
 
-    mutable QHash<QString, QSqlQuery> m_statements;
+    mutable Statements m_sql;
+    std::vector<FindStatement> m_findStatements;
+    ReadAhead m_ahead;
     mutable QString m_error;
 };
 
