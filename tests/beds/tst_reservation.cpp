@@ -75,7 +75,7 @@ private Q_SLOTS:
     }
     void cleanup() { stopProgram(); }
 
-    void screensLookAsSpecified_data()
+    void screensShowTheirWording_data()
     {
         QTest::addColumn<bool>("reserve");
         QTest::addColumn<QString>("name");
@@ -92,7 +92,7 @@ private Q_SLOTS:
                                  << "Please Make reservation False for selected Bed" << 3780
                                  << 6135;
     }
-    void screensLookAsSpecified()
+    void screensShowTheirWording()
     {
         QFETCH(bool, reserve);
         QFETCH(QString, name);
