@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -586,10 +587,18 @@ public:
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        // One figure per benchmark: the median when it ran repeatedly.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * unitToMicroseconds(run.time_unit);
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            const std::string name = run.run_name.str();
+            if (median || !m_medians.count(name))
+                m_times[name] = run.GetAdjustedRealTime() * unitToMicroseconds(run.time_unit);
+            if (median)
+                m_medians.insert(name);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -653,6 +662,7 @@ private:
     }
 
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
 
 void registerBenchmarks()

@@ -21,19 +21,6 @@ QVariant boundValue(const QVariant &v)
     return v.toString();
 }
 
-// Equal texts, and a null text only equal to another null one: a null value
-// binds as NULL, an empty one as empty text.
-bool sameTexts(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].isNull() != b[i].isNull() || a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 // Rows a find or a move reads ahead: the first time, then on each further
 // read of the same walk.
 constexpr int kFirstReadAhead = 32;
@@ -51,7 +38,13 @@ RecordSet::~RecordSet() = default;
 
 int RecordSet::checkedPosition(const QString &column) const
 {
+    // Screens ask for the same few columns over and over.
+    const auto known = m_positions.constFind(column);
+    if (known != m_positions.constEnd())
+        return known.value();
     const int pos = m_table->position(column);
+    if (pos >= 0)
+        m_positions.insert(column, pos);
     Q_ASSERT_X(
         pos >= 0, "RecordSet",
         qPrintable(QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_table->name))));
@@ -66,6 +59,10 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
         return;
     const bool sameTable = t == m_table;
     m_table = t;
+    if (!sameTable) {
+        m_used = 0;
+        m_positions.clear();
+    }
     QStringList columns;
     columns.reserve(conditions.size());
     for (const Condition &c : conditions) {
@@ -128,6 +125,19 @@ void RecordSet::buildStatements()
     m_sql.rowsBetween.sql = selectFrom + whereClause({}, QStringLiteral("rowid BETWEEN ? AND ?")) +
                             QStringLiteral(" ORDER BY rowid");
     m_findStatements.clear();
+    m_loadStatements.clear();
+}
+
+QString RecordSet::selectList(quint32 mask) const
+{
+    if (mask == allColumns())
+        return m_selectList;
+    QString list = QStringLiteral("rowid");
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        if (mask & (quint32(1) << c))
+            list += QStringLiteral(", ") + quoted(QLatin1String(m_table->columns[c].name));
+    }
+    return list;
 }
 
 QSqlQuery &RecordSet::prepared(Statement &s) const
@@ -140,18 +150,19 @@ QSqlQuery &RecordSet::prepared(Statement &s) const
     return *s.query;
 }
 
-RecordSet::Statement &RecordSet::findStatement(const QStringList &columns)
+RecordSet::Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask)
 {
     for (FindStatement &f : m_findStatements) {
-        if (f.columns == columns)
+        if (f.mask == mask && f.columns == columns)
             return f.statement;
     }
     if (m_findStatements.size() >= kMaxFindStatements)
         m_findStatements.clear();
     FindStatement f;
     f.columns = columns;
+    f.mask = mask;
     f.statement.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid LIMIT ?")
-                          .arg(m_selectList, quoted(QLatin1String(m_table->name)),
+                          .arg(selectList(mask), quoted(QLatin1String(m_table->name)),
                                whereClause(columns, QStringLiteral("rowid > ?")));
     m_findStatements.push_back(std::move(f));
     return m_findStatements.back().statement;
@@ -204,7 +215,7 @@ bool RecordSet::refresh()
         if (hit) {
             m_upper = q.value(0).toLongLong();
             m_key = q.value(1).toLongLong();
-            takeRow(q, 2);
+            takeRow(q, 2, allColumns());
             m_bof = m_eof = false;
         } else if (q.lastError().isValid()) {
             ok = false;
@@ -235,12 +246,14 @@ bool RecordSet::refresh()
     return ok;
 }
 
-void RecordSet::takeRow(const QSqlQuery &q, int firstColumn) const
+void RecordSet::takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const
 {
     const int n = m_table->columnCount();
     m_row.resize(n);
+    int at = firstColumn;
     for (int c = 0; c < n; ++c)
-        m_row[c] = q.value(firstColumn + c);
+        m_row[c] = (mask & (quint32(1) << c)) ? q.value(at++) : QVariant();
+    m_rowMask = mask;
     m_rowVersion = m_db.dataVersion();
 }
 
@@ -258,7 +271,7 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
     const bool hit = q.next();
     if (hit) {
         m_key = q.value(0).toLongLong();
-        takeRow(q, 1);
+        takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
     }
     q.finish();
@@ -267,16 +280,14 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
 
 bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
 {
-    QStringList columns, values;
-    columns.reserve(criterion.size());
-    values.reserve(criterion.size());
-    for (const Condition &c : criterion) {
-        columns << c.column;
-        values << boundValue(c.value).toString();
-    }
     const ReadAhead &a = m_ahead;
-    const bool usable = a.valid && a.version == m_db.dataVersion() && a.upper == m_upper &&
-                        after >= a.after && a.columns == columns && sameTexts(a.values, values);
+    bool usable = a.valid && a.version == m_db.dataVersion() && a.upper == m_upper &&
+                  after >= a.after && a.columns.size() == criterion.size();
+    for (qsizetype i = 0; usable && i < criterion.size(); ++i) {
+        const QString value = boundValue(criterion[i].value).toString();
+        usable = criterion[i].column == a.columns[i] && value.isNull() == a.values[i].isNull() &&
+                 value == a.values[i];
+    }
     int at = -1;
     if (usable) {
         const auto it = std::upper_bound(a.keys.cbegin(), a.keys.cend(), after);
@@ -288,22 +299,34 @@ bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
     if (at < 0) {
         // A walk that goes on past what was read reads more at a time.
         const int limit = usable ? qMin(a.limit * 4, kMaxReadAhead) : kFirstReadAhead;
-        if (!readAhead(criterion, columns, values, after, limit) || m_ahead.keys.isEmpty())
+        if (!readAhead(criterion, after, limit) || m_ahead.keys.isEmpty())
             return false;
         at = 0;
     }
     m_key = m_ahead.keys[at];
-    m_row = m_ahead.rows[at];
+    const int n = m_table->columnCount();
+    m_row.resize(n);
+    const QVariant *cell = m_ahead.cells.constData() + qsizetype(at) * m_ahead.width;
+    for (int c = 0; c < n; ++c)
+        m_row[c] = (m_ahead.mask & (quint32(1) << c)) ? *cell++ : QVariant();
+    m_rowMask = m_ahead.mask;
     m_rowVersion = m_ahead.version;
     m_bof = m_eof = m_deleted = false;
     return true;
 }
 
-bool RecordSet::readAhead(const Conditions &criterion, const QStringList &columns,
-                          const QStringList &values, qint64 after, int limit)
+bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
 {
     m_ahead = {};
-    QSqlQuery &q = prepared(findStatement(columns));
+    QStringList columns, values;
+    columns.reserve(criterion.size());
+    values.reserve(criterion.size());
+    for (const Condition &c : criterion) {
+        columns << c.column;
+        values << boundValue(c.value).toString();
+    }
+    const quint32 mask = m_used ? m_used : allColumns();
+    QSqlQuery &q = prepared(findStatement(columns, mask));
     int i = 0;
     bindConditions(q, criterion, &i);
     q.bindValue(i++, after);
@@ -319,13 +342,12 @@ bool RecordSet::readAhead(const Conditions &criterion, const QStringList &column
     a.upper = m_upper;
     a.version = m_db.dataVersion();
     a.limit = limit;
-    const int n = m_table->columnCount();
+    a.mask = mask;
+    a.width = qPopulationCount(mask);
     while (q.next()) {
         a.keys << q.value(0).toLongLong();
-        QVector<QVariant> row(n);
-        for (int c = 0; c < n; ++c)
-            row[c] = q.value(c + 1);
-        a.rows << row;
+        for (int c = 1; c <= a.width; ++c)
+            a.cells << q.value(c);
     }
     // A read cut short by an error says nothing about the rows after it.
     if (q.lastError().isValid())
@@ -337,16 +359,33 @@ bool RecordSet::readAhead(const Conditions &criterion, const QStringList &column
     return true;
 }
 
-bool RecordSet::loadRow(qint64 key) const
+bool RecordSet::loadRow(qint64 key, quint32 mask) const
 {
-    QSqlQuery &q = prepared(m_sql.load);
+    Statement *s = &m_sql.load;
+    if (mask != allColumns()) {
+        auto it = std::find_if(m_loadStatements.begin(), m_loadStatements.end(),
+                               [mask](const LoadStatement &l) { return l.mask == mask; });
+        if (it == m_loadStatements.end()) {
+            if (m_loadStatements.size() >= kMaxFindStatements)
+                m_loadStatements.clear();
+            LoadStatement l;
+            l.mask = mask;
+            l.statement.sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                  .arg(selectList(mask), quoted(QLatin1String(m_table->name)));
+            m_loadStatements.push_back(std::move(l));
+            it = m_loadStatements.end() - 1;
+        }
+        s = &it->statement;
+    }
+    QSqlQuery &q = prepared(*s);
     q.bindValue(0, key);
     bool hit = false;
     if (q.exec() && q.next()) {
         hit = true;
-        takeRow(q, 1);
+        takeRow(q, 1, mask);
     } else {
         m_row.fill(QVariant());
+        m_rowMask = allColumns();
     }
     q.finish();
     m_rowVersion = m_db.dataVersion();
@@ -460,8 +499,16 @@ QVariant RecordSet::value(int position) const
         return m_pending.value(position);
     if (!hasCurrent())
         return {};
-    if (m_rowVersion != m_db.dataVersion())
-        loadRow(m_key);
+    const quint32 bit = quint32(1) << position;
+    m_used |= bit;
+    if (m_rowVersion != m_db.dataVersion()) {
+        loadRow(m_key, m_used);
+    } else if (!(m_rowMask & bit)) {
+        // A column the rows were read without: read this row whole, and let
+        // the next read ahead include the column.
+        loadRow(m_key, allColumns());
+        m_ahead.valid = false;
+    }
     return m_row.value(position);
 }
 
@@ -474,8 +521,8 @@ bool RecordSet::currentStillExists() const
 {
     if (!hasCurrent())
         return false;
-    if (m_rowVersion != m_db.dataVersion())
-        return loadRow(m_key);
+    if (m_rowVersion != m_db.dataVersion() || m_rowMask != allColumns())
+        return loadRow(m_key, allColumns());
     return true;
 }
 
@@ -549,6 +596,7 @@ bool RecordSet::update()
     m_row.resize(m_table->columnCount());
     for (int i = 0; i < m_pending.size(); ++i)
         m_row[i] = boundValue(m_pending[i]);
+    m_rowMask = allColumns();
     m_pending.clear();
     m_bof = m_eof = m_deleted = false;
     m_db.noteWrite(QLatin1String(m_table->name));

@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlQuery>
@@ -132,14 +133,24 @@ private:
         quint64 version = 0;
         bool complete = false; // no match beyond the last key
         int limit = 0;
+        quint32 mask = 0; // the columns read
+        int width = 0;    // the number of columns read
         QVector<qint64> keys;
-        QVector<QVector<QVariant>> rows;
+        QVector<QVariant> cells; // the columns read of each row, row after row
     };
+    // Statements kept per criterion and per set of columns read.
     static constexpr size_t kMaxFindStatements = 16;
-    // A prepared statement for a criterion's columns.
+    // A prepared statement for a criterion's columns and the columns read.
     struct FindStatement
     {
         QStringList columns;
+        quint32 mask = 0;
+        Statement statement;
+    };
+    // A prepared statement that reads some columns of one row.
+    struct LoadStatement
+    {
+        quint32 mask = 0;
         Statement statement;
     };
 
@@ -149,11 +160,12 @@ private:
     void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;
     bool positionOn(Statement &s, const QVariant &keyValue = {});
     bool findAfter(const Conditions &criterion, qint64 after);
-    bool readAhead(const Conditions &criterion, const QStringList &columns,
-                   const QStringList &values, qint64 after, int limit);
-    Statement &findStatement(const QStringList &columns);
-    void takeRow(const QSqlQuery &q, int firstColumn) const;
-    bool loadRow(qint64 key) const;
+    bool readAhead(const Conditions &criterion, qint64 after, int limit);
+    Statement &findStatement(const QStringList &columns, quint32 mask);
+    QString selectList(quint32 mask) const;
+    quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
+    void takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const;
+    bool loadRow(qint64 key, quint32 mask) const;
     void setError(const QSqlQuery &q) const;
     void dropPending();
     int checkedPosition(const QString &column) const;
@@ -176,13 +188,20 @@ private:
     QVector<QVariant> m_pending;
 
     // Values of the current row as last read, valid while the database's
-    // data version is unchanged.
+    // data version is unchanged. Reads ahead and reloads after a write fetch
+    // only the columns this set has been asked for (m_used), once it has
+    // been asked for any; the row holds the columns in m_rowMask and reads
+    // the whole row when another one is wanted.
     mutable QVector<QVariant> m_row;
     mutable quint64 m_rowVersion = 0;
+    mutable quint32 m_rowMask = 0;
+    mutable quint32 m_used = 0;
 
     mutable Statements m_sql;
     std::vector<FindStatement> m_findStatements;
-    ReadAhead m_ahead;
+    mutable std::vector<LoadStatement> m_loadStatements;
+    mutable QHash<QString, int> m_positions; // column name -> position
+    mutable ReadAhead m_ahead;
     mutable QString m_error;
 };
 
