@@ -4,6 +4,7 @@
 #include "shell/look.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -153,9 +154,25 @@ void ScreenHost::reveal(Screen *screen)
     }
 }
 
+namespace {
+
+// Hiding the window that holds the focus makes Qt pass the focus on along
+// the focus chain, which can land on a field of the very screen being
+// hidden; that field would then run its lost-focus check, out of sight,
+// each time the focus moves. The focus is dropped instead.
+void dropFocusWithin(QWidget *top)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f && (f == top || top->isAncestorOf(f)))
+        f->clearFocus();
+}
+
+} // namespace
+
 void ScreenHost::hide(Screen *screen)
 {
     focus::Quiet quiet;
+    dropFocusWithin(screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen);
     if (QMdiSubWindow *w = screen->subWindow())
         w->hide();
     else
@@ -172,6 +189,7 @@ void ScreenHost::unload(Screen *screen)
         }
     }
     QWidget *top = screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen;
+    dropFocusWithin(top);
     top->hide();
     // The screen may be unloading itself from one of its own handlers.
     top->deleteLater();
