@@ -771,6 +771,22 @@ private Q_SLOTS:
         QCOMPARE(c->Text1->text(), QStringLiteral("City Hospital"));
     }
 
+    // Closed with the focus on ADD, the hidden screen must not leave the
+    // focus on its empty NAME field, whose check would then run unseen.
+    void aClosedScreenRunsNoChecksOutOfSight()
+    {
+        Contact *c = open();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Command1));
+        c->subWindow()->close();
+        QVERIFY(!c->isShown());
+        QVERIFY(!c->isAncestorOf(QApplication::focusWidget()));
+        triggerAction(QStringLiteral("mnuFacilities"));
+        triggerAction(QStringLiteral("mnuHelp"));
+        QVERIFY(responder().texts().isEmpty());
+        QCOMPARE(open(), c);
+        QCOMPARE(state(c), QStringLiteral("opened"));
+    }
+
     void aSavedContactJoinsTheSearch()
     {
         seedMixed();
