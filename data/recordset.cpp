@@ -321,7 +321,9 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
     QStringList columns, values;
     columns.reserve(criterion.size());
     values.reserve(criterion.size());
+    // The columns of a criterion are checked when it is first read with.
     for (const Condition &c : criterion) {
+        checkedPosition(c.column);
         columns << c.column;
         values << boundValue(c.value).toString();
     }
@@ -474,8 +476,6 @@ void RecordSet::movePrevious()
 bool RecordSet::findFirst(const Conditions &criterion)
 {
     dropPending();
-    for (const Condition &c : criterion)
-        checkedPosition(c.column);
     m_noMatch = !findAfter(criterion, std::numeric_limits<qint64>::min());
     Q_EMIT currentChanged();
     return !m_noMatch;
@@ -484,8 +484,6 @@ bool RecordSet::findFirst(const Conditions &criterion)
 bool RecordSet::findNext(const Conditions &criterion)
 {
     dropPending();
-    for (const Condition &c : criterion)
-        checkedPosition(c.column);
     m_noMatch = m_eof || !findAfter(criterion, m_key);
     Q_EMIT currentChanged();
     return !m_noMatch;
