@@ -27,7 +27,8 @@ public:
     // Stores a new hash and makes sure it reached the file.
     bool setPasswordHash(const QString &hash);
 
-    // The doctors listed on the faculty screen, one name a line, in order.
+    // The doctors listed on the faculty screen, in order (a comma-separated
+    // list in the file).
     QStringList doctorNames() const;
 
     static QString defaultFileName();

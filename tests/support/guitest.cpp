@@ -86,9 +86,6 @@ void GuiTest::clickInto(QWidget *field)
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
     else
         QTest::mouseClick(field, Qt::LeftButton);
-    // A click does not always give the focus on the offscreen platform.
-    if (!field->hasFocus())
-        field->setFocus(Qt::MouseFocusReason);
 }
 
 void GuiTest::click(QAbstractButton *button)
