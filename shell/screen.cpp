@@ -152,6 +152,13 @@ void ScreenHost::reveal(Screen *screen)
         screen->show();
         screen->raise();
     }
+    // Shown again, the screen takes the focus back where it was left.
+    QWidget *restore = screen->m_restoreFocus;
+    screen->m_restoreFocus = nullptr;
+    QWidget *now = QApplication::focusWidget();
+    if (restore && restore->isEnabled() && restore->isVisibleTo(screen) &&
+        !(now && screen->isAncestorOf(now)))
+        restore->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -160,11 +167,14 @@ namespace {
 // the focus chain, which can land on a field of the very screen being
 // hidden; that field would then run its lost-focus check, out of sight,
 // each time the focus moves. The focus is dropped instead.
-void dropFocusWithin(QWidget *top)
+QWidget *dropFocusWithin(QWidget *top)
 {
     QWidget *f = QApplication::focusWidget();
-    if (f && (f == top || top->isAncestorOf(f)))
+    if (f && (f == top || top->isAncestorOf(f))) {
         f->clearFocus();
+        return f;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -172,7 +182,9 @@ void dropFocusWithin(QWidget *top)
 void ScreenHost::hide(Screen *screen)
 {
     focus::Quiet quiet;
-    dropFocusWithin(screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen);
+    if (QWidget *had = dropFocusWithin(
+            screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen))
+        screen->m_restoreFocus = had;
     if (QMdiSubWindow *w = screen->subWindow())
         w->hide();
     else

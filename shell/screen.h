@@ -66,6 +66,8 @@ private:
     int m_widthTwips = 0;
     int m_heightTwips = 0;
     bool m_fixedBorder = false;
+    // The field that had the focus when the screen was hidden.
+    QPointer<QWidget> m_restoreFocus;
 };
 
 // Holds every screen of the main window: one instance per screen class.

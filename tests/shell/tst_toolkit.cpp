@@ -176,6 +176,19 @@ private Q_SLOTS:
         QCOMPARE(got2.size(), 1);
     }
 
+    void hiddenScreenGetsItsFocusBackWhenShownAgain()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        probe->Text2->setFocus(Qt::MouseFocusReason);
+        QSignalSpy lost(probe->Text2, &TextField::lostFocus);
+        probe->hideScreen();
+        QVERIFY(!probe->Text2->hasFocus());
+        QCOMPARE(lost.size(), 0);
+        QCOMPARE(host->show<ProbeScreen>(), probe);
+        QVERIFY(probe->Text2->hasFocus());
+    }
+
     void refocusFromALostFocusHandlerDoesNotPingPong()
     {
         ProbeScreen *probe = activeProbe();
