@@ -155,10 +155,12 @@ void ScreenHost::reveal(Screen *screen)
     // Shown again, the screen takes the focus back where it was left.
     QWidget *restore = screen->m_restoreFocus;
     screen->m_restoreFocus = nullptr;
-    QWidget *now = QApplication::focusWidget();
-    if (restore && restore->isEnabled() && restore->isVisibleTo(screen) &&
-        !(now && screen->isAncestorOf(now)))
-        restore->setFocus(Qt::OtherFocusReason);
+    // The window's activation has already moved the focus in (the field
+    // the operator left runs its checks); the step to the remembered field
+    // is quiet, so the first field, which took the focus only in passing,
+    // runs none.
+    if (restore && restore->isEnabled() && restore->isVisibleTo(screen))
+        focus::refocus(restore);
 }
 
 namespace {
