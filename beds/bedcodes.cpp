@@ -1,9 +1,8 @@
 #include "beds/bedcodes.h"
 
+#include "data/database.h"
 #include "data/recordset.h"
 #include "data/textnumbers.h"
-
-#include <QSet>
 
 namespace wardlyn::beds {
 
@@ -96,22 +95,32 @@ QString fromBedMessage(const QString &code)
     return isWardCode(code) ? QString() : QString::fromLatin1(kWrongBedCode);
 }
 
-QStringList vacantBeds(data::Database &database, const QString &code)
+VacantBedList::VacantBedList(data::Database &database)
+    : m_register(std::make_unique<data::RecordSet>(database, QStringLiteral("Availability")))
 {
-    data::RecordSet beds(database, QStringLiteral("Availability"));
-    beds.setSource(QStringLiteral("Availability"),
-                   {{QStringLiteral("BedCode"), code},
-                    {QStringLiteral("Reserved"), QString::fromLatin1(kVacant)}});
+}
+
+VacantBedList::~VacantBedList() = default;
+
+QStringList VacantBedList::of(const QString &code)
+{
+    // Refreshed when anything was written since the last look, so beds
+    // entered meanwhile are walked too.
     QStringList numbers;
-    QSet<QString> seen;
-    if (!beds.refresh())
-        return numbers;
-    for (; beds.hasCurrent(); beds.moveNext()) {
-        const QString number = beds.text(QStringLiteral("BedNo"));
-        if (!seen.contains(number)) {
-            seen.insert(number);
+    const quint64 version = m_register->database().dataVersion();
+    if (version != m_version) {
+        if (!m_register->refresh())
+            return numbers;
+        m_version = version;
+    }
+    const data::Conditions vacant{{QStringLiteral("BedCode"), code},
+                                  {QStringLiteral("Reserved"), QString::fromLatin1(kVacant)}};
+    const int bedNo = m_register->table().position(QStringLiteral("BedNo"));
+    for (bool hit = m_register->findFirst(vacant); hit; hit = m_register->findNext(vacant)) {
+        const QString number = m_register->text(bedNo);
+        // A hand-edited register may repeat a number; it is listed once.
+        if (!numbers.contains(number))
             numbers << number;
-        }
     }
     return numbers;
 }

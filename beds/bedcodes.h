@@ -3,9 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace wardlyn::data {
 class Database;
-}
+class RecordSet;
+} // namespace wardlyn::data
 
 namespace wardlyn::beds {
 
@@ -47,9 +50,25 @@ inline constexpr const char *kChildInAdultWard = "Please select children's ward"
 QString fromBedMessage(const QString &code);
 inline constexpr const char *kWrongBedCode = "Entered bed code was wrong";
 
-// The numbers of the vacant beds of a code, read from the bed register in
-// stored order, each once. Code and flag are compared without regard to
-// case, so a bed whose flag reads "False" or "false" is vacant too.
-QStringList vacantBeds(data::Database &database, const QString &code);
+// The vacant-bed list of a screen. It keeps one record set over the bed
+// register for as long as the screen lives, refreshed only when something
+// was written since it last looked, so building the list is one walk.
+class VacantBedList
+{
+public:
+    explicit VacantBedList(data::Database &database);
+    ~VacantBedList();
+    VacantBedList(const VacantBedList &) = delete;
+    VacantBedList &operator=(const VacantBedList &) = delete;
+
+    // The numbers of the vacant beds of a code, read from the register as it
+    // is now, in stored order, each once. Code and flag are compared without
+    // regard to case, so a bed whose flag reads "False" or "false" is vacant.
+    QStringList of(const QString &code);
+
+private:
+    std::unique_ptr<data::RecordSet> m_register;
+    quint64 m_version = 0; // the data version at the last refresh
+};
 
 } // namespace wardlyn::beds

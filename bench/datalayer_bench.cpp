@@ -237,14 +237,15 @@ void vacantBedsRecordSet(benchmark::State &state)
     state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
 }
 
-// The bed rules' own vacant-bed list, which opens a record set per call.
+// The bed rules' own vacant-bed list, kept by a screen for its lifetime.
 void vacantBedsFunction(benchmark::State &state)
 {
     const QStringList all = codes();
     std::mt19937 rng(99);
     qint64 found = 0;
+    beds::VacantBedList list(db());
     for (auto _ : state) {
-        const QStringList beds = beds::vacantBeds(db(), all[rng() % all.size()]);
+        const QStringList beds = list.of(all[rng() % all.size()]);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -265,6 +266,31 @@ void vacantBedsPrepared(benchmark::State &state)
         QStringList beds;
         while (q.next())
             beds << q.value(0).toString();
+        q.finish();
+        found += beds.size();
+        benchmark::DoNotOptimize(beds);
+    }
+    state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+// The same list by hand, each number once as the bed rules list it.
+void vacantBedsOncePrepared(benchmark::State &state)
+{
+    const QStringList all = codes();
+    std::mt19937 rng(99);
+    QSqlQuery q = prepared(QStringLiteral("SELECT BedNo FROM Availability "
+                                          "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
+    qint64 found = 0;
+    for (auto _ : state) {
+        q.bindValue(0, all[rng() % all.size()]);
+        q.bindValue(1, QStringLiteral("FALSE"));
+        q.exec();
+        QStringList beds;
+        while (q.next()) {
+            const QString number = q.value(0).toString();
+            if (!beds.contains(number))
+                beds << number;
+        }
         q.finish();
         found += beds.size();
         benchmark::DoNotOptimize(beds);
@@ -615,8 +641,8 @@ public:
             {"row count of AInt", "rowcount/recordset", "rowcount/prepared", 5000},
             {"find first + next, one patient", "findloop/recordset", "findloop/prepared", 5000},
             {"vacant-bed list of one code", "vacantbeds/recordset", "vacantbeds/prepared", 5000},
-            {"beds::vacantBeds of one code", "vacantbeds_function/recordset", "vacantbeds/prepared",
-             5000},
+            {"VacantBedList::of, one code", "vacantbeds_function/recordset",
+             "vacantbeds_once/prepared", 5000},
             {"value by position, after write", "value_after_write/recordset",
              "value_after_write/prepared", 5000},
             {"value by position, held", "value_held/recordset", "value_held/prepared", 5000},
@@ -678,6 +704,7 @@ void registerBenchmarks()
     us(RegisterBenchmark("vacantbeds/recordset", vacantBedsRecordSet));
     us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared));
     us(RegisterBenchmark("vacantbeds_function/recordset", vacantBedsFunction));
+    us(RegisterBenchmark("vacantbeds_once/prepared", vacantBedsOncePrepared));
     us(RegisterBenchmark("value_after_write/recordset", valueAfterWriteRecordSet));
     us(RegisterBenchmark("value_after_write/prepared", valueAfterWritePrepared));
     us(RegisterBenchmark("value_held/recordset", valueHeldRecordSet));

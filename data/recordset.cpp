@@ -284,7 +284,8 @@ bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
     bool usable = a.valid && a.version == m_db.dataVersion() && a.upper == m_upper &&
                   after >= a.after && a.columns.size() == criterion.size();
     for (qsizetype i = 0; usable && i < criterion.size(); ++i) {
-        const QString value = boundValue(criterion[i].value).toString();
+        // toString() of a null or invalid value is a null text, as bound.
+        const QString value = criterion[i].value.toString();
         usable = criterion[i].column == a.columns[i] && value.isNull() == a.values[i].isNull() &&
                  value == a.values[i];
     }

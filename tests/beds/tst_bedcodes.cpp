@@ -154,23 +154,27 @@ private Q_SLOTS:
         addBed(QStringLiteral("AGA"), QStringLiteral("3"), QStringLiteral("FALSE"));
         addBed(QStringLiteral("ICU"), QStringLiteral("9"), QStringLiteral("FALSE"));
         addBed(QStringLiteral("AGA"), QStringLiteral("10"), QStringLiteral(""));
-        QCOMPARE(beds::vacantBeds(t->db(), code), numbers);
+        QCOMPARE(beds::VacantBedList(t->db()).of(code), numbers);
     }
 
     void vacantBedsSeeLaterWrites()
     {
+        // One list kept by a screen sees what was written since it last looked.
+        beds::VacantBedList list(t->db());
         addBed(QStringLiteral("ALA"), QStringLiteral("1"), QStringLiteral("FALSE"));
-        QCOMPARE(beds::vacantBeds(t->db(), QStringLiteral("ALA")), QStringList{"1"});
+        QCOMPARE(list.of(QStringLiteral("ALA")), QStringList{"1"});
         t->column(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE'"));
         addBed(QStringLiteral("ALA"), QStringLiteral("2"), QStringLiteral("FALSE"));
-        QCOMPARE(beds::vacantBeds(t->db(), QStringLiteral("ALA")), QStringList{"2"});
+        QCOMPARE(list.of(QStringLiteral("ALA")), QStringList{"2"});
+        QCOMPARE(list.of(QStringLiteral("ALB")), QStringList());
     }
 
     void codeTextNeverBecomesQueryText()
     {
         addBed(QStringLiteral("AGA"), QStringLiteral("1"), QStringLiteral("FALSE"));
-        QCOMPARE(beds::vacantBeds(t->db(), QStringLiteral("AGA' OR '1'='1")), QStringList());
-        QCOMPARE(beds::vacantBeds(t->db(), QStringLiteral("AGA\" OR 1=1 --")), QStringList());
+        beds::VacantBedList list(t->db());
+        QCOMPARE(list.of(QStringLiteral("AGA' OR '1'='1")), QStringList());
+        QCOMPARE(list.of(QStringLiteral("AGA\" OR 1=1 --")), QStringList());
         QCOMPARE(t->column(QStringLiteral("SELECT COUNT(*) FROM Availability")), QStringList{"1"});
     }
 };
