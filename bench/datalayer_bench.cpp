@@ -252,29 +252,8 @@ void vacantBedsFunction(benchmark::State &state)
     state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
 }
 
-void vacantBedsPrepared(benchmark::State &state)
-{
-    const QStringList all = codes();
-    std::mt19937 rng(99);
-    QSqlQuery q = prepared(QStringLiteral("SELECT BedNo FROM Availability "
-                                          "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
-    qint64 found = 0;
-    for (auto _ : state) {
-        q.bindValue(0, all[rng() % all.size()]);
-        q.bindValue(1, QStringLiteral("FALSE"));
-        q.exec();
-        QStringList beds;
-        while (q.next())
-            beds << q.value(0).toString();
-        q.finish();
-        found += beds.size();
-        benchmark::DoNotOptimize(beds);
-    }
-    state.counters["beds"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
-}
-
-// The same list by hand, each number once as the bed rules list it.
-void vacantBedsOncePrepared(benchmark::State &state)
+// By hand; `once` lists each number once, as the bed rules' list does.
+void vacantBedsPrepared(benchmark::State &state, bool once)
 {
     const QStringList all = codes();
     std::mt19937 rng(99);
@@ -288,7 +267,7 @@ void vacantBedsOncePrepared(benchmark::State &state)
         QStringList beds;
         while (q.next()) {
             const QString number = q.value(0).toString();
-            if (!beds.contains(number))
+            if (!once || !beds.contains(number))
                 beds << number;
         }
         q.finish();
@@ -702,9 +681,9 @@ void registerBenchmarks()
     us(RegisterBenchmark("findloop/recordset", findLoopRecordSet));
     us(RegisterBenchmark("findloop/prepared", findLoopPrepared));
     us(RegisterBenchmark("vacantbeds/recordset", vacantBedsRecordSet));
-    us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared));
+    us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared, false));
     us(RegisterBenchmark("vacantbeds_function/recordset", vacantBedsFunction));
-    us(RegisterBenchmark("vacantbeds_once/prepared", vacantBedsOncePrepared));
+    us(RegisterBenchmark("vacantbeds_once/prepared", vacantBedsPrepared, true));
     us(RegisterBenchmark("value_after_write/recordset", valueAfterWriteRecordSet));
     us(RegisterBenchmark("value_after_write/prepared", valueAfterWritePrepared));
     us(RegisterBenchmark("value_held/recordset", valueHeldRecordSet));
