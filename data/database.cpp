@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 
 #include <sqlite3.h>
 
@@ -81,7 +81,8 @@ bool checkSchema(QSqlDatabase &db, QString *error)
     for (const Table &t : tables()) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(QString::fromLatin1(t.name))))) {
+        if (!q.exec(
+                QStringLiteral("PRAGMA table_info(%1)").arg(quoted(QString::fromLatin1(t.name))))) {
             *error = q.lastError().text();
             return false;
         }
@@ -95,8 +96,9 @@ bool checkSchema(QSqlDatabase &db, QString *error)
         }
         for (const Column &c : t.columns) {
             if (!present.contains(QString::fromLatin1(c.name))) {
-                *error = QStringLiteral("It is not a Wardlyn database: the table %1 has no column %2.")
-                             .arg(QString::fromLatin1(t.name), QString::fromLatin1(c.name));
+                *error =
+                    QStringLiteral("It is not a Wardlyn database: the table %1 has no column %2.")
+                        .arg(QString::fromLatin1(t.name), QString::fromLatin1(c.name));
                 return false;
             }
         }
@@ -189,8 +191,9 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 
         // Read-only checks first: a file that fails them is never written to.
         if (exists && info.size() > 0 && !checkSchema(db, &why))
-            return fail(why.startsWith(QLatin1String("It ")) ? why
-                                                             : QStringLiteral("It is damaged: %1").arg(why));
+            return fail(why.startsWith(QLatin1String("It "))
+                            ? why
+                            : QStringLiteral("It is damaged: %1").arg(why));
 
         if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||

@@ -75,8 +75,7 @@ constexpr std::array<Index, 1> kTestTransactionIdx{{
 }};
 
 constexpr std::array<Column, 2> kTestDescription{{
-    {"Treatment", K::Text},
-    {"Charge", K::Text}, // 1: decimal digits, or "--"
+    {"Treatment", K::Text}, {"Charge", K::Text}, // 1: decimal digits, or "--"
 }};
 constexpr std::array<Index, 1> kTestDescriptionIdx{{
     {"TestDescription_Treatment", "\"Treatment\""},
@@ -131,8 +130,9 @@ const std::array<Table, 8> kTables{{
 QString indexStatement(const Table &table, const Index &index)
 {
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(QString::fromLatin1(index.name)),
-             quoted(QString::fromLatin1(table.name)), QString::fromLatin1(index.columns));
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+             quoted(QString::fromLatin1(index.name)), quoted(QString::fromLatin1(table.name)),
+             QString::fromLatin1(index.columns));
 }
 
 } // namespace
