@@ -10,9 +10,8 @@ namespace wardlyn::shell {
 
 void connectMenuRoutes(Record &record)
 {
-    (void)record;
     record.route(QStringLiteral("mnuAvailable"),
-                 [](ScreenHost &host) { host.show<beds::Availability>(); });
+                 [](ScreenHost &h) { h.show<beds::Availability>(); });
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
