@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "shell/messages.h"
 #include "shell/password.h"
+#include "shell/pictures.h"
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "shell/terminal.h"
@@ -10,6 +11,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -125,6 +128,8 @@ bool start(const QStringList &arguments)
         exitCode = 1;
         return false;
     }
+    // The hospital emblem stands for the program in every window's corner.
+    QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
     auto *session = new shell::Session(std::move(settings), std::move(db));
     // The session's windows go before the application object does.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endSession);
