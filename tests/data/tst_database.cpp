@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,19 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Database::open(dir.path(), &error));
         QVERIFY(error.contains(QStringLiteral("folder")));
+    }
+
+    void folderThatCannotBeMadeIsRefused()
+    {
+        // A file stands where the folder would have to be made.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString error;
+        QVERIFY(!Database::open(dir.filePath(QStringLiteral("data/Hospital.mdb")), &error));
+        QVERIFY2(error.contains(QStringLiteral("cannot be created")), qPrintable(error));
+        QCOMPARE(QFileInfo(blocker.fileName()).size(), 0);
     }
 
     void readOnlyPlacesAreRefused()
