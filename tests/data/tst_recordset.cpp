@@ -417,6 +417,89 @@ private Q_SLOTS:
         QCOMPARE(t.column(QStringLiteral("SELECT count(*) FROM Contact")), QStringList{"0"});
     }
 
+    void walksSeeWritesMadeBetweenTheirSteps()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet walker(t.db(), QStringLiteral("Availability"));
+        RecordSet other(t.db(), QStringLiteral("Availability"));
+        walker.refresh();
+        other.refresh();
+        const Conditions vacant{{QStringLiteral("Reserved"), QStringLiteral("FALSE")}};
+        QVERIFY(walker.findFirst(vacant));
+        QCOMPARE(walker.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+        // Bed 3 is taken and bed 4 removed while the walk goes on.
+        QVERIFY(other.findFirst({{QStringLiteral("BedNo"), QStringLiteral("3")}}));
+        QVERIFY(other.edit());
+        other.setValue(QStringLiteral("Reserved"), QStringLiteral("TRUE"));
+        QVERIFY(other.update());
+        QVERIFY(other.findFirst({{QStringLiteral("BedNo"), QStringLiteral("4")}}));
+        QVERIFY(other.remove());
+        QVERIFY(walker.findNext(vacant));
+        QCOMPARE(walker.text(QStringLiteral("BedNo")), QStringLiteral("5"));
+        QVERIFY(!walker.findNext(vacant));
+
+        walker.moveFirst();
+        QStringList seen;
+        for (; !walker.isEof(); walker.moveNext()) {
+            seen << walker.text(QStringLiteral("BedNo"));
+            if (seen.size() == 1) {
+                QVERIFY(other.findFirst({{QStringLiteral("BedNo"), QStringLiteral("5")}}));
+                QVERIFY(other.remove());
+            }
+        }
+        QCOMPARE(seen, (QStringList{"1", "2", "3", "6"}));
+    }
+
+    void aFindWithAnotherCriterionIsNotAnsweredFromTheLastOne()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        QVERIFY(beds.findFirst({{QStringLiteral("BedCode"), QStringLiteral("AGA")}}));
+        QVERIFY(beds.findNext({{QStringLiteral("BedCode"), QStringLiteral("ALB")}}));
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("3"));
+        QVERIFY(beds.findNext({{QStringLiteral("BedCode"), QStringLiteral("AGA")}}));
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("4"));
+        QVERIFY(!beds.findNext({{QStringLiteral("BedCode"), QStringLiteral("ALB")}}));
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("4"));
+        QVERIFY(beds.findNext({{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                               {QStringLiteral("Reserved"), QStringLiteral("TRUE")}}));
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("6"));
+    }
+
+    void everyColumnIsRightAfterAWalkThatReadOne()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.refresh();
+        // A walk that reads one column, then the other columns of where it ends.
+        const Conditions aga{{QStringLiteral("BedCode"), QStringLiteral("AGA")}};
+        QStringList numbers;
+        for (bool hit = beds.findFirst(aga); hit; hit = beds.findNext(aga))
+            numbers << beds.text(2);
+        QCOMPARE(numbers, (QStringList{"1", "2", "4", "6"}));
+        QCOMPARE(beds.text(QStringLiteral("Reserved")), QStringLiteral("TRUE"));
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("100"));
+        QCOMPARE(beds.text(QStringLiteral("Wards")), QStringLiteral("A"));
+        beds.moveFirst();
+        beds.moveNext();
+        QCOMPARE(beds.text(QStringLiteral("BedCode")), QStringLiteral("AGA"));
+        QCOMPARE(beds.text(QStringLiteral("Reserved")), QStringLiteral("TRUE"));
+        beds.moveNext();
+        QCOMPARE(beds.text(QStringLiteral("BedCode")), QStringLiteral("ALB"));
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("150"));
+        QVERIFY(beds.edit());
+        QCOMPARE(beds.text(QStringLiteral("Reserved")), QStringLiteral("False"));
+        beds.setValue(QStringLiteral("Charge"), QStringLiteral("175"));
+        QVERIFY(beds.update());
+        QCOMPARE(t.column(QStringLiteral("SELECT Wards || BedCode || BedNo || Reserved || Charge "
+                                         "FROM Availability WHERE BedNo = '3'")),
+                 QStringList{"AALB3False175"});
+    }
+
     void patientIdsCountFromOne()
     {
         test::TempDatabase t;
