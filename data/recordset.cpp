@@ -428,24 +428,25 @@ int RecordSet::rowCount() const
     return n;
 }
 
-void RecordSet::moveFirst()
+void RecordSet::moveToEnd(Statement &statement)
 {
     dropPending();
-    if (!positionOn(m_sql.first)) {
+    // No first or last row: the set is empty now.
+    if (!positionOn(statement)) {
         m_key = 0;
         m_bof = m_eof = true;
     }
     Q_EMIT currentChanged();
 }
 
+void RecordSet::moveFirst()
+{
+    moveToEnd(m_sql.first);
+}
+
 void RecordSet::moveLast()
 {
-    dropPending();
-    if (!positionOn(m_sql.last)) {
-        m_key = 0;
-        m_bof = m_eof = true;
-    }
-    Q_EMIT currentChanged();
+    moveToEnd(m_sql.last);
 }
 
 void RecordSet::moveNext()

@@ -159,6 +159,7 @@ private:
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
     void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;
     bool positionOn(Statement &s, const QVariant &keyValue = {});
+    void moveToEnd(Statement &statement);
     bool findAfter(const Conditions &criterion, qint64 after);
     bool readAhead(const Conditions &criterion, qint64 after, int limit);
     Statement &findStatement(const QStringList &columns, quint32 mask);
