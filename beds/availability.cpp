@@ -1,8 +1,8 @@
 #include "beds/availability.h"
 
 #include "beds/bedcodes.h"
-#include "beds/layout.h"
 #include "beds/vacancy.h"
+#include "shell/controls.h"
 #include "shell/datacontrol.h"
 #include "shell/fields.h"
 #include "shell/flexgrid.h"
@@ -11,6 +11,7 @@
 #include "shell/messages.h"
 #include "shell/password.h"
 #include "shell/session.h"
+#include "shell/twips.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -31,20 +32,6 @@ const QRect kRegisterArea(90, 60, 8760, 6540);
 const QRect kDividerArea(9150, 60, 30, 6540);
 const QRect kPanelArea(9240, 60, 2310, 6540);
 
-QPushButton *button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-template <class Field> Field *named(const QString &name, QWidget *parent)
-{
-    auto *f = new Field(parent);
-    f->setObjectName(name);
-    return f;
-}
-
 } // namespace
 
 Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
@@ -56,18 +43,22 @@ Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
     auto *title = shell::look::title(QStringLiteral("Ward Details"), registerPart);
     auto *stars = shell::look::asterisks(registerPart);
     auto *wardsCaption = new QLabel(QStringLiteral("Availability of Beds in"), registerPart);
-    Command8 = button(QStringLiteral("\"A\" Ward"), QStringLiteral("Command8"), registerPart);
-    Command9 = button(QStringLiteral("\"B\" Ward"), QStringLiteral("Command9"), registerPart);
-    Command10 = button(QStringLiteral("\"C\" Ward"), QStringLiteral("Command10"), registerPart);
-    MSFlexGrid1 = named<shell::FlexGrid>(QStringLiteral("MSFlexGrid1"), registerPart);
-    Command12 = button(QStringLiteral("Vacancy"), QStringLiteral("Command12"), registerPart);
-    Command13 = button(QStringLiteral("End"), QStringLiteral("Command13"), registerPart);
-    Command6 = button(QStringLiteral("Modify"), QStringLiteral("Command6"), registerPart);
+    Command8 =
+        shell::button(QStringLiteral("\"A\" Ward"), QStringLiteral("Command8"), registerPart);
+    Command9 =
+        shell::button(QStringLiteral("\"B\" Ward"), QStringLiteral("Command9"), registerPart);
+    Command10 =
+        shell::button(QStringLiteral("\"C\" Ward"), QStringLiteral("Command10"), registerPart);
+    MSFlexGrid1 = shell::named(new shell::FlexGrid(registerPart), QStringLiteral("MSFlexGrid1"));
+    Command12 = shell::button(QStringLiteral("Vacancy"), QStringLiteral("Command12"), registerPart);
+    Command13 = shell::button(QStringLiteral("End"), QStringLiteral("Command13"), registerPart);
+    Command6 = shell::button(QStringLiteral("Modify"), QStringLiteral("Command6"), registerPart);
     Command6->setVisible(false);
     ModifyAccess =
-        button(QStringLiteral("Modify..."), QStringLiteral("ModifyAccess"), registerPart);
+        shell::button(QStringLiteral("Modify..."), QStringLiteral("ModifyAccess"), registerPart);
     ModifyAccess->setToolTip(QStringLiteral("Type the start-up password to change the register"));
-    ModifyPassword = named<shell::TextField>(QStringLiteral("ModifyPassword"), registerPart);
+    ModifyPassword =
+        shell::named(new shell::TextField(registerPart), QStringLiteral("ModifyPassword"));
     ModifyPassword->setEchoMode(QLineEdit::Password);
     ModifyPassword->setPlaceholderText(QStringLiteral("Password"));
     ModifyPassword->setVisible(false);
@@ -92,35 +83,35 @@ Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
     registerLayout->addLayout(wards);
     registerLayout->addWidget(MSFlexGrid1, 1);
     registerLayout->addLayout(commands);
-    placeTwips(registerPart, kRegisterArea);
+    shell::placeTwips(registerPart, kRegisterArea);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
-    placeTwips(divider, kDividerArea);
+    shell::placeTwips(divider, kDividerArea);
 
     // The editing panel.
     auto *panel = new QWidget(this);
-    Combo2 = named<shell::ComboField>(QStringLiteral("Combo2"), panel);
+    Combo2 = shell::named(new shell::ComboField(panel), QStringLiteral("Combo2"));
     Combo2->addItems(wardLetters());
-    Combo1 = named<shell::ComboField>(QStringLiteral("Combo1"), panel);
+    Combo1 = shell::named(new shell::ComboField(panel), QStringLiteral("Combo1"));
     Combo1->addItems(sectionWords());
-    Text3 = named<shell::TextField>(QStringLiteral("Text3"), panel);
+    Text3 = shell::named(new shell::TextField(panel), QStringLiteral("Text3"));
     shell::installNameFilter(Text3);
     Label12 = new QLabel(QStringLiteral("Number"), panel);
     Label12->setObjectName(QStringLiteral("Label12"));
-    Text4 = named<shell::TextField>(QStringLiteral("Text4"), panel);
+    Text4 = shell::named(new shell::TextField(panel), QStringLiteral("Text4"));
     Text4->setLocked(true);
-    Text5 = named<shell::TextField>(QStringLiteral("Text5"), panel);
+    Text5 = shell::named(new shell::TextField(panel), QStringLiteral("Text5"));
     Text5->setLocked(true);
-    Text6 = named<shell::TextField>(QStringLiteral("Text6"), panel);
+    Text6 = shell::named(new shell::TextField(panel), QStringLiteral("Text6"));
     Data1 = new shell::DataControl(database(), kTable, panel);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Beds"));
-    Command2 = button(QStringLiteral("Add"), QStringLiteral("Command2"), panel);
-    Command3 = button(QStringLiteral("Save"), QStringLiteral("Command3"), panel);
-    Command5 = button(QStringLiteral("Update"), QStringLiteral("Command5"), panel);
-    Command1 = button(QStringLiteral("Cancel"), QStringLiteral("Command1"), panel);
-    Command7 = button(QStringLiteral("OK"), QStringLiteral("Command7"), panel);
+    Command2 = shell::button(QStringLiteral("Add"), QStringLiteral("Command2"), panel);
+    Command3 = shell::button(QStringLiteral("Save"), QStringLiteral("Command3"), panel);
+    Command5 = shell::button(QStringLiteral("Update"), QStringLiteral("Command5"), panel);
+    Command1 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command1"), panel);
+    Command7 = shell::button(QStringLiteral("OK"), QStringLiteral("Command7"), panel);
 
     auto *fields = new QGridLayout;
     int row = 0;
@@ -147,7 +138,7 @@ Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
     panelLayout->addWidget(Data1);
     panelLayout->addLayout(buttons);
     panelLayout->addStretch();
-    placeTwips(panel, kPanelArea);
+    shell::placeTwips(panel, kPanelArea);
 
     Data1->bind(Combo2, QStringLiteral("Wards"));
     Data1->bind(Combo1, QStringLiteral("Gender"));

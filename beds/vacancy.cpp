@@ -1,12 +1,13 @@
 #include "beds/vacancy.h"
 
 #include "beds/bedcodes.h"
-#include "beds/layout.h"
+#include "shell/controls.h"
 #include "shell/datacontrol.h"
 #include "shell/fields.h"
 #include "shell/flexgrid.h"
 #include "shell/look.h"
 #include "shell/messages.h"
+#include "shell/twips.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -59,11 +60,11 @@ Vacancy::Vacancy(shell::ScreenHost &host) : shell::Screen(host)
     listLayout->addWidget(stars);
     listLayout->addWidget(MSFlexGrid1, 1);
     listLayout->addLayout(commands);
-    placeTwips(list, kListArea);
+    shell::placeTwips(list, kListArea);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
-    placeTwips(divider, kDividerArea);
+    shell::placeTwips(divider, kDividerArea);
 
     auto *panel = new QWidget(this);
     Option2 = new QRadioButton(QStringLiteral("By Gender"), panel);
@@ -103,7 +104,7 @@ Vacancy::Vacancy(shell::ScreenHost &host) : shell::Screen(host)
     panelLayout->addWidget(Command1);
     panelLayout->addStretch();
     panelLayout->addWidget(Data1);
-    placeTwips(panel, kPanelArea);
+    shell::placeTwips(panel, kPanelArea);
 
     MSFlexGrid1->bindTo(&Data1->recordset());
 

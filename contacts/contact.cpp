@@ -2,6 +2,7 @@
 
 #include "data/recordset.h"
 #include "data/textnumbers.h"
+#include "shell/controls.h"
 #include "shell/datacontrol.h"
 #include "shell/fields.h"
 #include "shell/keyfilters.h"
@@ -32,20 +33,12 @@ const QString kPhone = QStringLiteral("PHONE NUMBER");
 // NAME is read by its fixed place in the table when the name list is built.
 constexpr int kNamePosition = 4;
 
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using shell::button;
+using shell::named;
 
 QLabel *label(const QString &text, const char *name, QWidget *parent)
 {
-    return named(new QLabel(text, parent), name);
-}
-
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(text, parent), name);
+    return named(new QLabel(text, parent), QLatin1String(name));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/infoscreens.h"
+#include "shell/controls.h"
 
 #include "shell/fields.h"
 #include "shell/look.h"
@@ -21,17 +22,6 @@
 namespace wardlyn::shell {
 
 namespace {
-
-template <class W> W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    return named(new QPushButton(text, parent), name);
-}
 
 QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
 {

@@ -1,5 +1,6 @@
 #include "shell/twips.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <cmath>
@@ -14,6 +15,12 @@ int twipsToPixelsX(int twips, const QWidget *widget)
 int twipsToPixelsY(int twips, const QWidget *widget)
 {
     return int(std::lround(twips * double(widget->logicalDpiY()) / 1440.0));
+}
+
+void placeTwips(QWidget *child, const QRect &twips)
+{
+    child->setGeometry(twipsToPixelsX(twips.x(), child), twipsToPixelsY(twips.y(), child),
+                       twipsToPixelsX(twips.width(), child), twipsToPixelsY(twips.height(), child));
 }
 
 } // namespace wardlyn::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace wardlyn::shell {
@@ -8,5 +9,7 @@ namespace wardlyn::shell {
 // widget's logical DPI.
 int twipsToPixelsX(int twips, const QWidget *widget);
 int twipsToPixelsY(int twips, const QWidget *widget);
+// Places a child of a screen at a rectangle given in twips.
+void placeTwips(QWidget *child, const QRect &twips);
 
 } // namespace wardlyn::shell
