@@ -2,16 +2,15 @@
 
 #include "beds/bedcodes.h"
 #include "beds/vacancy.h"
-#include "shell/controls.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/flexgrid.h"
-#include "shell/keyfilters.h"
-#include "shell/look.h"
-#include "shell/messages.h"
-#include "shell/password.h"
-#include "shell/session.h"
-#include "shell/twips.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/services.h"
+#include "shell/toolkit/twips.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -339,8 +338,7 @@ void Availability::onModifyPasswordEntered()
 {
     const QString entered = ModifyPassword->text();
     ModifyPassword->clear();
-    const shell::Session *session = shell::Session::current();
-    if (!session || !session->password().matches(entered)) {
+    if (!services().passwordMatches(entered)) {
         shell::tell(QStringLiteral("Your password is wrong"));
         ModifyPassword->setFocus();
         return;

@@ -1,10 +1,10 @@
 #include "beds/reservation.h"
 
 #include "beds/bedcodes.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/look.h"
-#include "shell/messages.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
 
 #include <QApplication>
 #include <QFocusEvent>

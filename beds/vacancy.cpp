@@ -1,13 +1,13 @@
 #include "beds/vacancy.h"
 
 #include "beds/bedcodes.h"
-#include "shell/controls.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/flexgrid.h"
-#include "shell/look.h"
-#include "shell/messages.h"
-#include "shell/twips.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/twips.h"
 
 #include <QButtonGroup>
 #include <QFrame>

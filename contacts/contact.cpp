@@ -2,12 +2,12 @@
 
 #include "data/recordset.h"
 #include "data/textnumbers.h"
-#include "shell/controls.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/keyfilters.h"
-#include "shell/look.h"
-#include "shell/messages.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "shell/infoscreens.h"
-#include "shell/controls.h"
+#include "shell/toolkit/controls.h"
 
-#include "shell/fields.h"
-#include "shell/look.h"
-#include "shell/session.h"
 #include "shell/settings.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/services.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -80,13 +80,6 @@ QStringList columns(const QList<QStringList> &rows)
     return lines;
 }
 
-QStringList doctorNames()
-{
-    if (Session *session = Session::current())
-        return session->settings().doctorNames();
-    return {};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -98,7 +91,9 @@ Faculty::Faculty(ScreenHost &host) : Screen(host)
 
     QList<QStringList> rows{{QStringLiteral("Doctor"), QStringLiteral("Section"),
                              QStringLiteral("OPD"), QStringLiteral("Cunceltancy")}};
-    const QStringList names = doctorNames();
+    QStringList names = services().setting(QStringLiteral("faculty/doctors")).toStringList();
+    if (names.isEmpty())
+        names = Settings::sampleDoctorNames();
     for (size_t i = 0; i < kFacultyLines.size(); ++i) {
         const FacultyLine &l = kFacultyLines[i];
         rows << QStringList{names.value(int(i)), QString::fromLatin1(l.section),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/screen.h"
+#include "shell/toolkit/screen.h"
 
 #include <QList>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "contacts/contact.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
-#include "shell/screen.h"
+#include "shell/toolkit/screen.h"
 
 namespace wardlyn::shell {
 

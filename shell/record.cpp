@@ -1,7 +1,7 @@
 #include "shell/record.h"
 
 #include "shell/pictures.h"
-#include "shell/screen.h"
+#include "shell/toolkit/screen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -64,7 +64,7 @@ constexpr Item kItems[] = {
 
 } // namespace
 
-Record::Record(data::Database &database, QWidget *parent) : QMainWindow(parent)
+Record::Record(Services &services, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Record"));
     setWindowTitle(QStringLiteral("Hospital"));
@@ -73,7 +73,7 @@ Record::Record(data::Database &database, QWidget *parent) : QMainWindow(parent)
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
-    m_host = new ScreenHost(database, m_area, this);
+    m_host = new ScreenHost(services, m_area, this);
     buildMenus();
 }
 

@@ -16,6 +16,7 @@ class Database;
 namespace wardlyn::shell {
 
 class ScreenHost;
+class Services;
 
 // The main window: holds every screen as a child window and carries the
 // menus that open them.
@@ -23,7 +24,7 @@ class Record : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Record(data::Database &database, QWidget *parent = nullptr);
+    explicit Record(Services &services, QWidget *parent = nullptr);
     ~Record() override;
 
     ScreenHost &host() const { return *m_host; }

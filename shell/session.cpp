@@ -4,9 +4,9 @@
 #include "shell/menuroutes.h"
 #include "shell/password.h"
 #include "shell/record.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/splash.h"
+#include "shell/toolkit/screen.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -44,6 +44,16 @@ Record *Session::record() const
     return m_record;
 }
 
+bool Session::passwordMatches(const QString &entered) const
+{
+    return m_password->matches(entered);
+}
+
+QVariant Session::setting(const QString &key, const QVariant &fallback) const
+{
+    return m_settings->value(key, fallback);
+}
+
 Session *Session::current()
 {
     return currentSession;
@@ -60,7 +70,7 @@ void Session::openMainWindow()
 {
     if (m_record)
         return;
-    m_record = new Record(*m_database);
+    m_record = new Record(*this);
     m_record->setAttribute(Qt::WA_DeleteOnClose, false);
     connectMenuRoutes(*m_record);
     connect(m_record, &Record::exitRequested, this, &Session::end);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/toolkit/services.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -18,7 +20,7 @@ class frmSplash;
 
 // One run of the program: its settings, its database, the start-up screen
 // and then the main window.
-class Session : public QObject
+class Session : public QObject, public Services
 {
     Q_OBJECT
 public:
@@ -29,7 +31,9 @@ public:
 
     Settings &settings() const { return *m_settings; }
     const PasswordCheck &password() const { return *m_password; }
-    data::Database &database() const { return *m_database; }
+    data::Database &database() const override { return *m_database; }
+    bool passwordMatches(const QString &entered) const override;
+    QVariant setting(const QString &key, const QVariant &fallback = {}) const override;
     frmSplash *splash() const;
     Record *record() const;
 

@@ -53,8 +53,16 @@ bool Settings::setPasswordHash(const QString &hash)
 QStringList Settings::doctorNames() const
 {
     const QStringList stored = m_settings->value(kDoctors).toStringList();
-    if (!stored.isEmpty())
-        return stored;
+    return stored.isEmpty() ? sampleDoctorNames() : stored;
+}
+
+QVariant Settings::value(const QString &key, const QVariant &fallback) const
+{
+    return m_settings->value(key, fallback);
+}
+
+QStringList Settings::sampleDoctorNames()
+{
     return {QStringLiteral("Dr. A. Mehta"), QStringLiteral("Dr. R. Kulkarni"),
             QStringLiteral("Dr. S. Iyer"),  QStringLiteral("Dr. P. Deshmukh"),
             QStringLiteral("Dr. N. Rao"),   QStringLiteral("Dr. V. Joshi")};

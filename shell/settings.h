@@ -30,6 +30,10 @@ public:
     // The doctors listed on the faculty screen, in order (a comma-separated
     // list in the file).
     QStringList doctorNames() const;
+    // The names shown when the file lists none.
+    static QStringList sampleDoctorNames();
+    // Any value of the file, `fallback` when it holds none.
+    QVariant value(const QString &key, const QVariant &fallback = {}) const;
 
     static QString defaultFileName();
     static QString defaultDatabasePath();

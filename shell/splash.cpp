@@ -1,10 +1,10 @@
 #include "shell/splash.h"
 
-#include "shell/fields.h"
-#include "shell/look.h"
-#include "shell/messages.h"
 #include "shell/password.h"
 #include "shell/pictures.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

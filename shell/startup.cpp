@@ -1,12 +1,12 @@
 #include "shell/startup.h"
 
 #include "data/database.h"
-#include "shell/messages.h"
 #include "shell/password.h"
 #include "shell/pictures.h"
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "shell/terminal.h"
+#include "shell/toolkit/messages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -5,10 +5,10 @@
 #include "beds/vacancy.h"
 #include "data/database.h"
 #include "data/recordset.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/flexgrid.h"
 #include "shell/record.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/flexgrid.h"
 
 #include "../support/guitest.h"
 

@@ -3,9 +3,9 @@
 #include "beds/availability.h"
 #include "beds/reservation.h"
 #include "data/database.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
 #include "shell/record.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
 
 #include "../support/guitest.h"
 

@@ -3,10 +3,10 @@
 #include "contacts/contact.h"
 #include "data/recordset.h"
 #include "data/schema.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/screen.h"
-#include "shell/twips.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/screen.h"
+#include "shell/toolkit/twips.h"
 
 #include "../support/guitest.h"
 

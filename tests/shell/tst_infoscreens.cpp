@@ -1,12 +1,12 @@
 // The information screens, opened from the main window's menu and driven
 // through their buttons.
-#include "shell/fields.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
-#include "shell/screen.h"
 #include "shell/session.h"
 #include "shell/settings.h"
-#include "shell/twips.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/screen.h"
+#include "shell/toolkit/twips.h"
 
 #include "../support/guitest.h"
 

@@ -1,10 +1,10 @@
 // The main window with real screens: showing a screen again, and Exit.
 #include "beds/availability.h"
 #include "contacts/contact.h"
-#include "shell/fields.h"
 #include "shell/record.h"
-#include "shell/screen.h"
 #include "shell/session.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/screen.h"
 
 #include "../support/guitest.h"
 

@@ -1,12 +1,12 @@
 // The start-up screen and the main window, driven as the operator does.
-#include "shell/fields.h"
-#include "shell/messages.h"
 #include "shell/password.h"
 #include "shell/record.h"
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/messages.h"
 
 #include <QAction>
 #include <QLabel>

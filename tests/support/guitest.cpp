@@ -5,10 +5,10 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "shell/record.h"
-#include "shell/screen.h"
 #include "shell/session.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "shell/toolkit/screen.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/fields.h"
+#include "shell/toolkit/fields.h"
 
 namespace wardlyn::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/messages.h"
+#include "shell/toolkit/messages.h"
 
 #include <QList>
 #include <QObject>

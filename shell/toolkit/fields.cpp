@@ -1,4 +1,4 @@
-#include "shell/fields.h"
+#include "shell/toolkit/fields.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "shell/messages.h"
+#include "shell/toolkit/messages.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,8 +1,9 @@
-#include "shell/screen.h"
+#include "shell/toolkit/screen.h"
 
-#include "shell/fields.h"
-#include "shell/look.h"
-#include "shell/twips.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/services.h"
+#include "shell/toolkit/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,11 @@ namespace wardlyn::shell {
 Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
 {
     look::apply(this);
+}
+
+Services &Screen::services() const
+{
+    return m_host.services();
 }
 
 data::Database &Screen::database() const
@@ -92,9 +98,20 @@ bool Screen::isShown() const
     return !w->isHidden() && !isHidden();
 }
 
-ScreenHost::ScreenHost(data::Database &database, QMdiArea *area, QObject *parent)
-    : QObject(parent), m_db(database), m_area(area)
+ScreenHost::ScreenHost(Services &services, QMdiArea *area, QObject *parent)
+    : QObject(parent), m_services(&services), m_area(area)
 {
+}
+
+ScreenHost::ScreenHost(data::Database &database, QMdiArea *area, QObject *parent)
+    : QObject(parent), m_ownServices(std::make_unique<DatabaseServices>(database)),
+      m_services(m_ownServices.get()), m_area(area)
+{
+}
+
+data::Database &ScreenHost::database() const
+{
+    return m_services->database();
 }
 
 ScreenHost::~ScreenHost()

@@ -1,4 +1,4 @@
-#include "shell/look.h"
+#include "shell/toolkit/look.h"
 
 #include <QFont>
 #include <QFrame>

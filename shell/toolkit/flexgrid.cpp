@@ -1,4 +1,4 @@
-#include "shell/flexgrid.h"
+#include "shell/toolkit/flexgrid.h"
 
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -16,6 +18,7 @@ class Database;
 namespace wardlyn::shell {
 
 class ScreenHost;
+class Services;
 
 // A data screen: a child window of the main window that exists at most once.
 // The host creates it, runs load() once, and shows, hides or unloads it.
@@ -26,6 +29,7 @@ public:
     explicit Screen(ScreenHost &host);
 
     ScreenHost &host() const { return m_host; }
+    Services &services() const;
     data::Database &database() const;
 
     // Window size in twips (1/1440 inch), frame included.
@@ -75,10 +79,13 @@ class ScreenHost : public QObject
 {
     Q_OBJECT
 public:
+    ScreenHost(Services &services, QMdiArea *area, QObject *parent = nullptr);
+    // A host whose screens see the database alone (no password, default settings).
     ScreenHost(data::Database &database, QMdiArea *area, QObject *parent = nullptr);
     ~ScreenHost() override;
 
-    data::Database &database() const { return m_db; }
+    Services &services() const { return *m_services; }
+    data::Database &database() const;
     QMdiArea *area() const { return m_area; }
 
     // Creates the screen when needed, makes it visible and brings it to the front.
@@ -115,7 +122,8 @@ private:
     void reveal(Screen *screen);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    data::Database &m_db;
+    std::unique_ptr<Services> m_ownServices;
+    Services *m_services;
     QPointer<QMdiArea> m_area;
     QHash<QString, QPointer<Screen>> m_screens;
 };

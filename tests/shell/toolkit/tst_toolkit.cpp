@@ -2,15 +2,15 @@
 // the navigator, the grid and message boxes.
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
-#include "shell/datacontrol.h"
-#include "shell/fields.h"
-#include "shell/flexgrid.h"
-#include "shell/keyfilters.h"
-#include "shell/messages.h"
-#include "shell/screen.h"
-#include "shell/twips.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/screen.h"
+#include "shell/toolkit/twips.h"
 
-#include "../support/tempdatabase.h"
+#include "../../support/tempdatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

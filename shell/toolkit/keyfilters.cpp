@@ -1,4 +1,4 @@
-#include "shell/keyfilters.h"
+#include "shell/toolkit/keyfilters.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

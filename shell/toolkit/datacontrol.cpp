@@ -1,6 +1,6 @@
-#include "shell/datacontrol.h"
+#include "shell/toolkit/datacontrol.h"
 
-#include "shell/messages.h"
+#include "shell/toolkit/messages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/twips.h"
+#include "shell/toolkit/twips.h"
 
 #include <QRect>
 #include <QWidget>
