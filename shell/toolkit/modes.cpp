@@ -1,0 +1,90 @@
+#include "shell/toolkit/modes.h"
+
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace wardlyn::shell {
+
+namespace {
+
+bool hasLockedState(const QWidget *w)
+{
+    return w->metaObject()->indexOfProperty("locked") >= 0;
+}
+
+void apply(QWidget *w, const State &s)
+{
+    w->setEnabled(s.enabled);
+    w->setVisible(s.visible);
+    if (hasLockedState(w))
+        w->setProperty("locked", s.locked);
+}
+
+} // namespace
+
+ModeTable::ModeTable(QWidget *screen) : QObject(screen), m_screen(screen)
+{
+    setObjectName(QStringLiteral("modes"));
+}
+
+ModeTable *ModeTable::of(const QWidget *screen)
+{
+    return screen->findChild<ModeTable *>(QStringLiteral("modes"), Qt::FindDirectChildrenOnly);
+}
+
+void ModeTable::addMode(int mode, std::initializer_list<Row> rows)
+{
+    QList<Entry> entries;
+    for (const Row &row : rows) {
+        auto *w = m_screen->findChild<QWidget *>(row.first);
+        if (!w)
+            throw std::logic_error("mode table: no control named " + row.first.toStdString());
+        if (row.second.locked && !hasLockedState(w))
+            throw std::logic_error("mode table: " + row.first.toStdString() + " cannot be locked");
+        entries.append({w, row.first, row.second});
+    }
+    if (!m_modes.contains(mode))
+        m_order.append(mode);
+    m_modes.insert(mode, entries);
+}
+
+void ModeTable::enterMode(int mode)
+{
+    Q_ASSERT(m_modes.contains(mode));
+    m_current = mode;
+    const QList<Entry> entries = m_modes.value(mode);
+    for (const Entry &e : entries) {
+        if (e.control && e.state.enabled)
+            apply(e.control, e.state);
+    }
+    for (const Entry &e : entries) {
+        if (e.control && !e.state.enabled)
+            apply(e.control, e.state);
+    }
+}
+
+QStringList ModeTable::mismatches() const
+{
+    QStringList out;
+    for (const Entry &e : m_modes.value(m_current)) {
+        if (!e.control) {
+            out << e.name + QStringLiteral(": gone");
+            continue;
+        }
+        const QWidget *w = e.control;
+        auto differs = [&](const char *what, bool table, bool widget) {
+            if (table != widget)
+                out << QStringLiteral("%1: %2 is %3, the table says %4")
+                           .arg(e.name, QLatin1String(what), widget ? u"true" : u"false",
+                                table ? u"true" : u"false");
+        };
+        differs("enabled", e.state.enabled, w->isEnabled());
+        differs("visible", e.state.visible, !w->isHidden());
+        if (hasLockedState(w))
+            differs("locked", e.state.locked, w->property("locked").toBool());
+    }
+    return out;
+}
+
+} // namespace wardlyn::shell

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <utility>
+
+class QWidget;
+
+namespace wardlyn::shell {
+
+// What a mode does to one control: enabled or not, shown or hidden, locked
+// (shows its text and takes the focus but refuses changes) or open. Combine
+// with |, e.g. `Off | Hidden`.
+struct State
+{
+    bool enabled = true;
+    bool visible = true;
+    bool locked = false;
+};
+inline constexpr State On{};                    // enabled, shown, open
+inline constexpr State Off{false, true, false}; // disabled
+inline constexpr State Hidden{true, false, false};
+inline constexpr State Locked{true, true, true}; // fields only
+constexpr State operator|(State a, State b)
+{
+    return {a.enabled && b.enabled, a.visible && b.visible, a.locked || b.locked};
+}
+
+// The modes of a screen as data: for each mode, the state of each control it
+// names (by objectName). Controls a mode does not name keep their state.
+// Locked needs a field with a `locked` property (the toolkit's fields).
+//
+//   enum class Mode { Browsing, Editing };
+//   m_modes = new shell::ModeTable(this);
+//   m_modes->add(Mode::Browsing, {{"Command2", On}, {"Command3", Off}, {"Text3", Locked}});
+//   m_modes->add(Mode::Editing, {{"Command2", Off}, {"Command3", On}, {"Text3", On}});
+//   m_modes->enter(Mode::Browsing);
+//
+// Names are looked up when a mode is added: a name with no control under the
+// screen, or Locked on a control without a locked state, throws
+// std::logic_error (a fault of the screen's code, found the first time it is
+// built). The table is a child of the screen, so tests find it with
+// ModeTable::of(screen) and compare it with the widgets (mismatches()).
+class ModeTable : public QObject
+{
+    Q_OBJECT
+public:
+    using Row = std::pair<QString, State>;
+
+    explicit ModeTable(QWidget *screen);
+
+    template <class M> void add(M mode, std::initializer_list<Row> rows)
+    {
+        addMode(static_cast<int>(mode), rows);
+    }
+    // Sets every control the mode names. Controls that come on go first,
+    // so a button that goes off while it has the focus hands it to one
+    // that is on.
+    template <class M> void enter(M mode) { enterMode(static_cast<int>(mode)); }
+    template <class M> bool in(M mode) const { return m_current == static_cast<int>(mode); }
+
+    // The mode last entered, -1 before the first.
+    int current() const { return m_current; }
+    QList<int> modes() const { return m_order; }
+    // For each control the current mode names whose widget is not in the
+    // state the table gives, a line saying what differs. Empty when the
+    // widgets follow the table.
+    QStringList mismatches() const;
+
+    // The table of a screen, or nullptr when it has none.
+    static ModeTable *of(const QWidget *screen);
+
+private:
+    struct Entry
+    {
+        QPointer<QWidget> control;
+        QString name;
+        State state;
+    };
+    void addMode(int mode, std::initializer_list<Row> rows);
+    void enterMode(int mode);
+
+    QWidget *m_screen;
+    QHash<int, QList<Entry>> m_modes;
+    QList<int> m_order;
+    int m_current = -1;
+};
+
+} // namespace wardlyn::shell
