@@ -1,5 +1,6 @@
 #include "movement/ledger.h"
 
+#include "beds/bedcodes.h"
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 
@@ -8,6 +9,7 @@ namespace wardlyn::movement {
 namespace {
 
 const QString kRegister = QStringLiteral("Availability");
+const QString kLedger = QStringLiteral("TransferIntimation");
 const QString kAdmissions = QStringLiteral("AInt");
 const QString kBedCode = QStringLiteral("BedCode");
 const QString kPatientId = QStringLiteral("PatientID");
@@ -31,14 +33,14 @@ QString stayCharge(const QString &rate, const QString &days)
     return data::formatAmount(data::numericValue(rate) * data::numericValue(days));
 }
 
-BedRates::BedRates(data::Database &database)
+BedRegister::BedRegister(data::Database &database)
     : m_register(std::make_unique<data::RecordSet>(database, kRegister))
 {
 }
 
-BedRates::~BedRates() = default;
+BedRegister::~BedRegister() = default;
 
-std::optional<QString> BedRates::of(const QString &code)
+std::optional<QString> BedRegister::rate(const QString &code)
 {
     m_register->setSource(kRegister, {{kBedCode, code}});
     if (!m_register->refresh())
@@ -47,6 +49,37 @@ std::optional<QString> BedRates::of(const QString &code)
     if (!m_register->hasCurrent())
         return std::nullopt;
     return m_register->text(QStringLiteral("Charge"));
+}
+
+bool BedRegister::isVacant(const Bed &bed)
+{
+    m_register->setSource(kRegister, {{kBedCode, bed.code}, {QStringLiteral("BedNo"), bed.number}});
+    if (!m_register->refresh() || !m_register->hasCurrent())
+        return false;
+    return m_register->text(QStringLiteral("Reserved"))
+               .compare(QLatin1String(beds::kVacant), Qt::CaseInsensitive) == 0;
+}
+
+Ledger::Ledger(data::Database &database)
+    : m_moves(std::make_unique<data::RecordSet>(database, kLedger))
+{
+}
+
+Ledger::~Ledger() = default;
+
+Bed Ledger::placeOf(const QString &patientId)
+{
+    m_moves->setSource(kLedger, {{kPatientId, patientId}});
+    if (!m_moves->refresh())
+        return {};
+    m_moves->moveLast();
+    return placeAfter(*m_moves);
+}
+
+bool Ledger::hasMoves(const QString &patientId)
+{
+    m_moves->setSource(kLedger, {{kPatientId, patientId}});
+    return m_moves->refresh() && m_moves->hasCurrent();
 }
 
 PatientNumbers::PatientNumbers(data::Database &database)

@@ -41,22 +41,45 @@ bool isDischarged(const Bed &place);
 // numeric reading (an empty or "--" text reads 0), as plain decimal text.
 QString stayCharge(const QString &rate, const QString &days);
 
-// The day rate of a bed code: the Charge of the last register row, in
-// stored order, whose BedCode is that code (without regard to case). It
-// keeps one record set over the register for as long as its owner lives.
-class BedRates
+// What the movement screens read from the bed register. It keeps one
+// record set over the register for as long as its owner lives; every read
+// sees the file as it is now.
+class BedRegister
 {
 public:
-    explicit BedRates(data::Database &database);
-    ~BedRates();
-    BedRates(const BedRates &) = delete;
-    BedRates &operator=(const BedRates &) = delete;
+    explicit BedRegister(data::Database &database);
+    ~BedRegister();
+    BedRegister(const BedRegister &) = delete;
+    BedRegister &operator=(const BedRegister &) = delete;
 
-    // The rate, or nothing when no register row has the code.
-    std::optional<QString> of(const QString &code);
+    // The day rate of a bed code: the Charge of the last register row, in
+    // stored order, whose BedCode is that code (without regard to case);
+    // nothing when no row has the code.
+    std::optional<QString> rate(const QString &code);
+    // True when the bed is in the register and its flag reads vacant
+    // ("FALSE" in any letter case).
+    bool isVacant(const Bed &bed);
 
 private:
     std::unique_ptr<data::RecordSet> m_register;
+};
+
+// The place a patient's bed moves lead to now: the to-bed of his last row
+// in the ledger as the file holds it; empty when he has no row.
+class Ledger
+{
+public:
+    explicit Ledger(data::Database &database);
+    ~Ledger();
+    Ledger(const Ledger &) = delete;
+    Ledger &operator=(const Ledger &) = delete;
+
+    Bed placeOf(const QString &patientId);
+    // True when the patient has at least one bed move.
+    bool hasMoves(const QString &patientId);
+
+private:
+    std::unique_ptr<data::RecordSet> m_moves;
 };
 
 // The patient ID a new admission gets: the number of admissions plus 1;

@@ -131,15 +131,54 @@ private Q_SLOTS:
         addBed(QStringLiteral("AGB"), QStringLiteral("1"), QStringLiteral("200"));
         addBed(QStringLiteral("ALA"), QStringLiteral("2"), QStringLiteral("300"));
         addBed(QStringLiteral("AGB"), QStringLiteral("3"), QStringLiteral("250"));
-        movement::BedRates rates(t->db());
-        QCOMPARE(rates.of(QStringLiteral("AGB")), std::optional<QString>(QStringLiteral("250")));
-        QCOMPARE(rates.of(QStringLiteral("ALA")), std::optional<QString>(QStringLiteral("300")));
-        QCOMPARE(rates.of(QStringLiteral("agb")), std::optional<QString>(QStringLiteral("250")));
-        QCOMPARE(rates.of(QStringLiteral("CCC")), std::nullopt);
-        QCOMPARE(rates.of(QString()), std::nullopt);
+        movement::BedRegister rates(t->db());
+        QCOMPARE(rates.rate(QStringLiteral("AGB")), std::optional<QString>(QStringLiteral("250")));
+        QCOMPARE(rates.rate(QStringLiteral("ALA")), std::optional<QString>(QStringLiteral("300")));
+        QCOMPARE(rates.rate(QStringLiteral("agb")), std::optional<QString>(QStringLiteral("250")));
+        QCOMPARE(rates.rate(QStringLiteral("CCC")), std::nullopt);
+        QCOMPARE(rates.rate(QString()), std::nullopt);
         // A bed added later with another rate gives the code its new rate.
         addBed(QStringLiteral("AGB"), QStringLiteral("4"), QStringLiteral("275"));
-        QCOMPARE(rates.of(QStringLiteral("AGB")), std::optional<QString>(QStringLiteral("275")));
+        QCOMPARE(rates.rate(QStringLiteral("AGB")), std::optional<QString>(QStringLiteral("275")));
+    }
+
+    void vacancyIsReadFromTheFileNow_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("vacant");
+        QTest::addRow("FALSE") << "FALSE" << true;
+        QTest::addRow("False") << "False" << true;
+        QTest::addRow("false") << "false" << true;
+        QTest::addRow("TRUE") << "TRUE" << false;
+        QTest::addRow("empty") << "" << false;
+    }
+    void vacancyIsReadFromTheFileNow()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, vacant);
+        addBed(QStringLiteral("AGB"), QStringLiteral("1"), QStringLiteral("200"));
+        movement::BedRegister beds(t->db());
+        QVERIFY(beds.isVacant({QStringLiteral("AGB"), QStringLiteral("1")}));
+        t->column(QStringLiteral("UPDATE Availability SET Reserved = ?"), {flag});
+        t->db().noteWrite(QStringLiteral("Availability"));
+        QCOMPARE(beds.isVacant({QStringLiteral("AGB"), QStringLiteral("1")}), vacant);
+        // A bed that is not in the register is not vacant.
+        QVERIFY(!beds.isVacant({QStringLiteral("AGB"), QStringLiteral("2")}));
+        QVERIFY(!beds.isVacant({QStringLiteral("ALA"), QStringLiteral("1")}));
+    }
+
+    void ledgerGivesThePlaceAsTheFileHoldsIt()
+    {
+        movement::Ledger ledger(t->db());
+        QVERIFY(!ledger.hasMoves(QStringLiteral("7")));
+        QCOMPARE(ledger.placeOf(QStringLiteral("7")), Bed{});
+        addMove(QStringLiteral("7"), QStringLiteral("AGB"), QStringLiteral("7"));
+        QVERIFY(ledger.hasMoves(QStringLiteral("7")));
+        QCOMPARE(ledger.placeOf(QStringLiteral("7")), (Bed{"AGB", "7"}));
+        addMove(QStringLiteral("17"), QStringLiteral("ALA"), QStringLiteral("2"));
+        addMove(QStringLiteral("7"), QStringLiteral("CCA"), QStringLiteral("9"));
+        QCOMPARE(ledger.placeOf(QStringLiteral("7")), (Bed{"CCA", "9"}));
+        QCOMPARE(ledger.placeOf(QStringLiteral("17")), (Bed{"ALA", "2"}));
     }
 
     void patientNumbers_data()
