@@ -106,6 +106,10 @@ Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
     Data1 = new shell::DataControl(database(), kTable, panel);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Beds"));
+    // The number shown on Add is a proposal: the write takes the number by
+    // the same rule inside its own transaction, the next free one when
+    // another program took it meanwhile.
+    Data1->setNumbering(data::Numbering{QStringLiteral("BedNo"), {}, 1});
     Command2 = shell::button(QStringLiteral("Add"), QStringLiteral("Command2"), panel);
     Command3 = shell::button(QStringLiteral("Save"), QStringLiteral("Command3"), panel);
     Command5 = shell::button(QStringLiteral("Update"), QStringLiteral("Command5"), panel);

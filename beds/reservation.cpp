@@ -78,6 +78,12 @@ ReservationScreen::ReservationScreen(shell::ScreenHost &host, const Wording &wor
     Combo1->setFocus();
 
     connect(Combo1, &shell::ComboField::lostFocus, this, &ReservationScreen::onCombo1LostFocus);
+    data::RecordSet &bed = Data1->recordset();
+    connect(&bed, &data::RecordSet::refreshed, this, &ReservationScreen::noteFlagShown);
+    connect(&bed, &data::RecordSet::currentChanged, this, [this, &bed] {
+        if (bed.currentKey() != m_flagKey)
+            noteFlagShown();
+    });
     connect(Command2, &QPushButton::clicked, this, &ReservationScreen::onEndClicked);
 }
 
@@ -121,18 +127,33 @@ void ReservationScreen::onCombo1LostFocus()
         return;
     }
     // Only the flag is written, on the bed as the file holds it now, so a
-    // change another screen made to the bed meanwhile is kept.
+    // change another screen made to the bed meanwhile is kept; and only
+    // while the flag is still what this screen read, in the same statement,
+    // so a bed another program took or freed meanwhile is never booked twice.
     data::RecordSet &bed = Data1->recordset();
+    const QString reserved = QStringLiteral("Reserved");
     if (!bed.edit()) {
         shell::tell(QStringLiteral("The record could not be saved: %1").arg(bed.lastError()));
         return;
     }
-    bed.setValue(QStringLiteral("Reserved"), required);
-    if (!bed.update()) {
+    bed.setValue(reserved, required);
+    if (!bed.updateIf({{reserved, m_flagShown}})) {
+        const bool elsewhere = !bed.conflict().isEmpty();
         const QString error = bed.lastError();
         Data1->cancel();
-        shell::tell(QStringLiteral("The record could not be saved: %1").arg(error));
+        noteFlagShown();
+        shell::tell(elsewhere ? QString::fromLatin1(m_wording.changedElsewhere)
+                              : QStringLiteral("The record could not be saved: %1").arg(error));
+        return;
     }
+    m_flagShown = required;
+}
+
+void ReservationScreen::noteFlagShown()
+{
+    const data::RecordSet &bed = Data1->recordset();
+    m_flagKey = bed.currentKey();
+    m_flagShown = bed.text(QStringLiteral("Reserved"));
 }
 
 void ReservationScreen::onEndClicked()
@@ -154,7 +175,9 @@ void ReservationScreen::closeRequested()
 Reservation::Reservation(shell::ScreenHost &host)
     : ReservationScreen(host, {"Make your bed reserved here",
                                "Please Make reservation True for selected Bed", kTaken, kVacant,
-                               "Please Reserve the Bed", "Please Reserve the bed", 3900, 6240})
+                               "Please Reserve the Bed", "Please Reserve the bed", 3900, 6240,
+                               "Another program has reserved this bed in the meantime. Please "
+                               "choose another bed."})
 {
     setObjectName(QStringLiteral("Reservation"));
 }
@@ -167,7 +190,9 @@ void Reservation::bringToFront()
 Reservation2::Reservation2(shell::ScreenHost &host)
     : ReservationScreen(host, {"Reservation2", "Please Make reservation False for selected Bed",
                                kVacant, kTaken, "Please cancel your Reservation ",
-                               "Please cancel your Reservation", 3780, 6135})
+                               "Please cancel your Reservation", 3780, 6135,
+                               "Another program has changed the reservation of this bed in the "
+                               "meantime; it is shown as the file holds it now."})
 {
     setObjectName(QStringLiteral("Reservation2"));
 }

@@ -47,6 +47,7 @@ protected:
         const char *endMessage;   // End with `opposite` still in the box
         int widthTwips;
         int heightTwips;
+        const char *changedElsewhere; // the flag was changed by another program
     };
     ReservationScreen(shell::ScreenHost &host, const Wording &wording);
 
@@ -61,8 +62,14 @@ private Q_SLOTS:
     void onEndClicked();
 
 private:
+    void noteFlagShown();
+
     const Wording m_wording;
     Qt::FocusReason m_leaveReason = Qt::OtherFocusReason;
+    // The bed's flag as this screen last read or wrote it: the flag is set
+    // only while the file still holds it.
+    qint64 m_flagKey = 0;
+    QString m_flagShown;
 };
 
 // Marks a bed taken: "TRUE".

@@ -124,6 +124,10 @@ Database::Database(QString path, QString connectionName)
 
 Database::~Database()
 {
+    if (m_inWrite)
+        rollbackWrite();
+    if (m_versionQuery)
+        sqlite3_finalize(m_versionQuery);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -135,6 +139,96 @@ Database::~Database()
 QSqlDatabase Database::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+quint64 Database::dataVersion() const
+{
+    // PRAGMA data_version changes when another connection commits; this
+    // connection's own writes are counted by noteWrite.
+    if (m_versionQuery) {
+        if (sqlite3_step(m_versionQuery) == SQLITE_ROW) {
+            const qint64 file = sqlite3_column_int64(m_versionQuery, 0);
+            if (file != m_fileVersion) {
+                if (m_fileVersion >= 0)
+                    ++m_version;
+                m_fileVersion = file;
+            }
+        }
+        sqlite3_reset(m_versionQuery);
+    }
+    return m_version;
+}
+
+bool Database::run(const char *sql, QString *error)
+{
+    const int rc = sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (error)
+        *error = plainError(sqlite3_extended_errcode(m_handle));
+    return false;
+}
+
+bool Database::beginWrite(QString *error)
+{
+    Q_ASSERT(!m_inWrite);
+    if (!m_handle) {
+        *error = plainError(SQLITE_MISUSE);
+        return false;
+    }
+    if (!run("BEGIN IMMEDIATE", error))
+        return false;
+    m_inWrite = true;
+    return true;
+}
+
+bool Database::commitWrite(QString *error)
+{
+    if (!m_inWrite)
+        return true;
+    if (!run("COMMIT", error)) {
+        rollbackWrite();
+        return false;
+    }
+    m_inWrite = false;
+    return true;
+}
+
+void Database::rollbackWrite()
+{
+    if (!m_inWrite)
+        return;
+    if (sqlite3_get_autocommit(m_handle) == 0)
+        run("ROLLBACK", nullptr);
+    m_inWrite = false;
+}
+
+QString Database::plainError(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The database file is in use by another program. Please try again "
+                              "in a moment.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+        return QStringLiteral("The database file is damaged. Nothing more is written to it: "
+                              "please close the program and restore the file from a backup.");
+    case SQLITE_FULL:
+        return QStringLiteral("The disk that holds the database file is full. Please free some "
+                              "space and try again.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("The database file cannot be written to. Please check that it is "
+                              "not read-only.");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("The file already holds such a record, and it may be there only "
+                              "once.");
+    default:
+        return QStringLiteral("The database could not carry out the step.");
+    }
 }
 
 void Database::noteWrite(const QString &table)
@@ -188,6 +282,10 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
         if (!handle || sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr,
                                                 foldCollation) != SQLITE_OK)
             return fail(QStringLiteral("The text comparison cannot be set up."));
+        database->m_handle = handle;
+        if (sqlite3_prepare_v3(handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                               &database->m_versionQuery, nullptr) != SQLITE_OK)
+            return fail(plainError(sqlite3_extended_errcode(handle)));
 
         // Read-only checks first: a file that fails them is never written to.
         if (exists && info.size() > 0 && !checkSchema(db, &why))

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace wardlyn::data {
 
 // The one open hospital database file. Every record set of every screen
@@ -25,10 +28,23 @@ public:
     QString path() const { return m_path; }
     QSqlDatabase connection() const;
 
-    // Increases on every write through any record set. Record sets use it to
-    // know whether what they read earlier is still what the file holds.
-    quint64 dataVersion() const { return m_version; }
+    // Increases on every write through any record set of this program and
+    // whenever another connection (a second copy of the program, a tool)
+    // committed a change to the file. Record sets use it to know whether
+    // what they read earlier is still what the file holds.
+    quint64 dataVersion() const;
     void noteWrite(const QString &table);
+
+    // A write transaction that holds the file's write lock from its start
+    // (BEGIN IMMEDIATE), so what is read inside it stays true until commit.
+    // False, with error in plain words, when it cannot be begun or committed.
+    bool beginWrite(QString *error);
+    bool commitWrite(QString *error);
+    void rollbackWrite();
+    bool inWrite() const { return m_inWrite; }
+
+    // The operator's words for an SQLite result code.
+    static QString plainError(int code);
 
 Q_SIGNALS:
     void tableChanged(const QString &table);
@@ -36,9 +52,15 @@ Q_SIGNALS:
 private:
     Database(QString path, QString connectionName);
 
+    bool run(const char *sql, QString *error);
+
     QString m_path;
     QString m_connectionName;
-    quint64 m_version = 1;
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_versionQuery = nullptr;
+    mutable quint64 m_version = 1;
+    mutable qint64 m_fileVersion = -1;
+    bool m_inWrite = false;
 };
 
 // Compares two texts as the fold collation does: equal when they differ only
