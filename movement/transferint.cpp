@@ -90,6 +90,7 @@ void TransferInt::buildControls()
     side->addWidget(Label13);
     side->addWidget(Text3);
     side->addWidget(List1, 1);
+    side->addStretch(); // keeps the find box at the top while the list is hidden
     auto *top = new QHBoxLayout;
     top->addWidget(Frame1, 3);
     top->addLayout(side, 1);
