@@ -2,6 +2,7 @@
 
 #include "beds/availability.h"
 #include "contacts/contact.h"
+#include "movement/admissionint.h"
 #include "movement/transferint.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
@@ -16,6 +17,8 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
+    record.route(QStringLiteral("mnuAdInt"),
+                 [](ScreenHost &h) { h.show<movement::AdmissionInt>(); });
     record.route(QStringLiteral("mnuTransInt"),
                  [](ScreenHost &h) { h.get<movement::TransferInt>()->enterFindMode(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
