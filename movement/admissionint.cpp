@@ -15,6 +15,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QListWidgetItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -231,7 +232,7 @@ void AdmissionInt::onAddClicked()
     Text6->setText(data::todayStored());
     Text3->setText(m_numbers.next());
     Text1->setText(QStringLiteral("Admit"));
-    Text5->setFocus();
+    shell::focus::refocus(Text5);
 }
 
 void AdmissionInt::onSaveClicked()
@@ -388,7 +389,10 @@ void AdmissionInt::onListGotFocus()
 
 void AdmissionInt::onListClicked()
 {
-    Text9->setText(List1->text());
+    // The list reports the choice before it marks the item selected, so the
+    // current item is the one chosen.
+    const QListWidgetItem *item = List1->currentItem();
+    Text9->setText(item ? item->text() : QString());
 }
 
 void AdmissionInt::onListLostFocus()

@@ -15,6 +15,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QListWidgetItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -338,7 +339,8 @@ void TransferInt::enterFindMode()
     host().show(this);
     settlePendingMove();
     m_modes->enter(Mode::Find);
-    Text3->setFocus(); // empties it
+    shell::focus::refocus(Text3);
+    Text3->clear(); // the find box is emptied whenever it gets the focus
 }
 
 void TransferInt::beginAdmissionMove(const QString &patientId, const QString &bedCode,
@@ -352,7 +354,7 @@ void TransferInt::beginAdmissionMove(const QString &patientId, const QString &be
     Text5->setText(kNoBedText);
     Text6->setText(kNoBedText);
     Text8->setText(kNoBedText);
-    Text4->setFocus();
+    shell::focus::refocus(Text4);
 }
 
 void TransferInt::beginDischargeMove(const QString &patientId, const QString &bedCode,
@@ -367,7 +369,7 @@ void TransferInt::beginDischargeMove(const QString &patientId, const QString &be
     // The days of the last stay are typed afresh, never left from a move
     // entered earlier.
     Text8->clear();
-    Text4->setFocus();
+    shell::focus::refocus(Text4);
 }
 
 void TransferInt::onFindLostFocus()
@@ -400,7 +402,7 @@ void TransferInt::onAddClicked()
     startMove(m_found, Mode::Adding);
     Text8->clear();
     onToCodeChanged();
-    Text4->setFocus();
+    shell::focus::refocus(Text4);
 }
 
 bool TransferInt::saveMove()
@@ -488,7 +490,10 @@ void TransferInt::onListGotFocus()
 
 void TransferInt::onListClicked()
 {
-    Text9->setText(List1->text());
+    // The list reports the choice before it marks the item selected, so the
+    // current item is the one chosen.
+    const QListWidgetItem *item = List1->currentItem();
+    Text9->setText(item ? item->text() : QString());
 }
 
 void TransferInt::onListLostFocus()

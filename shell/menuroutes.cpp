@@ -3,6 +3,7 @@
 #include "beds/availability.h"
 #include "contacts/contact.h"
 #include "movement/admissionint.h"
+#include "movement/dischargeint.h"
 #include "movement/transferint.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
@@ -19,6 +20,8 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
     record.route(QStringLiteral("mnuAdInt"),
                  [](ScreenHost &h) { h.show<movement::AdmissionInt>(); });
+    record.route(QStringLiteral("mnuDisInt"),
+                 [](ScreenHost &h) { h.show<movement::DischargeInt>(); });
     record.route(QStringLiteral("mnuTransInt"),
                  [](ScreenHost &h) { h.get<movement::TransferInt>()->enterFindMode(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });

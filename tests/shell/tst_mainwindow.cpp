@@ -28,8 +28,8 @@ private Q_SLOTS:
         for (const char *on : {"mnuAvailable", "mnuFaculies", "mnuFacilities", "mnuContact",
                                "mnuTransInt", "mnuHelp", "mnuExit"})
             QVERIFY2(record()->action(QLatin1String(on))->isEnabled(), on);
-        for (const char *off : {"mnuDisInt", "mnuOther", "tbill", "mnuDisBill", "mnuRecord",
-                                "Report1", "Report2", "ptransaction"})
+        for (const char *off :
+             {"mnuOther", "tbill", "mnuDisBill", "mnuRecord", "Report1", "Report2", "ptransaction"})
             QVERIFY2(!record()->action(QLatin1String(off))->isEnabled(), off);
     }
 
