@@ -77,6 +77,7 @@ void DischargeInt::buildControls()
     bedLayout->setContentsMargins(0, 0, 0, 0);
     bedLayout->addWidget(Text10);
     bedLayout->addWidget(Text11);
+    bed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form.add(bed, {"From Bed", "FromBed"});
     Data2->bind(Text10, QStringLiteral("ToBedCode"));
     Data2->bind(Text11, QStringLiteral("ToBedNo"));
@@ -97,9 +98,10 @@ void DischargeInt::buildControls()
     auto *buttons = new QHBoxLayout;
     for (QWidget *b : {Command4, Command2, Command3, Command1})
         buttons->addWidget(b);
-    auto *navigators = new QHBoxLayout;
-    for (QWidget *n : {Data1, Data2, Data3})
-        navigators->addWidget(n);
+    auto *navigators = new QGridLayout;
+    navigators->addWidget(Data1, 0, 0, 1, 2);
+    navigators->addWidget(Data2, 1, 0);
+    navigators->addWidget(Data3, 1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
     layout->addLayout(buttons);
