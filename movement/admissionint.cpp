@@ -15,8 +15,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QListWidgetItem>
 #include <QLabel>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QVBoxLayout>
 

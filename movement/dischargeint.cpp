@@ -188,7 +188,7 @@ void DischargeInt::load()
 
 void DischargeInt::onEntryClicked()
 {
-    m_released = false;
+    m_released.reset();
     Text1->setText(data::todayStored());
     for (shell::TextField *f : {Text2, Text3, Text4, Text6, Text10, Text11})
         f->clear();
@@ -246,8 +246,13 @@ void DischargeInt::onFromNumberLostFocus()
     // Beds are released for a discharge being entered, not while browsing.
     if (!m_modes->in(Mode::Entering))
         return;
-    m_released = true;
-    host().get<beds::Reservation2>()->showOnBed(Text10->text(), Text11->text());
+    // Released once for the entry: leaving the field again after the
+    // release screen is done does not bring it back.
+    const Bed bed{Text10->text(), Text11->text()};
+    if (m_released == bed)
+        return;
+    m_released = bed;
+    host().get<beds::Reservation2>()->showOnBed(bed.code, bed.number);
 }
 
 void DischargeInt::onSaveClicked()
@@ -287,7 +292,7 @@ void DischargeInt::onCancelClicked()
         const Bed bed{Text10->text(), Text11->text()};
         // A bed released for this discharge may have gone to another
         // patient meanwhile; it is not taken a second time.
-        if (m_released && !m_register.isVacant(bed))
+        if (m_released == bed && !m_register.isVacant(bed))
             tell(QStringLiteral("Bed %1 %2 has been given to another patient meanwhile. Please "
                                 "transfer this patient to another bed.")
                      .arg(bed.code, bed.number));

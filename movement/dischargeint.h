@@ -3,6 +3,8 @@
 #include "movement/ledger.h"
 #include "shell/toolkit/screen.h"
 
+#include <optional>
+
 class QFrame;
 class QPushButton;
 
@@ -67,8 +69,8 @@ private:
     shell::ModeTable *m_modes;
 
     BedRegister m_register;
-    bool m_saving = false;   // the one write this screen makes is under way
-    bool m_released = false; // the release screen was shown on his bed
+    bool m_saving = false;         // the one write this screen makes is under way
+    std::optional<Bed> m_released; // the bed the release screen was shown on
 };
 
 } // namespace wardlyn::movement

@@ -15,8 +15,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QListWidgetItem>
 #include <QLabel>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -329,6 +329,7 @@ void TransferInt::startMove(const QString &patientId, Mode mode)
     Data1->refresh();
     Data1->addNew();
     m_reserved = {};
+    m_released = {};
     m_modes->enter(mode);
     Text1->setText(patientId);
     Text2->setText(data::todayStored());
@@ -465,7 +466,13 @@ void TransferInt::onFromNumberLostFocus()
 {
     if (!m_modes->in(Mode::Adding) || Text6->text().isEmpty())
         return;
-    host().get<beds::Reservation2>()->showOnBed(Text5->text(), Text6->text());
+    // Released once for the move: leaving the field again after the
+    // release screen is done does not bring it back.
+    const Bed bed{Text5->text(), Text6->text()};
+    if (bed == m_released)
+        return;
+    m_released = bed;
+    host().get<beds::Reservation2>()->showOnBed(bed.code, bed.number);
 }
 
 void TransferInt::onToCodeChanged()

@@ -114,6 +114,7 @@ private:
     Ledger m_ledger;
     QString m_found; // the patient the find box found
     Bed m_reserved;  // the to-bed confirmed for the move being added
+    Bed m_released;  // the from-bed released for it
 };
 
 } // namespace wardlyn::movement
