@@ -40,7 +40,7 @@ ModeTable *ModeTable::of(const QWidget *screen)
     return screen->findChild<ModeTable *>(QStringLiteral("modes"), Qt::FindDirectChildrenOnly);
 }
 
-void ModeTable::addMode(int mode, std::initializer_list<Row> rows)
+void ModeTable::addMode(int mode, const QList<Row> &rows)
 {
     QList<Entry> entries;
     for (const Row &row : rows) {

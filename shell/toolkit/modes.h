@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
 #include <utility>
 
 class QWidget;
@@ -62,7 +61,9 @@ public:
 
     explicit ModeTable(QWidget *screen);
 
-    template <class M> void add(M mode, std::initializer_list<Row> rows)
+    // Declares a mode (again: replaces it). Rows may be built up, e.g.
+    // `add(Mode::Adding, editing + QList<Row>{{"Text5", On}})`.
+    template <class M> void add(M mode, const QList<Row> &rows)
     {
         addMode(static_cast<int>(mode), rows);
     }
@@ -90,7 +91,7 @@ private:
         QString name;
         State state;
     };
-    void addMode(int mode, std::initializer_list<Row> rows);
+    void addMode(int mode, const QList<Row> &rows);
     void enterMode(int mode);
 
     QWidget *m_screen;

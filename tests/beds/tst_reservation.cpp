@@ -4,6 +4,7 @@
 #include "beds/reservation.h"
 #include "data/database.h"
 #include "shell/record.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), static_cast<QWidget *>(s->Combo1));
         for (int attempt = 1; attempt <= 3; ++attempt) {
             // One click on another screen is one attempt to leave.
-            QTest::mouseClick(reg->Command8, Qt::LeftButton);
+            QTest::mouseClick(shell::control<QPushButton>(reg, "Command8"), Qt::LeftButton);
             QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Reserve the Bed")});
             QTRY_COMPARE(focused(), static_cast<QWidget *>(s->Combo1));
             QCoreApplication::processEvents();
@@ -240,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "TRUE"}));
         // With the right value the operator may go.
         typeInto(s->Combo1, QStringLiteral("TRUE"));
-        clickInto(reg->Command9);
+        clickInto(shell::control<QPushButton>(reg, "Command9"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
         QTRY_VERIFY(focused() != static_cast<QWidget *>(s->Combo1));
