@@ -23,11 +23,19 @@
 namespace wardlyn::movement {
 
 using shell::ask;
+using shell::Hidden;
 using shell::Keys;
 using shell::Locked;
 using shell::Off;
 using shell::On;
+using shell::Shown;
 using shell::tell;
+
+// Enabled and shown (buttons, lists); enabled and open for typing, or
+// enabled and locked (fields).
+constexpr shell::State kShown = On | Shown;
+constexpr shell::State kOpen = On | shell::Unlocked;
+constexpr shell::State kLocked = On | Locked;
 
 AdmissionInt::AdmissionInt(shell::ScreenHost &host)
     : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
@@ -114,7 +122,7 @@ void AdmissionInt::buildModes()
                                   {"Command5", Off},
                                   {"Command3", On},
                                   {"Command4", On},
-                                  {"Command6", Off | shell::Hidden},
+                                  {"Command6", Off | Hidden},
                                   {"Data1", On},
                                   {"Text6", Off | Locked},
                                   {"Text3", Off | Locked},
@@ -132,35 +140,35 @@ void AdmissionInt::buildModes()
                                 {"Command5", On},
                                 {"Command3", Off},
                                 {"Command4", Off},
-                                {"Command6", Off | shell::Hidden},
+                                {"Command6", Off | Hidden},
                                 {"Data1", Off},
-                                {"Text6", Locked},
-                                {"Text3", Locked},
-                                {"Combo1", On},
-                                {"Text5", On},
-                                {"Text8", On},
-                                {"Text4", On},
-                                {"Text7", On},
-                                {"Combo5", On},
-                                {"Text9", Locked},
-                                {"List1", On},
-                                {"Text1", Locked}});
+                                {"Text6", kLocked},
+                                {"Text3", kLocked},
+                                {"Combo1", kOpen},
+                                {"Text5", kOpen},
+                                {"Text8", kOpen},
+                                {"Text4", kOpen},
+                                {"Text7", kOpen},
+                                {"Combo5", kOpen},
+                                {"Text9", kLocked},
+                                {"List1", kOpen},
+                                {"Text1", kLocked}});
     // A bed confirmed in the list: the code can no longer change.
-    m_modes->add(Mode::BedChosen, {{"Combo5", Locked}, {"List1", Off}});
+    m_modes->add(Mode::BedChosen, {{"Combo5", kLocked}, {"List1", Off}});
     m_modes->add(Mode::Updating, {{"Command1", Off},
                                   {"Command2", On},
                                   {"Command5", Off},
                                   {"Command3", Off},
                                   {"Command4", Off},
-                                  {"Command6", On},
+                                  {"Command6", kShown},
                                   {"Data1", Off},
                                   {"Text6", Off | Locked},
                                   {"Text3", Off | Locked},
                                   {"Combo1", Off},
-                                  {"Text5", On},
-                                  {"Text8", On},
-                                  {"Text4", On},
-                                  {"Text7", On},
+                                  {"Text5", kOpen},
+                                  {"Text8", kOpen},
+                                  {"Text4", kOpen},
+                                  {"Text7", kOpen},
                                   {"Combo5", Off | Locked},
                                   {"Text9", Off | Locked},
                                   {"List1", Off},
@@ -171,7 +179,7 @@ void AdmissionInt::buildModes()
                                      {"Command5", Off},
                                      {"Command3", On},
                                      {"Command4", On},
-                                     {"Command6", On},
+                                     {"Command6", kShown},
                                      {"Data1", On},
                                      {"Text5", Off},
                                      {"Text8", Off},

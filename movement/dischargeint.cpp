@@ -22,11 +22,19 @@
 namespace wardlyn::movement {
 
 using shell::ask;
+using shell::Hidden;
 using shell::Keys;
 using shell::Locked;
 using shell::Off;
 using shell::On;
+using shell::Shown;
 using shell::tell;
+
+// Enabled and shown (buttons, lists); enabled and open for typing, or
+// enabled and locked (fields).
+constexpr shell::State kShown = On | Shown;
+constexpr shell::State kOpen = On | shell::Unlocked;
+constexpr shell::State kLocked = On | Locked;
 
 namespace {
 
@@ -126,25 +134,25 @@ void DischargeInt::buildModes()
                                 {"Data1", On},
                                 {"Data2", Off},
                                 {"Data3", Off},
-                                {"Text1", Locked},
-                                {"Text2", Locked},
-                                {"Text3", Locked},
-                                {"Text4", Locked},
-                                {"Text5", Locked},
-                                {"Text6", Locked},
-                                {"Text10", On},
-                                {"Text11", On},
-                                {"Text7", Locked},
-                                {"Text8", Locked}});
+                                {"Text1", kLocked},
+                                {"Text2", kLocked},
+                                {"Text3", kLocked},
+                                {"Text4", kLocked},
+                                {"Text5", kLocked},
+                                {"Text6", kLocked},
+                                {"Text10", kOpen},
+                                {"Text11", kOpen},
+                                {"Text7", kLocked},
+                                {"Text8", kLocked}});
     m_modes->add(Mode::Entering, {{"Command4", Off},
                                   {"Command2", On},
                                   {"Command3", On},
                                   {"Command1", On},
                                   {"Data1", Off},
-                                  {"Text2", On},
-                                  {"Text7", On},
-                                  {"Text10", On},
-                                  {"Text11", On}});
+                                  {"Text2", kOpen},
+                                  {"Text7", kOpen},
+                                  {"Text10", kOpen},
+                                  {"Text11", kOpen}});
     // A lookup that found no admission: Save refuses for the empty fields.
     m_modes->add(Mode::Unknown, {{"Text11", Off}});
     m_modes->add(Mode::Refused, {{"Command4", On},
@@ -158,7 +166,7 @@ void DischargeInt::buildModes()
                               {"Command3", Off},
                               {"Command1", On},
                               {"Data1", On},
-                              {"Text11", On}});
+                              {"Text11", kOpen}});
     m_modes->enter(Mode::Opened);
 }
 

@@ -125,6 +125,10 @@ DataControl::WriteResult DataControl::store(int action)
     const bool changed = boundChanged();
     if (!changed && m_set->editMode() == data::RecordSet::EditMode::None)
         return WriteResult::Nothing;
+    if (!hasRow()) {
+        m_error = QStringLiteral("there is no record shown to hold the changes.");
+        return WriteResult::Failed;
+    }
     if (changed) {
         bool save = true;
         Q_EMIT validate(action, &save);
@@ -167,6 +171,11 @@ DataControl::WriteResult DataControl::store(int action)
     return WriteResult::Written;
 }
 
+bool DataControl::hasRow() const
+{
+    return m_set->hasCurrent() || m_set->editMode() != data::RecordSet::EditMode::None;
+}
+
 DataControl::WriteResult DataControl::write()
 {
     return store(Update);
@@ -174,7 +183,9 @@ DataControl::WriteResult DataControl::write()
 
 bool DataControl::leaveRow(int action)
 {
-    if (!boundChanged()) {
+    // With no row shown and none pending, typed text has no row to belong
+    // to: there is nothing to save and nothing to ask.
+    if (!boundChanged() || !hasRow()) {
         m_set->cancelUpdate();
         return true;
     }

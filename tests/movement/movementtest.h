@@ -141,10 +141,10 @@ protected:
     {
         R *r = host().existing<R>();
         QVERIFY2(r && r->isShown(), R::staticMetaObject.className());
-        QCOMPARE(r->Text3->text(), code);
-        QCOMPARE(r->Text4->text(), number);
-        typeInto(r->Combo1, QLatin1String(flag));
-        click(r->Command2);
+        QCOMPARE(find<shell::TextField>(r, "Text3")->text(), code);
+        QCOMPARE(find<shell::TextField>(r, "Text4")->text(), number);
+        typeInto(find<shell::ComboField>(r, "Combo1"), QLatin1String(flag));
+        click(find<QPushButton>(r, "Command2"));
         QVERIFY(!r->isShown());
     }
     void releaseBed(const QString &code, const QString &number)

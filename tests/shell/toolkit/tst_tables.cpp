@@ -73,10 +73,11 @@ private Q_SLOTS:
         auto *name = named(new TextField(&screen), QStringLiteral("Text1"));
         auto *combo = named(new ComboField(&screen), QStringLiteral("Combo1"));
         auto *modes = new ModeTable(&screen);
-        modes->add(
-            Mode::Browsing,
-            {{"Command1", On}, {"Command2", Off}, {"Text1", Locked}, {"Combo1", Off | Hidden}});
-        modes->add(Mode::Editing, {{"Command1", Off}, {"Command2", On}, {"Text1", On}});
+        modes->add(Mode::Browsing, {{"Command1", On | Shown},
+                                    {"Command2", Off},
+                                    {"Text1", Locked},
+                                    {"Combo1", Off | Hidden}});
+        modes->add(Mode::Editing, {{"Command1", Off}, {"Command2", On}, {"Text1", Unlocked}});
         QCOMPARE(ModeTable::of(&screen), modes);
         QCOMPARE(modes->current(), -1);
 
@@ -92,8 +93,14 @@ private Q_SLOTS:
         QVERIFY(!add->isEnabled());
         QVERIFY(save->isEnabled());
         QVERIFY(!name->isLocked());
-        // A control the mode does not name keeps its state.
+        // A control the mode does not name keeps its state, and so does
+        // what a state leaves out.
         QVERIFY(combo->isHidden());
+        save->setVisible(false);
+        modes->enter(Mode::Editing);
+        QVERIFY(save->isHidden());
+        QVERIFY(name->isEnabled());
+        save->setVisible(true);
         QVERIFY(modes->mismatches().isEmpty());
         QCOMPARE(modes->modes(), (QList<int>{int(Mode::Browsing), int(Mode::Editing)}));
 
@@ -104,6 +111,17 @@ private Q_SLOTS:
         QCOMPARE(off.size(), 2);
         QVERIFY(off.at(0).startsWith(QStringLiteral("Command1: enabled")));
         QVERIFY(off.at(1).startsWith(QStringLiteral("Text1: locked")));
+    }
+
+    void statesCombine()
+    {
+        const State s = Off | Hidden | Locked;
+        QCOMPARE(int(s.enabled), 0);
+        QCOMPARE(int(s.visible), 0);
+        QCOMPARE(int(s.locked), 1);
+        const State t = Off | On;
+        QCOMPARE(int(t.enabled), 1);
+        QCOMPARE(int(t.visible), -1);
     }
 
     void modeTableRefusesWhatTheScreenLacks()
