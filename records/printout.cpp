@@ -6,6 +6,7 @@
 #include "shell/toolkit/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -25,8 +26,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
-
 #include <QScrollBar>
+#include <QStandardPaths>
+
 #include <algorithm>
 
 namespace wardlyn::records {
@@ -104,7 +106,6 @@ Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(la
     setObjectName(QString::fromLatin1(layout.name));
     // A window of its own without title bar: no caption, no control box.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     shell::look::apply(this);
     setStyleSheet(styleSheet() +
                   QStringLiteral("QLabel[wardlynPlain=\"true\"] { font-weight: normal; }"
@@ -319,7 +320,7 @@ bool Printout::closesOn(const QKeyEvent *event)
 bool Printout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && closesOn(static_cast<QKeyEvent *>(event))) {
-        closeByKey();
+        dismiss();
         return true;
     }
     // Read-only fields take some keys as shortcuts (copy, select all);
@@ -334,13 +335,13 @@ bool Printout::eventFilter(QObject *watched, QEvent *event)
 void Printout::keyPressEvent(QKeyEvent *event)
 {
     if (closesOn(event)) {
-        closeByKey();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-void Printout::closeByKey()
+void Printout::dismiss()
 {
     if (m_closing)
         return;
@@ -350,6 +351,14 @@ void Printout::closeByKey()
     hide();
     Q_EMIT closed();
     deleteLater();
+}
+
+// A window manager may still offer to close a window without title bar
+// (Alt+F4): that closes the printout as a key does.
+void Printout::closeEvent(QCloseEvent *event)
+{
+    dismiss();
+    event->accept();
 }
 
 void Printout::paintEvent(QPaintEvent *event)
@@ -465,11 +474,14 @@ void Printout::printSlip()
 
 void Printout::saveAsPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
-                                                      title() + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF files (*.pdf)"));
-    if (!path.isEmpty())
-        savePdf(path);
+    QFileDialog dialog(this, QStringLiteral("Save as PDF"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(title() + QStringLiteral(".pdf"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        savePdf(dialog.selectedFiles().constFirst());
 }
 
 } // namespace wardlyn::records

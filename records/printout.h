@@ -9,8 +9,6 @@
 
 #include <span>
 
-class QLabel;
-class QListWidget;
 class QMenu;
 class QPagedPaintDevice;
 class QPainter;
@@ -95,7 +93,8 @@ public:
     QMenu *contextMenu();
 
 Q_SIGNALS:
-    // A key closed the printout; it is destroyed right after.
+    // A key (or the window manager) closed the printout; it is destroyed
+    // right after.
     void closed();
 
 protected:
@@ -104,6 +103,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -116,7 +116,8 @@ private:
     QWidget *buildField(const PrintoutField &field, QWidget *parent);
     void watchChildren();
     void reveal();
-    void closeByKey();
+    // Hides the printout, tells closed() and destroys it.
+    void dismiss();
     void paintPage(QPainter &painter, const QPagedPaintDevice &device);
     bool writePdf(const QString &path, QString *error);
     void printSlip();

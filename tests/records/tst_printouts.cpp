@@ -2,8 +2,11 @@
 // centred), the fields of each printout, closing by a key that produces a
 // character, one window per printout, and the right-click Print / Save as PDF.
 #include "records/printout.h"
+#include "shell/record.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/twips.h"
+
+#include "../support/guitest.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -106,7 +109,7 @@ QString pdfText(const QString &path)
 
 } // namespace
 
-class PrintoutsTest : public QObject
+class PrintoutsTest : public test::GuiTest
 {
     Q_OBJECT
 
@@ -136,6 +139,8 @@ private Q_SLOTS:
 
     void openGivesOneWindowPerPrintout();
     void closeAllDestroysEveryPrintout();
+    void windowManagerCloseIsLikeAKey();
+    void exitOfTheProgramClosesPrintouts();
 
     void contextMenuIsNoKey();
     void savePdfWritesTheSlip_data() { frame_data(); }
@@ -575,6 +580,31 @@ void PrintoutsTest::closeAllDestroysEveryPrintout()
     QCOMPARE(closed.size(), 0);
     QCOMPARE(Printout::existing<Form3oo>(), nullptr);
     QVERIFY(Printout::open<Form3oo>());
+}
+
+void PrintoutsTest::windowManagerCloseIsLikeAKey()
+{
+    QPointer<Printout> p = Printout::open<Form3oo>();
+    QSignalSpy closed(p.data(), &Printout::closed);
+    QVERIFY(p->close());
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(Printout::existing<Form3oo>(), nullptr);
+    flushDeletes();
+    QVERIFY(p.isNull());
+}
+
+void PrintoutsTest::exitOfTheProgramClosesPrintouts()
+{
+    startProgram();
+    QPointer<shell::Record> main = record();
+    QPointer<Printout> admission = Printout::open<Form1oo>();
+    QPointer<Printout> bill = Printout::open<Form5oo>();
+    QVERIFY(admission->parentWidget() != main);
+    QVERIFY(admission->isVisible() && bill->isVisible());
+    triggerAction(QStringLiteral("mnuExit"));
+    QVERIFY(admission.isNull() && bill.isNull());
+    QTRY_VERIFY(!main);
+    stopProgram();
 }
 
 // A right click on a field offers the printout's menu, not the field's own;
