@@ -605,6 +605,12 @@ void PrintoutsTest::exitOfTheProgramClosesPrintouts()
     QVERIFY(admission.isNull() && bill.isNull());
     QTRY_VERIFY(!main);
     stopProgram();
+
+    // A session that ends without Exit takes its printouts along too.
+    startProgram();
+    QPointer<Printout> left = Printout::open<Form2oo>();
+    stopProgram();
+    QVERIFY(left.isNull());
 }
 
 // A right click on a field offers the printout's menu, not the field's own;
