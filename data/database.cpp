@@ -128,6 +128,8 @@ Database::~Database()
         rollbackWrite();
     if (m_versionQuery)
         sqlite3_finalize(m_versionQuery);
+    if (m_walHeader)
+        m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -141,21 +143,52 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-quint64 Database::dataVersion() const
+// Every commit to a WAL database, by any connection, rewrites the header of
+// its WAL index (the first 48 bytes of the -shm file, which SQLite keeps
+// mapped in every process that has the file open): its transaction counter
+// goes up with each commit. Reading that header from our own mapping tells
+// in a few nanoseconds what PRAGMA data_version tells in several
+// microseconds (it must take and release the file's read locks). A header
+// caught in the middle of a commit only reads as a change.
+constexpr qint64 kWalHeaderSize = 48;
+
+void Database::watchWalIndex()
 {
-    // PRAGMA data_version changes when another connection commits; this
-    // connection's own writes are counted by noteWrite.
+    m_walIndex.setFileName(m_path + QStringLiteral("-shm"));
+    if (!m_walIndex.open(QIODevice::ReadOnly) || m_walIndex.size() < 2 * kWalHeaderSize)
+        return;
+    m_walHeader = m_walIndex.map(0, kWalHeaderSize);
+    if (m_walHeader)
+        m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
+}
+
+bool Database::fileChanged() const
+{
+    if (m_walHeader) {
+        if (std::memcmp(m_walHeader, m_walSeen.constData(), kWalHeaderSize) == 0)
+            return false;
+        m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
+        return true;
+    }
+    // Without a mapped WAL index (another journal mode, a file system that
+    // cannot map it), the engine's own counter.
+    bool changed = false;
     if (m_versionQuery) {
         if (sqlite3_step(m_versionQuery) == SQLITE_ROW) {
             const qint64 file = sqlite3_column_int64(m_versionQuery, 0);
-            if (file != m_fileVersion) {
-                if (m_fileVersion >= 0)
-                    ++m_version;
-                m_fileVersion = file;
-            }
+            changed = m_fileVersion >= 0 && file != m_fileVersion;
+            m_fileVersion = file;
         }
         sqlite3_reset(m_versionQuery);
     }
+    return changed;
+}
+
+quint64 Database::dataVersion() const
+{
+    // This connection's own writes are counted by noteWrite.
+    if (fileChanged())
+        ++m_version;
     return m_version;
 }
 
@@ -314,6 +347,8 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
             return fail(why);
         }
     }
+    database->watchWalIndex();
+    database->dataVersion();
     return database;
 }
 

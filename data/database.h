@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -53,6 +55,8 @@ private:
     Database(QString path, QString connectionName);
 
     bool run(const char *sql, QString *error);
+    bool fileChanged() const;
+    void watchWalIndex();
 
     QString m_path;
     QString m_connectionName;
@@ -60,6 +64,10 @@ private:
     sqlite3_stmt *m_versionQuery = nullptr;
     mutable quint64 m_version = 1;
     mutable qint64 m_fileVersion = -1;
+    // The header of the file's WAL index as last seen (see fileChanged).
+    QFile m_walIndex;
+    const uchar *m_walHeader = nullptr;
+    mutable QByteArray m_walSeen;
     bool m_inWrite = false;
 };
 
