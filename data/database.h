@@ -48,8 +48,20 @@ public:
     // The operator's words for an SQLite result code.
     static QString plainError(int code);
 
+    // A statement failed with that SQLite result code. A damaged page or an
+    // I/O error marks the file damaged: from then on nothing more is written
+    // to it, and fileDamaged() is emitted once, with what to do.
+    void noteFailure(int code) const;
+    bool isDamaged() const { return m_damaged; }
+
+    // A consistent copy of the whole file at target, by SQLite's online
+    // backup: other connections may go on writing meanwhile. The copy is
+    // made under a temporary name and renamed into place when complete.
+    bool backup(const QString &target, QString *error) const;
+
 Q_SIGNALS:
     void tableChanged(const QString &table);
+    void fileDamaged(const QString &message);
 
 private:
     Database(QString path, QString connectionName);
@@ -69,6 +81,7 @@ private:
     const uchar *m_walHeader = nullptr;
     mutable QByteArray m_walSeen;
     bool m_inWrite = false;
+    mutable bool m_damaged = false;
 };
 
 // Compares two texts as the fold collation does: equal when they differ only

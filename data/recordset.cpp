@@ -204,6 +204,8 @@ void RecordSet::setError(const QSqlQuery &q) const
     bool known = false;
     const int code = q.lastError().nativeErrorCode().toInt(&known);
     m_error = Database::plainError(known ? code : -1);
+    if (known)
+        m_db.noteFailure(code);
 }
 
 bool RecordSet::refresh()
@@ -282,6 +284,8 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
         m_key = q.value(0).toLongLong();
         takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
+    } else if (q.lastError().isValid()) {
+        setError(q);
     }
     q.finish();
     return hit;
@@ -396,6 +400,8 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
         hit = true;
         takeRow(q, 1, mask);
     } else {
+        if (q.lastError().isValid())
+            setError(q);
         m_row.fill(QVariant());
         m_rowMask = allColumns();
     }
@@ -849,9 +855,9 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
         keys.reserve(limit);
         while (q.next())
             keys << q.value(0).toLongLong();
-    } else {
-        setError(q);
     }
+    if (q.lastError().isValid())
+        setError(q);
     q.finish();
     return keys;
 }
@@ -872,9 +878,9 @@ QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) con
                 row[c] = q.value(c);
             rows << row;
         }
-    } else {
-        setError(q);
     }
+    if (q.lastError().isValid())
+        setError(q);
     q.finish();
     return rows;
 }
