@@ -387,11 +387,13 @@ QSqlDatabase Database::connection() const
 
 // Every commit to a WAL database, by any connection, rewrites the header of
 // its WAL index (the first 48 bytes of the -shm file, which SQLite keeps
-// mapped in every process that has the file open): its transaction counter
-// goes up with each commit. Reading that header from our own mapping tells
-// in a few nanoseconds what PRAGMA data_version tells in several
-// microseconds (it must take and release the file's read locks). A header
-// caught in the middle of a commit only reads as a change.
+// mapped in every process that has the file open). Comparing that header
+// from our own mapping costs nanoseconds, where PRAGMA data_version costs
+// several microseconds (it takes and releases the file's read locks). The
+// header also changes with this connection's own commits, so a changed
+// header is confirmed by the pragma, which counts the other connections'
+// commits only. A header caught in the middle of a commit only reads as a
+// change to confirm.
 constexpr qint64 kWalHeaderSize = 48;
 
 void Database::watchWalIndex()
@@ -410,10 +412,7 @@ bool Database::fileChanged() const
         if (std::memcmp(m_walHeader, m_walSeen.constData(), kWalHeaderSize) == 0)
             return false;
         m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
-        return true;
     }
-    // Without a mapped WAL index (another journal mode, a file system that
-    // cannot map it), the engine's own counter.
     bool changed = false;
     if (m_versionQuery) {
         if (sqlite3_step(m_versionQuery) == SQLITE_ROW) {
@@ -513,8 +512,51 @@ QString Database::plainError(int code)
     }
 }
 
-void Database::noteWrite(const QString &table)
+std::optional<Database::TableSize> Database::tableSize(const QString &table) const
 {
+    const quint64 now = dataVersion();
+    auto it = m_sizes.find(table);
+    if (it != m_sizes.end() && it->version == now)
+        return it->size;
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1").arg(quoted(table))) ||
+        !q.next()) {
+        bool known = false;
+        const int code = q.lastError().nativeErrorCode().toInt(&known);
+        if (known)
+            noteFailure(code);
+        return std::nullopt;
+    }
+    KeptSize kept;
+    kept.size.rows = q.value(0).toLongLong();
+    kept.size.maxKey = q.value(1).toLongLong();
+    kept.version = now;
+    m_sizes.insert(table, kept);
+    return kept.size;
+}
+
+void Database::noteWrite(const QString &table, std::optional<int> rowsAdded, qint64 key)
+{
+    const quint64 before = dataVersion();
+    // What the connection wrote itself is known: the other tables' counts
+    // stay, and this table's moves by the rows added.
+    for (auto it = m_sizes.begin(); it != m_sizes.end();) {
+        if (it->version != before) {
+            it = m_sizes.erase(it);
+            continue;
+        }
+        if (it.key() == table) {
+            if (!rowsAdded) {
+                it = m_sizes.erase(it);
+                continue;
+            }
+            it->size.rows += *rowsAdded;
+            it->size.maxKey = qMax(it->size.maxKey, key);
+        }
+        it->version = before + 1;
+        ++it;
+    }
     ++m_version;
     Q_EMIT tableChanged(table);
 }
@@ -581,7 +623,13 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 
         if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||
-            !exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), &why))
+            !exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), &why) ||
+            // Room for the hot indexes (the patient-ID indexes of the
+            // ledger, the tests and the admissions take about 45 MB at a
+            // million rows each), so lookups and the row count after
+            // another program's write do not read them from the disk again.
+            // Pages are taken as they are read: a small file uses little.
+            !exec(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
             return fail(why);
 
         // A file whose text compares some other way is converted, after a
@@ -607,8 +655,8 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
             return fail(why);
         }
     }
-    database->watchWalIndex();
     database->dataVersion();
+    database->watchWalIndex();
     return database;
 }
 

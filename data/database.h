@@ -6,7 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <QHash>
+
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,7 +38,22 @@ public:
     // committed a change to the file. Record sets use it to know whether
     // what they read earlier is still what the file holds.
     quint64 dataVersion() const;
-    void noteWrite(const QString &table);
+    // A write to table through this connection. rowsAdded tells how many
+    // rows it added (negative: removed) when that is known, key the largest
+    // key it added; without it the table's kept row count is forgotten.
+    void noteWrite(const QString &table, std::optional<int> rowsAdded = std::nullopt,
+                   qint64 key = 0);
+
+    // The number of rows of a whole table and its largest key (rowid), kept
+    // while nothing but this connection's own known writes changed the file;
+    // counted anew (a walk of the table's smallest index) otherwise. The
+    // largest key may be above the true one after deletes, never below.
+    struct TableSize
+    {
+        qint64 rows = 0;
+        qint64 maxKey = 0;
+    };
+    std::optional<TableSize> tableSize(const QString &table) const;
 
     // A write transaction that holds the file's write lock from its start
     // (BEGIN IMMEDIATE), so what is read inside it stays true until commit.
@@ -82,6 +100,12 @@ private:
     mutable QByteArray m_walSeen;
     bool m_inWrite = false;
     mutable bool m_damaged = false;
+    struct KeptSize
+    {
+        TableSize size;
+        quint64 version = 0;
+    };
+    mutable QHash<QString, KeptSize> m_sizes;
 };
 
 // Compares two texts as the fold collation does: equal when they differ only

@@ -151,14 +151,14 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
             pageSize = q.value(0).toInt();
         }
-        // One page in the middle of the rows is overwritten (closing the
-        // last connection has moved every page into the file itself).
+        // Pages in the middle of the rows are overwritten (closing the last
+        // connection has moved every page into the file itself).
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
             const qint64 pages = f.size() / pageSize;
-            QVERIFY(f.seek(pages / 2 * pageSize));
-            f.write(QByteArray(pageSize, '\xff'));
+            QVERIFY(f.seek(pages * 2 / 5 * pageSize));
+            f.write(QByteArray(pageSize * (pages / 5), '\xff'));
         }
         auto db = openOrFail(path, &error);
         QVERIFY2(db, qPrintable(error));
