@@ -4,6 +4,14 @@
 
 int main(int argc, char *argv[])
 {
+    // Maintenance runs at a terminal, with no display to connect to.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (wardlyn::isMaintenance(arguments)) {
+        QCoreApplication app(argc, argv);
+        return wardlyn::runMaintenance(QCoreApplication::arguments());
+    }
     QApplication app(argc, argv);
     if (!wardlyn::start(QApplication::arguments()))
         return wardlyn::startExitCode();

@@ -82,6 +82,7 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
     }
     m_conditions = conditions;
     m_ahead = {};
+    m_count = -1;
     // The statements depend on the columns of the conditions, not on their
     // values: a screen that narrows the set to another patient keeps them.
     if (!sameTable || columns != m_conditionColumns) {
@@ -118,7 +119,7 @@ void RecordSet::buildStatements()
     m_sql.refresh.sql = QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3%4")
                             .arg(table, m_selectList, sourceWhere, ascending);
     m_sql.max.sql = QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
-    m_sql.countAll.sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+    m_sql.tail.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rowid > ?").arg(table);
     m_sql.count.sql = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {}));
     m_sql.first.sql = selectFrom + whereClause({}, {}) + ascending;
     m_sql.last.sql = selectFrom + whereClause({}, {}) + descending;
@@ -204,6 +205,8 @@ void RecordSet::setError(const QSqlQuery &q) const
     bool known = false;
     const int code = q.lastError().nativeErrorCode().toInt(&known);
     m_error = Database::plainError(known ? code : -1);
+    if (known)
+        m_db.noteFailure(code);
 }
 
 bool RecordSet::refresh()
@@ -282,6 +285,8 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
         m_key = q.value(0).toLongLong();
         takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
+    } else if (q.lastError().isValid()) {
+        setError(q);
     }
     q.finish();
     return hit;
@@ -396,6 +401,8 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
         hit = true;
         takeRow(q, 1, mask);
     } else {
+        if (q.lastError().isValid())
+            setError(q);
         m_row.fill(QVariant());
         m_rowMask = allColumns();
     }
@@ -406,35 +413,44 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
 
 int RecordSet::rowCount() const
 {
+    const quint64 now = m_db.dataVersion();
+    if (m_count >= 0 && m_countVersion == now && m_countUpper == m_upper)
+        return int(m_count);
+    qint64 n = -1;
     if (m_conditions.isEmpty()) {
-        // The whole table: when nothing was added since the refresh, the
-        // engine's own row count of the table is the answer.
-        QSqlQuery &max = prepared(m_sql.max);
-        qint64 now = 0;
-        if (max.exec() && max.next())
-            now = max.value(0).toLongLong();
-        max.finish();
-        if (now <= m_upper) {
-            QSqlQuery &q = prepared(m_sql.countAll);
-            int n = 0;
-            if (q.exec() && q.next())
-                n = q.value(0).toInt();
-            else
-                setError(q);
-            q.finish();
-            return n;
+        // The whole table: its size is kept by the database while only this
+        // program's own known writes changed it; rows added since the
+        // refresh, beyond the bound, are counted off.
+        if (const auto size = m_db.tableSize(QLatin1String(m_table->name))) {
+            n = size->rows;
+            if (m_upper < size->maxKey) {
+                QSqlQuery &q = prepared(m_sql.tail);
+                q.bindValue(0, m_upper);
+                if (q.exec() && q.next())
+                    n -= q.value(0).toLongLong();
+                else
+                    n = -1, setError(q);
+                q.finish();
+            }
+        } else {
+            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
         }
+    } else {
+        QSqlQuery &q = prepared(m_sql.count);
+        int i = 0;
+        bindConditions(q, {}, &i);
+        if (q.exec() && q.next())
+            n = q.value(0).toLongLong();
+        else
+            setError(q);
+        q.finish();
     }
-    QSqlQuery &q = prepared(m_sql.count);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    int n = 0;
-    if (q.exec() && q.next())
-        n = q.value(0).toInt();
-    else
-        setError(q);
-    q.finish();
-    return n;
+    if (n < 0)
+        return 0;
+    m_count = n;
+    m_countVersion = now;
+    m_countUpper = m_upper;
+    return int(n);
 }
 
 void RecordSet::moveToEnd(Statement &statement)
@@ -625,7 +641,7 @@ bool RecordSet::updateIf(const Conditions &still)
     m_pending.clear();
     m_asRead.clear();
     m_bof = m_eof = m_deleted = false;
-    m_db.noteWrite(QLatin1String(m_table->name));
+    m_db.noteWrite(QLatin1String(m_table->name), adding ? 1 : 0, adding ? m_key : 0);
     // An edit wrote only its changed columns: the others are read anew.
     m_rowVersion = adding ? m_db.dataVersion() : 0;
     Q_EMIT currentChanged();
@@ -642,17 +658,28 @@ bool RecordSet::takeNumber(QVariant *number)
     const QString where = scope.isEmpty()
                               ? QString()
                               : QStringLiteral(" WHERE ") + scope.join(QStringLiteral(" AND "));
-    QSqlQuery count(m_db.connection());
-    count.setForwardOnly(true);
-    count.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where));
-    for (int i = 0; i < n.scope.size(); ++i)
-        count.bindValue(i, boundValue(n.scope[i].value));
-    if (!count.exec() || !count.next()) {
-        setError(count);
-        return false;
+    qint64 candidate = n.offset;
+    if (n.scope.isEmpty()) {
+        // Inside the write lock the kept size of the table is the file's.
+        const auto size = m_db.tableSize(QLatin1String(m_table->name));
+        if (!size) {
+            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
+            return false;
+        }
+        candidate += size->rows;
+    } else {
+        QSqlQuery count(m_db.connection());
+        count.setForwardOnly(true);
+        count.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where));
+        for (int i = 0; i < n.scope.size(); ++i)
+            count.bindValue(i, boundValue(n.scope[i].value));
+        if (!count.exec() || !count.next()) {
+            setError(count);
+            return false;
+        }
+        candidate += count.value(0).toLongLong();
+        count.finish();
     }
-    qint64 candidate = count.value(0).toLongLong() + n.offset;
-    count.finish();
 
     scope << quoted(n.column) + QStringLiteral(" = ?");
     QSqlQuery taken(m_db.connection());
@@ -826,13 +853,14 @@ bool RecordSet::remove()
         m_db.rollbackWrite();
         return false;
     }
+    const int changed = q.numRowsAffected();
     q.finish();
     if (!m_db.commitWrite(&why)) {
         m_error = why;
         return false;
     }
     m_deleted = true;
-    m_db.noteWrite(QLatin1String(m_table->name));
+    m_db.noteWrite(QLatin1String(m_table->name), -changed);
     Q_EMIT currentChanged();
     return true;
 }
@@ -849,9 +877,9 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
         keys.reserve(limit);
         while (q.next())
             keys << q.value(0).toLongLong();
-    } else {
-        setError(q);
     }
+    if (q.lastError().isValid())
+        setError(q);
     q.finish();
     return keys;
 }
@@ -872,9 +900,9 @@ QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) con
                 row[c] = q.value(c);
             rows << row;
         }
-    } else {
-        setError(q);
     }
+    if (q.lastError().isValid())
+        setError(q);
     q.finish();
     return rows;
 }

@@ -151,8 +151,8 @@ private:
     // The statements of the current source, built when its columns change.
     struct Statements
     {
-        Statement refresh, max, count, countAll, first, last, previous, load, insert, remove,
-            keysAfter, rowsBetween;
+        Statement refresh, max, count, tail, first, last, previous, load, insert, remove, keysAfter,
+            rowsBetween;
     };
     // The matching rows that follow a key, read ahead in one statement. While
     // nothing was written since and the bounds are the same, it tells the
@@ -238,6 +238,11 @@ private:
     mutable quint64 m_rowVersion = 0;
     mutable quint32 m_rowMask = 0;
     mutable quint32 m_used = 0;
+
+    // The row count as last counted, for this data version and bound.
+    mutable qint64 m_count = -1;
+    mutable quint64 m_countVersion = 0;
+    mutable qint64 m_countUpper = 0;
 
     mutable Statements m_sql;
     std::vector<FindStatement> m_findStatements;

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "data/database.h"
+#include "data/maintenance.h"
 #include "shell/password.h"
 #include "shell/pictures.h"
 #include "shell/session.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTextStream>
 
 #include <memory>
 
@@ -51,7 +53,61 @@ int setPassword(shell::Settings &settings)
     return 0;
 }
 
+QStringList maintenanceArguments(const QStringList &arguments)
+{
+    QStringList out;
+    for (const QString &a : arguments.mid(1)) {
+        const QString name = a.section(QLatin1Char('='), 0, 0);
+        if (name == QLatin1String("--check") || name == QLatin1String("--backup"))
+            out << name;
+    }
+    return out;
+}
+
 } // namespace
+
+bool isMaintenance(const QStringList &arguments)
+{
+    return !maintenanceArguments(arguments).isEmpty();
+}
+
+int runMaintenance(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Checks the database file and ends."));
+    const QCommandLineOption backup(QStringLiteral("backup"),
+                                    QStringLiteral("Copies the database file to <path> and ends."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("Uses the database file at <path>."),
+                                      QStringLiteral("path"));
+    const QCommandLineOption settingsFile(QStringLiteral("settings"),
+                                          QStringLiteral("Uses the settings file at <path>."),
+                                          QStringLiteral("path"));
+    parser.addOptions({check, backup, database, settingsFile});
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty() ||
+        (parser.isSet(check) && parser.isSet(backup))) {
+        err << (parser.errorText().isEmpty()
+                    ? QStringLiteral("Give either --check or --backup PATH, with --database "
+                                     "PATH or --settings PATH at most.")
+                    : parser.errorText())
+            << Qt::endl;
+        return 2;
+    }
+    QString path = parser.value(database);
+    if (!parser.isSet(database)) {
+        const shell::Settings settings(parser.isSet(settingsFile)
+                                           ? parser.value(settingsFile)
+                                           : shell::Settings::defaultFileName());
+        path = settings.databasePath();
+    }
+    if (parser.isSet(check))
+        return data::checkDatabaseFile(path, out, err);
+    return data::backupDatabaseFile(path, parser.value(backup), out, err);
+}
 
 int startExitCode()
 {
@@ -83,7 +139,16 @@ bool start(const QStringList &arguments)
         QStringLiteral("set-password"),
         QStringLiteral("Asks twice for a new start-up password at the terminal, stores its hash "
                        "in the settings and ends."));
-    parser.addOptions({help, version, database, settingsFile, setPasswordOption});
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Checks the database file for damage, tells the verdict and ends."));
+    const QCommandLineOption backupOption(
+        QStringLiteral("backup"),
+        QStringLiteral("Copies the database file to <path>, consistently even while the "
+                       "program runs, and ends."),
+        QStringLiteral("path"));
+    parser.addOptions(
+        {help, version, database, settingsFile, setPasswordOption, checkOption, backupOption});
 
     if (!parser.parse(arguments)) {
         shell::printLine(parser.errorText() + QStringLiteral("\nTry --help."), true);
@@ -96,6 +161,10 @@ bool start(const QStringList &arguments)
     }
     if (parser.isSet(version)) {
         shell::printLine(QStringLiteral("Wardlyn %1").arg(QCoreApplication::applicationVersion()));
+        return false;
+    }
+    if (parser.isSet(checkOption) || parser.isSet(backupOption)) {
+        exitCode = runMaintenance(arguments);
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -128,6 +197,11 @@ bool start(const QStringList &arguments)
         exitCode = 1;
         return false;
     }
+    // A read that finds the file damaged is told once, after the step that
+    // made it, never from inside a paint or a find.
+    QObject::connect(
+        db.get(), &data::Database::fileDamaged, qApp,
+        [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
     // The hospital emblem stands for the program in every window's corner.
     QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
     auto *session = new shell::Session(std::move(settings), std::move(db));

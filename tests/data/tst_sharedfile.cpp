@@ -355,6 +355,61 @@ private Q_SLOTS:
         }
     }
 
+    void rowCountKeepsItsMeaning()
+    {
+        test::TempDatabase t;
+        for (int i = 0; i < 5; ++i)
+            t.insert(QStringLiteral("Contact"), {{kName, QString::number(i)}});
+        auto other = secondConnection(t);
+        RecordSet all(t.db(), QStringLiteral("Contact"));
+        RecordSet writer(t.db(), QStringLiteral("Contact"));
+        RecordSet named(t.db(), QStringLiteral("Contact"));
+        named.setSource(QStringLiteral("Contact"), {{kName, QStringLiteral("2")}});
+        for (RecordSet *set : {&all, &writer, &named})
+            set->refresh();
+        QCOMPARE(all.rowCount(), 5);
+        QCOMPARE(named.rowCount(), 1);
+
+        // A pending row is not counted; once written it is, in its own set.
+        writer.addNew();
+        QCOMPARE(writer.rowCount(), 5);
+        writer.setValue(kName, QStringLiteral("2"));
+        QVERIFY(writer.update());
+        QCOMPARE(writer.rowCount(), 6);
+        // Rows added elsewhere join the other sets at their next refresh.
+        QCOMPARE(all.rowCount(), 5);
+        QCOMPARE(named.rowCount(), 1);
+        all.refresh();
+        named.refresh();
+        QCOMPARE(all.rowCount(), 6);
+        QCOMPARE(named.rowCount(), 2);
+
+        // A delete through a set lowers every count that held the row.
+        QVERIFY(writer.remove());
+        QCOMPARE(writer.rowCount(), 5);
+        QCOMPARE(all.rowCount(), 5);
+        QCOMPARE(named.rowCount(), 1);
+
+        // Another program's delete and insert: the delete counts at once
+        // (the row was within the bound), the insert after a refresh.
+        QSqlQuery q(other->connection());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM Contact WHERE NAME = '0'")));
+        QCOMPARE(all.rowCount(), 4);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES (100, '2')")));
+        QCOMPARE(all.rowCount(), 4);
+        QCOMPARE(named.rowCount(), 1);
+        all.refresh();
+        named.refresh();
+        QCOMPARE(all.rowCount(), 5);
+        QCOMPARE(named.rowCount(), 2);
+
+        // A write the record sets are only told of is counted anew.
+        QSqlQuery here(t.db().connection());
+        QVERIFY(here.exec(QStringLiteral("DELETE FROM Contact WHERE NAME = '1'")));
+        t.db().noteWrite(QStringLiteral("Contact"));
+        QCOMPARE(all.rowCount(), 4);
+    }
+
     void errorsAreInPlainWords()
     {
         test::TempDatabase t;
