@@ -128,6 +128,11 @@ bool start(const QStringList &arguments)
         exitCode = 1;
         return false;
     }
+    // A read that finds the file damaged is told once, after the step that
+    // made it, never from inside a paint or a find.
+    QObject::connect(
+        db.get(), &data::Database::fileDamaged, qApp,
+        [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
     // The hospital emblem stands for the program in every window's corner.
     QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
     auto *session = new shell::Session(std::move(settings), std::move(db));

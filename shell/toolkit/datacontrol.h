@@ -63,6 +63,8 @@ public:
 
     // The operations screens use; each keeps the bound fields in step.
     void setSource(const QString &table, const data::Conditions &conditions = {});
+    // Numbers the rows added from now on, as the record set does.
+    void setNumbering(std::optional<data::Numbering> numbering);
     bool refresh();
     WriteResult write();
     void addNew();
@@ -94,6 +96,7 @@ private:
     {
         QPointer<QWidget> field;
         QString column;
+        QString shown; // the text last shown from the row
         bool changed = false;
     };
 
