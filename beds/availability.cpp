@@ -58,7 +58,7 @@ Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
     ModifyAccess->setToolTip(QStringLiteral("Type the start-up password to change the register"));
     ModifyPassword =
         shell::named(new shell::TextField(registerPart), QStringLiteral("ModifyPassword"));
-    ModifyPassword->setEchoMode(QLineEdit::Password);
+    ModifyPassword->setPasswordEntry();
     ModifyPassword->setPlaceholderText(QStringLiteral("Password"));
     ModifyPassword->setVisible(false);
 

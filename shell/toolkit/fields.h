@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 class QFocusEvent;
+class QMimeData;
 
 namespace wardlyn::shell {
 
@@ -29,6 +30,13 @@ public:
 };
 } // namespace focus
 
+namespace paste {
+// Whether a clipboard or drop content holds text to insert. A missing or
+// empty content is not pasted into any field: Qt's text boxes of several
+// lines crash on one.
+bool hasText(const QMimeData *content);
+} // namespace paste
+
 // A one-line text box with got/lost-focus signals and a locked state (shows
 // and takes the focus, refuses typing).
 class TextField : public QLineEdit
@@ -38,6 +46,8 @@ public:
     explicit TextField(QWidget *parent = nullptr);
     void setLocked(bool locked) { setReadOnly(locked); }
     bool isLocked() const { return isReadOnly(); }
+    // A password entry: every typed character shows as "*", at once.
+    void setPasswordEntry();
 
 Q_SIGNALS:
     void gotFocus();
@@ -46,6 +56,7 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 // A text box of several lines, with the same signals.
@@ -66,6 +77,11 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    // Paste, drop and the X11 selection insert plain text only, and nothing
+    // when there is no text.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 // A combo box whose text can be typed (unless locked). changed() fires on

@@ -33,8 +33,12 @@ void apply(QWidget *screen)
                                          "QPushButton:focus { border: 2px solid rgb(90, 40, 90); }"
                                          "QLabel { font-weight: bold; font-size: 8.25pt; "
                                          "background: transparent; border: none; }"
-                                         "QLabel[wardlynTitle=\"true\"] { font-size: 12pt; }")
-                              .arg(rgb(kFrame), rgb(kButton)));
+                                         "QLabel[wardlynTitle=\"true\"] { font-size: 12pt; }"
+                                         // Locked fields show but take no typing: they
+                                         // get the frames' ground instead of white.
+                                         "QLineEdit:read-only, QPlainTextEdit:read-only { "
+                                         "background: %3; border: 1px solid rgb(160, 120, 90); }")
+                              .arg(rgb(kFrame), rgb(kButton), rgb(kLocked)));
 }
 
 QLabel *title(const QString &text, QWidget *parent)

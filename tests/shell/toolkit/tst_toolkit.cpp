@@ -88,6 +88,8 @@ private Q_SLOTS:
     {
         t = std::make_unique<test::TempDatabase>();
         area = std::make_unique<QMdiArea>();
+        // Room for the widest screen, as in a main window on a 1280 x 1024 screen.
+        area->resize(1280, 1000);
         host = std::make_unique<ScreenHost>(t->db(), area.get());
         ProbeScreen::created = ProbeScreen::destroyed = 0;
     }
