@@ -161,6 +161,12 @@ private Q_SLOTS:
         const int areaWidth = record()->area()->viewport()->width();
         QVERIFY(vacancy->subWindow()->geometry().right() < areaWidth);
         QVERIFY(vacancy->MSFlexGrid1->rows() > 1);
+        // At its normal width the grid shows every column whole.
+        const shell::FlexGrid *grid = vacancy->MSFlexGrid1;
+        for (int c = 1; c < grid->cols(); ++c)
+            QVERIFY2(grid->columnViewportPosition(c - 1) + grid->columnWidth(c - 1) <=
+                         grid->viewport()->width(),
+                     qPrintable(grid->textMatrix(0, c)));
         QStringList faults = test::clippedTexts(vacancy->subWindow());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         click(vacancy->Command2); // Search widens it
