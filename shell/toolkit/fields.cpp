@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTextCursor>
 
@@ -206,6 +207,12 @@ void ComboField::setLocked(bool locked)
     m_locked = locked;
     if (lineEdit())
         lineEdit()->setReadOnly(locked);
+    // The look's locked rule for combo boxes goes by this property, which the
+    // style reads only when it polishes the widget.
+    setProperty("wardlynLocked", locked);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
 }
 
 void ComboField::focusInEvent(QFocusEvent *e)

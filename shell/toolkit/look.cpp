@@ -38,7 +38,8 @@ void apply(QWidget *screen)
                                          // Locked fields show but take no typing: they
                                          // get the frames' ground instead of white.
                                          "QLineEdit:read-only, QPlainTextEdit:read-only { "
-                                         "background: %3; border: 1px solid rgb(160, 120, 90); }")
+                                         "background: %3; border: 1px solid rgb(160, 120, 90); }"
+                                         "QComboBox[wardlynLocked=\"true\"] { background: %3; }")
                               .arg(rgb(kFrame), rgb(kButton), rgb(kLocked)));
 }
 
