@@ -64,7 +64,7 @@ void Availability::createControls()
     ModifyAccess->setToolTip(QStringLiteral("Type the start-up password to change the register"));
     ModifyPassword =
         shell::named(new shell::TextField(m_register), QStringLiteral("ModifyPassword"));
-    ModifyPassword->setEchoMode(QLineEdit::Password);
+    ModifyPassword->setPasswordEntry();
     ModifyPassword->setPlaceholderText(QStringLiteral("Password"));
     ModifyPassword->setVisible(false);
 

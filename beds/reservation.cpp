@@ -139,7 +139,7 @@ void ReservationScreen::onCombo1LostFocus()
     data::RecordSet &bed = Data1->recordset();
     const QString reserved = QStringLiteral("Reserved");
     if (!bed.edit()) {
-        shell::tell(QStringLiteral("The record could not be saved: %1").arg(bed.lastError()));
+        shell::tellRefusedWrite(bed.lastError());
         return;
     }
     bed.setValue(reserved, required);
@@ -148,8 +148,10 @@ void ReservationScreen::onCombo1LostFocus()
         const QString error = bed.lastError();
         Data1->cancel();
         noteFlagShown();
-        shell::tell(elsewhere ? QString::fromLatin1(m_wording.changedElsewhere)
-                              : QStringLiteral("The record could not be saved: %1").arg(error));
+        if (elsewhere)
+            shell::tell(QString::fromLatin1(m_wording.changedElsewhere));
+        else
+            shell::tellRefusedWrite(error);
         return;
     }
     m_flagShown = required;

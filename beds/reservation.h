@@ -53,7 +53,6 @@ private:
     void layOut();
     void defineModes();
     void connectSignals();
-
     void noteFlagShown();
 
     const Wording m_wording;

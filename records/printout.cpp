@@ -109,7 +109,8 @@ Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(la
     shell::look::apply(this);
     setStyleSheet(styleSheet() +
                   QStringLiteral("QLabel[wardlynPlain=\"true\"] { font-weight: normal; }"
-                                 "QLineEdit, QPlainTextEdit { background: white; border: none; "
+                                 "QLineEdit, QPlainTextEdit, QLineEdit:read-only, "
+                                 "QPlainTextEdit:read-only { background: white; border: none; "
                                  "font-size: 8.25pt; }"
                                  "QListWidget { background: white; font-size: 8.25pt; }"));
     setFixedSize(shell::twipsToPixelsX(layout.widthTwips, this),
