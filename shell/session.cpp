@@ -1,6 +1,7 @@
 #include "shell/session.h"
 
 #include "data/database.h"
+#include "records/printout.h"
 #include "shell/menuroutes.h"
 #include "shell/password.h"
 #include "shell/record.h"
@@ -83,6 +84,7 @@ void Session::openMainWindow()
 
 void Session::end()
 {
+    records::Printout::closeAll();
     if (m_record) {
         m_record->host().closeAll();
         m_record->hide();

@@ -1,0 +1,429 @@
+#include "records/printout.h"
+
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/twips.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace wardlyn::records {
+
+namespace {
+
+// Where the hospital's name and town are kept until they come from the
+// installation's settings.
+const char *const kHospitalName = "Corvanne Hospital";
+const char *const kHospitalTown = "Tarrowby 100001";
+
+// The header above the frame, and the frame, in twips of the window.
+constexpr int kMargin = 120;
+constexpr QRect kNameTwips{0, 60, 0, 360};  // width: the window's
+constexpr QRect kTownTwips{0, 420, 0, 270}; // width: the window's
+constexpr int kFrameTop = 750;
+// Inside the frame: the title and its asterisks.
+constexpr QRect kTitleTwips{0, 60, 0, 375};
+constexpr QRect kAsterisksTwips{0, 435, 0, 240};
+
+QHash<const QMetaObject *, QPointer<Printout>> &registry()
+{
+    static QHash<const QMetaObject *, QPointer<Printout>> printouts;
+    return printouts;
+}
+
+QRect across(const QRect &twips, int width)
+{
+    return QRect(twips.x(), twips.y(), width, twips.height());
+}
+
+} // namespace
+
+Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(layout)
+{
+    setObjectName(QString::fromLatin1(layout.name));
+    // A window of its own without title bar: no caption, no control box.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    shell::look::apply(this);
+    setStyleSheet(styleSheet() +
+                  QStringLiteral("QLabel[wardlynPlain=\"true\"] { font-weight: normal; }"
+                                 "QLineEdit, QPlainTextEdit { background: white; border: none; "
+                                 "font-size: 8.25pt; }"
+                                 "QListWidget { background: white; font-size: 8.25pt; }"));
+    setFixedSize(shell::twipsToPixelsX(layout.widthTwips, this),
+                 shell::twipsToPixelsY(layout.heightTwips, this));
+    buildHeader();
+    buildFrame();
+    watchChildren();
+}
+
+Printout::~Printout()
+{
+    if (m_kind && registry().value(m_kind) == this)
+        registry().remove(m_kind);
+}
+
+QString Printout::hospitalName()
+{
+    return QString::fromLatin1(kHospitalName);
+}
+
+QString Printout::hospitalTown()
+{
+    return QString::fromLatin1(kHospitalTown);
+}
+
+QString Printout::title() const
+{
+    return QString::fromLatin1(m_layout.title);
+}
+
+void Printout::buildHeader()
+{
+    auto *name = shell::look::title(hospitalName(), this);
+    name->setObjectName(QStringLiteral("HospitalName"));
+    shell::placeTwips(name, across(kNameTwips, m_layout.widthTwips));
+    auto *town = shell::named(new QLabel(hospitalTown(), this), QStringLiteral("HospitalTown"));
+    town->setProperty("wardlynPlain", true);
+    town->setAlignment(Qt::AlignCenter);
+    shell::placeTwips(town, across(kTownTwips, m_layout.widthTwips));
+}
+
+void Printout::buildFrame()
+{
+    QFrame *frame = shell::look::frame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    const int frameWidth = m_layout.widthTwips - 2 * kMargin;
+    shell::placeTwips(
+        frame, QRect(kMargin, kFrameTop, frameWidth, m_layout.heightTwips - kFrameTop - kMargin));
+    int labels = 0;
+    auto *title = shell::look::title(this->title(), frame);
+    title->setObjectName(QStringLiteral("Label%1").arg(++labels));
+    shell::placeTwips(title, across(kTitleTwips, frameWidth));
+    auto *stars = shell::look::asterisks(frame);
+    stars->setObjectName(QStringLiteral("Label%1").arg(++labels));
+    shell::placeTwips(stars, across(kAsterisksTwips, frameWidth));
+
+    for (const PrintoutField &f : m_layout.fields) {
+        QWidget *field = buildField(f, frame);
+        m_fields.insert(field->objectName(), field);
+        if (*f.label == '\0')
+            continue;
+        auto *label = new QLabel(QString::fromLatin1(f.label), frame);
+        label->setObjectName(QStringLiteral("Label%1").arg(++labels));
+        label->setBuddy(field);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        shell::placeTwips(label, f.labelTwips);
+    }
+}
+
+QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)
+{
+    QWidget *field = nullptr;
+    if (f.kind == PrintoutField::List) {
+        auto *list = new QListWidget(parent);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+        field = list;
+    } else if (f.lines > 1) {
+        auto *box = new QPlainTextEdit(parent);
+        box->setReadOnly(true);
+        box->setFrameShape(QFrame::NoFrame);
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+        field = box;
+    } else {
+        auto *line = new QLineEdit(parent);
+        line->setReadOnly(true);
+        line->setFrame(false);
+        line->setAlignment(f.alignment | Qt::AlignVCenter);
+        field = line;
+    }
+    field->setObjectName(QString::fromLatin1(f.control));
+    shell::placeTwips(field, f.fieldTwips);
+    return field;
+}
+
+// Every key reaches the window before its fields: each child reports to the
+// window, and the fields keep no right-click menu of their own.
+void Printout::watchChildren()
+{
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->installEventFilter(this);
+        if (child->contextMenuPolicy() == Qt::DefaultContextMenu)
+            child->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+}
+
+void Printout::setText(const QString &control, const QString &text)
+{
+    QWidget *field = m_fields.value(control);
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        line->setText(text);
+        line->setCursorPosition(0);
+    } else if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
+        box->setPlainText(text);
+    } else {
+        qWarning("Printout %s has no text box %s", m_layout.name, qPrintable(control));
+    }
+}
+
+QString Printout::text(const QString &control) const
+{
+    QWidget *field = m_fields.value(control);
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->text();
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        return box->toPlainText();
+    return {};
+}
+
+void Printout::setList(const QString &control, const QStringList &entries)
+{
+    auto *list = qobject_cast<QListWidget *>(m_fields.value(control));
+    if (!list) {
+        qWarning("Printout %s has no list %s", m_layout.name, qPrintable(control));
+        return;
+    }
+    list->clear();
+    list->addItems(entries);
+}
+
+QStringList Printout::list(const QString &control) const
+{
+    QStringList entries;
+    if (auto *list = qobject_cast<QListWidget *>(m_fields.value(control))) {
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->item(i)->text();
+    }
+    return entries;
+}
+
+Printout *Printout::find(const QMetaObject *kind)
+{
+    Printout *p = registry().value(kind);
+    return p && !p->m_closing ? p : nullptr;
+}
+
+void Printout::adopt(const QMetaObject *kind, Printout *printout)
+{
+    printout->m_kind = kind;
+    registry().insert(kind, printout);
+}
+
+void Printout::closeAll()
+{
+    const auto printouts = registry().values();
+    registry().clear();
+    for (const QPointer<Printout> &p : printouts)
+        delete p.data();
+}
+
+void Printout::reveal()
+{
+    if (!isVisible()) {
+        QScreen *screen = nullptr;
+        if (QWidget *active = QApplication::activeWindow())
+            screen = active->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+// A key that produces a character closes the printout: letters, digits,
+// punctuation, Space, Enter, Escape, Backspace and control characters.
+// Tab moves between the fields and Delete, like the arrows, function keys
+// and Shift, produces no character.
+bool Printout::closesOn(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return !event->text().isEmpty();
+    }
+}
+
+bool Printout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && closesOn(static_cast<QKeyEvent *>(event))) {
+        closeByKey();
+        return true;
+    }
+    // Read-only fields take some keys as shortcuts (copy, select all);
+    // a key that closes must reach the window as a key press.
+    if (event->type() == QEvent::ShortcutOverride && closesOn(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Printout::keyPressEvent(QKeyEvent *event)
+{
+    if (closesOn(event)) {
+        closeByKey();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Printout::closeByKey()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_kind && registry().value(m_kind) == this)
+        registry().remove(m_kind);
+    hide();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+void Printout::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The fixed border of the window.
+    QPainter painter(this);
+    painter.setPen(QColor(120, 80, 80));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QMenu *Printout::contextMenu()
+{
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("PrintoutMenu"));
+        QAction *print = m_menu->addAction(QStringLiteral("Print..."));
+        print->setObjectName(QStringLiteral("mnuPrint"));
+        connect(print, &QAction::triggered, this, &Printout::printSlip);
+        QAction *pdf = m_menu->addAction(QStringLiteral("Save as PDF..."));
+        pdf->setObjectName(QStringLiteral("mnuSavePdf"));
+        connect(pdf, &QAction::triggered, this, &Printout::saveAsPdf);
+    }
+    return m_menu;
+}
+
+void Printout::contextMenuEvent(QContextMenuEvent *event)
+{
+    contextMenu()->popup(event->globalPos());
+    event->accept();
+}
+
+void Printout::renderSlip(QPainter &painter, qreal scale)
+{
+    painter.save();
+    painter.scale(scale, scale);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.restore();
+}
+
+namespace {
+
+// The scale that draws the slip at its size on screen on a device of
+// `resolution` dots per inch, smaller where the page is too small for it.
+qreal pageScale(const QWidget *slip, int resolution, const QRect &page)
+{
+    qreal scale = qreal(resolution) / slip->logicalDpiX();
+    const qreal fit =
+        qMin(qreal(page.width()) / slip->width(), qreal(page.height()) / slip->height());
+    return qMin(scale, fit);
+}
+
+} // namespace
+
+bool Printout::savePdf(const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title());
+        writer.setCreator(QStringLiteral("Wardlyn"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("the PDF could not be started");
+            file.cancelWriting();
+            return false;
+        }
+        const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+        renderSlip(painter, pageScale(this, writer.resolution(), QRect(QPoint(), page.size())));
+        painter.end();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void Printout::printSlip()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        renderSlip(painter, pageScale(this, printer.resolution(), QRect(QPoint(), page.size())));
+        printed = painter.end() && printer.printerState() != QPrinter::Error;
+    }
+    if (!printed)
+        shell::tell(QStringLiteral("Printer Error\n\nThe printout could not be printed on %1.")
+                        .arg(printer.printerName().isEmpty() ? QStringLiteral("the printer")
+                                                             : printer.printerName()));
+}
+
+void Printout::saveAsPdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                                      title() + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!savePdf(path, &error))
+        shell::tell(QStringLiteral("The printout could not be saved as %1: %2.")
+                        .arg(QDir::toNativeSeparators(path), error));
+}
+
+} // namespace wardlyn::records

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <span>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPainter;
+
+namespace wardlyn::records {
+
+// One field of a printout: a text box (one line or several) or a list box,
+// with its label. Rectangles are in twips, relative to the frame that holds
+// the title and the fields. A field without label has an empty label text.
+struct PrintoutField
+{
+    enum Kind { Text, List };
+    Kind kind;
+    const char *control;
+    const char *label;
+    QRect labelTwips;
+    QRect fieldTwips;
+    int lines; // text boxes: number of lines shown
+    Qt::Alignment alignment;
+};
+
+// What makes one printout: its name, window size in twips, title and fields.
+struct PrintoutLayout
+{
+    const char *name;
+    int widthTwips;
+    int heightTwips;
+    const char *title;
+    std::span<const PrintoutField> fields;
+};
+
+// The frame every printout shares: a top-level window without title bar,
+// centred on the screen, showing one saved record under the hospital's name.
+// The first key that produces a character closes it, whichever field has the
+// focus; nothing can be typed. A right-click menu prints the slip or saves it
+// as PDF.
+class Printout : public QWidget
+{
+    Q_OBJECT
+public:
+    ~Printout() override;
+
+    // The hospital named at the top of every printout.
+    static QString hospitalName();
+    static QString hospitalTown();
+
+    void setText(const QString &control, const QString &text);
+    QString text(const QString &control) const;
+    // Replaces the entries of a list.
+    void setList(const QString &control, const QStringList &entries);
+    QStringList list(const QString &control) const;
+
+    int widthTwips() const { return m_layout.widthTwips; }
+    int heightTwips() const { return m_layout.heightTwips; }
+    QString title() const;
+
+    // The printout of that kind that is open, or a new one; shown (not
+    // modal), raised and activated.
+    template <class T> static T *open()
+    {
+        T *p = existing<T>();
+        if (!p) {
+            p = new T;
+            adopt(&T::staticMetaObject, p);
+        }
+        p->reveal();
+        return p;
+    }
+    // The open printout of that kind, or nullptr.
+    template <class T> static T *existing() { return static_cast<T *>(find(&T::staticMetaObject)); }
+    // Destroys every open printout (the end of the program).
+    static void closeAll();
+
+    // Draws the slip, header and fields, at its size on screen into
+    // `painter`, scaled by `scale` (the same drawing serves printer and PDF).
+    void renderSlip(QPainter &painter, qreal scale = 1.0);
+    // Writes the slip as a one-page PDF. On failure returns false and sets
+    // `error` to the reason in plain words.
+    bool savePdf(const QString &path, QString *error = nullptr);
+    // The right-click menu: "Print..." and "Save as PDF...".
+    QMenu *contextMenu();
+
+Q_SIGNALS:
+    // A key closed the printout; it is destroyed right after.
+    void closed();
+
+protected:
+    explicit Printout(const PrintoutLayout &layout);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static Printout *find(const QMetaObject *kind);
+    static void adopt(const QMetaObject *kind, Printout *printout);
+    static bool closesOn(const QKeyEvent *event);
+
+    void buildHeader();
+    void buildFrame();
+    QWidget *buildField(const PrintoutField &field, QWidget *parent);
+    void watchChildren();
+    void reveal();
+    void closeByKey();
+    void printSlip();
+    void saveAsPdf();
+
+    const PrintoutLayout &m_layout;
+    const QMetaObject *m_kind = nullptr;
+    QHash<QString, QWidget *> m_fields;
+    QPointer<QMenu> m_menu;
+    bool m_closing = false;
+};
+
+// The admission printout.
+class Form1oo : public Printout
+{
+    Q_OBJECT
+public:
+    Form1oo();
+};
+
+// The discharge printout.
+class Form2oo : public Printout
+{
+    Q_OBJECT
+public:
+    Form2oo();
+};
+
+// The test bill printout.
+class Form3oo : public Printout
+{
+    Q_OBJECT
+public:
+    Form3oo();
+};
+
+// The treatment bill printout.
+class Form4oo : public Printout
+{
+    Q_OBJECT
+public:
+    Form4oo();
+};
+
+// The discharge bill printout.
+class Form5oo : public Printout
+{
+    Q_OBJECT
+public:
+    Form5oo();
+};
+
+} // namespace wardlyn::records
