@@ -1,6 +1,9 @@
 #include "shell/menuroutes.h"
 
 #include "beds/availability.h"
+#include "billing/dischargebill.h"
+#include "billing/testtransaction.h"
+#include "billing/treatmentbill.h"
 #include "contacts/contact.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
@@ -15,6 +18,11 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
+    record.route(QStringLiteral("mnuOther"),
+                 [](ScreenHost &h) { h.show<billing::TestTransaction>(); });
+    record.route(QStringLiteral("tbill"), [](ScreenHost &h) { h.show<billing::TreatmentBill>(); });
+    record.route(QStringLiteral("mnuDisBill"),
+                 [](ScreenHost &h) { h.show<billing::DischargeBill>(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
 }
 
