@@ -38,8 +38,8 @@ int testRowCount(data::RecordSet &tests, const QString &patientId)
 QString priceOf(data::RecordSet &prices, const QString &treatment, const QString &current)
 {
     QString charge = current;
+    // Find first searches from the first row.
     const data::Conditions criterion{{QStringLiteral("Treatment"), treatment}};
-    prices.moveFirst();
     if (!prices.findFirst(criterion))
         return charge;
     do
@@ -80,9 +80,9 @@ bool hasRowOf(data::RecordSet &set, const QString &table, const QString &patient
 BedMoves listBedMoves(data::RecordSet &ledger, const QString &patientId)
 {
     BedMoves m;
+    // The refresh makes the first row current; find first searches from it.
     ledger.refresh();
     const data::Conditions criterion{{kPatientId, patientId}};
-    ledger.moveFirst();
     // Each find moves forward, so the walk ends at the first miss.
     for (bool found = ledger.findFirst(criterion); found; found = ledger.findNext(criterion)) {
         m.first << ledger.text(0);

@@ -122,10 +122,10 @@ void PriceList::connectSignals()
     connect(Data1, &shell::DataControl::validate, this, &PriceList::onData1Validate);
     // A click on a line of the grid makes that row the one shown.
     connect(MSFlexGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (!m_modes->in(Mode::Browsing) || index.row() < 1)
+        if (!m_modes->in(Mode::Browsing) || !index.isValid())
             return;
         Data1->moveFirst();
-        for (int r = 1; r < index.row(); ++r)
+        for (int r = 0; r < index.row(); ++r)
             Data1->moveNext();
     });
 }

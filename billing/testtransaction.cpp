@@ -188,9 +188,9 @@ void TestTransaction::defineModes()
                       {"Text4", Locked}, {"Text5", Locked},       {"Text6", Locked}};
     // The balance is worked out, never typed; the charge opens only for a
     // treatment whose price is typed at each entry.
-    const Rows typing{{"Text1", Locked},   {"Text2", Unlocked | On}, {"Text8", Locked},
-                      {"Text7", Unlocked}, {"Combo1", Unlocked},     {"Text3", Unlocked},
-                      {"Text4", Locked},   {"Text5", Unlocked},      {"Text6", Locked}};
+    const Rows typing{{"Text1", Locked},  {"Text8", Locked},    {"Text7", Unlocked},
+                      {"Combo1", Unlocked}, {"Text3", Unlocked}, {"Text4", Locked},
+                      {"Text5", Unlocked},  {"Text6", Locked}};
     const Rows panelClosed{
         {"Frame2", shell::Shown}, {"Frame3", shell::Hidden}, {"Command7", Off}, {"Command8", Off}};
     const Rows buttonsOff{{"Command1", Off}, {"Command2", Off}, {"Command4", Off},
@@ -208,7 +208,7 @@ void TestTransaction::defineModes()
     const Rows entering{{"Command1", Off}, {"Command2", On},        {"Command4", On},
                         {"Command3", Off}, {"Command5", Off},       {"PricesAccess", Off},
                         {"Data1", Off},    {"Frame2", shell::Shown}};
-    m_modes->add(Mode::NewEntry, typing + entering);
+    m_modes->add(Mode::NewEntry, typing + entering + Rows{{"Text2", Unlocked | On}});
     m_modes->add(Mode::RowStarted, typing + entering + Rows{{"Text2", Locked | Off}});
     m_modes->add(Mode::RefusedId, locked + Rows{{"Command1", On},
                                                 {"Command2", Off},
