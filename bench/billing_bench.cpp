@@ -100,19 +100,23 @@ bool run(QSqlQuery &q)
 // Patient check of a new test row: the admission's entry type, then the
 // number of the patient's test rows, which gives the treatment number.
 
-void checkRecordSet(benchmark::State &state, int k)
+void checkRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
-    RecordSet aint(*databases[k], QStringLiteral("AInt"));
-    RecordSet tests(*databases[k], QStringLiteral("TestTransaction"));
+    RecordSet admissions(*databases[k], QStringLiteral("AInt"));
+    billing::WholeTable aint(admissions);
+    RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
+    billing::WholeTable tests(testRows);
     for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const QString id = patients.next();
         if (billing::admissionOf(aint, id) == billing::Admission::Admitted)
             benchmark::DoNotOptimize(billing::testRowCount(tests, id) + 1);
     }
 }
 
-void checkPrepared(benchmark::State &state, int k)
+void checkPrepared(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
     QSqlQuery entry =
@@ -121,6 +125,8 @@ void checkPrepared(benchmark::State &state, int k)
     QSqlQuery count = prepared(
         *databases[k], QStringLiteral("SELECT COUNT(*) FROM TestTransaction WHERE PatientID = ?"));
     for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const QString id = patients.next();
         entry.bindValue(0, id);
         run(entry);
@@ -143,7 +149,7 @@ const std::array<QString, 6> kTreatments{QStringLiteral("Blood Test"), QStringLi
                                          QStringLiteral("X_Ray"),      QStringLiteral("Scaning"),
                                          QStringLiteral("SonoGraphy"), QStringLiteral("Daily")};
 
-void chargeRecordSet(benchmark::State &state, int k)
+void chargeRecordSet(benchmark::State &state, int k, bool)
 {
     RecordSet prices(*databases[k], QStringLiteral("TestDescription"));
     prices.refresh();
@@ -153,7 +159,7 @@ void chargeRecordSet(benchmark::State &state, int k)
             billing::priceOf(prices, kTreatments[i++ % kTreatments.size()], QString()));
 }
 
-void chargePrepared(benchmark::State &state, int k)
+void chargePrepared(benchmark::State &state, int k, bool)
 {
     QSqlQuery q = prepared(*databases[k], QStringLiteral("SELECT Charge FROM TestDescription "
                                                          "WHERE Treatment = ? ORDER BY rowid"));
@@ -172,7 +178,7 @@ void chargePrepared(benchmark::State &state, int k)
 // Find of one test row by patient ID and treatment number, reading the row
 // the entry fields show.
 
-void findRecordSet(benchmark::State &state, int k)
+void findRecordSet(benchmark::State &state, int k, bool)
 {
     Patients patients(k);
     RecordSet tests(*databases[k], QStringLiteral("TestTransaction"));
@@ -184,7 +190,7 @@ void findRecordSet(benchmark::State &state, int k)
     }
 }
 
-void findPrepared(benchmark::State &state, int k)
+void findPrepared(benchmark::State &state, int k, bool)
 {
     Patients patients(k);
     const QString columns =
@@ -207,23 +213,28 @@ void findPrepared(benchmark::State &state, int k)
 // ---------------------------------------------------------------------------
 // Treatment bill: one patient's test rows listed, and their three totals.
 
-void treatmentBillRecordSet(benchmark::State &state, int k)
+void treatmentBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
-    RecordSet tests(*databases[k], QStringLiteral("TestTransaction"));
+    RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
+    billing::WholeTable tests(testRows);
     for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const billing::TestListing l = billing::listTests(tests, patients.next());
         benchmark::DoNotOptimize(l.totalBalance);
     }
 }
 
-void treatmentBillPrepared(benchmark::State &state, int k)
+void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
     QSqlQuery q = prepared(*databases[k],
                            QStringLiteral("SELECT Treatment, Charge, Received, Balance FROM "
                                           "TestTransaction WHERE PatientID = ? ORDER BY rowid"));
     for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         q.bindValue(0, patients.next());
         run(q);
         QStringList treatments, charges, received, balances;
@@ -243,23 +254,28 @@ void treatmentBillPrepared(benchmark::State &state, int k)
 // Discharge bill: the patient's bed moves, found by find first / find next
 // on the whole refreshed ledger, and their total.
 
-void dischargeBillRecordSet(benchmark::State &state, int k)
+void dischargeBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
-    RecordSet ledger(*databases[k], QStringLiteral("TransferIntimation"));
+    RecordSet ledgerRows(*databases[k], QStringLiteral("TransferIntimation"));
+    billing::WholeTable ledger(ledgerRows);
     for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TransferIntimation"));
         const billing::BedMoves m = billing::listBedMoves(ledger, patients.next());
         benchmark::DoNotOptimize(m.total);
     }
 }
 
-void dischargeBillPrepared(benchmark::State &state, int k)
+void dischargeBillPrepared(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
     QSqlQuery q = prepared(*databases[k],
                            QStringLiteral("SELECT PatientID, ToBedCode, Charge FROM "
                                           "TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
     for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TransferIntimation"));
         q.bindValue(0, patients.next());
         run(q);
         QStringList first, codes, charges;
@@ -278,17 +294,23 @@ struct Pair
 {
     const char *name;
     const char *label;
-    void (*recordSet)(benchmark::State &, int);
-    void (*handWritten)(benchmark::State &, int);
+    void (*recordSet)(benchmark::State &, int, bool);
+    void (*handWritten)(benchmark::State &, int, bool);
+    bool afterWrite; // a write (noteWrite) before each step: the sets refresh
 };
 const Pair kPairs[] = {
-    {"patient_check", "patient check + treatment number", checkRecordSet, checkPrepared},
-    {"charge", "charge lookup", chargeRecordSet, chargePrepared},
-    {"find_row", "find by patient ID and TreatNo", findRecordSet, findPrepared},
+    {"patient_check", "patient check + treatment number", checkRecordSet, checkPrepared, false},
+    {"patient_check_after_write", "  the same after a write", checkRecordSet, checkPrepared, true},
+    {"charge", "charge lookup", chargeRecordSet, chargePrepared, false},
+    {"find_row", "find by patient ID and TreatNo", findRecordSet, findPrepared, false},
     {"treatment_bill", "treatment bill listing + totals", treatmentBillRecordSet,
-     treatmentBillPrepared},
-    {"discharge_bill", "discharge bill walk + total", dischargeBillRecordSet,
-     dischargeBillPrepared},
+     treatmentBillPrepared, false},
+    {"treatment_bill_after_write", "  the same after a write", treatmentBillRecordSet,
+     treatmentBillPrepared, true},
+    {"discharge_bill", "discharge bill walk + total", dischargeBillRecordSet, dischargeBillPrepared,
+     false},
+    {"discharge_bill_after_write", "  the same after a write", dischargeBillRecordSet,
+     dischargeBillPrepared, true},
 };
 
 std::string benchmarkName(const Pair &p, const char *side, int k)
@@ -419,9 +441,11 @@ int main(int argc, char **argv)
 
     for (const Pair &p : kPairs) {
         for (int k = 0; k < kSizes; ++k) {
-            benchmark::RegisterBenchmark(benchmarkName(p, "recordset", k).c_str(), p.recordSet, k)
+            benchmark::RegisterBenchmark(benchmarkName(p, "recordset", k).c_str(), p.recordSet, k,
+                                         p.afterWrite)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(benchmarkName(p, "prepared", k).c_str(), p.handWritten, k)
+            benchmark::RegisterBenchmark(benchmarkName(p, "prepared", k).c_str(), p.handWritten, k,
+                                         p.afterWrite)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

@@ -59,6 +59,8 @@ void DischargeBill::createControls()
     Data3 = data("Data3", "TestTransaction");
     Data4 = data("Data4", "AInt");
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
+    m_ledger = std::make_unique<WholeTable>(Data2->recordset());
+    m_admissions = std::make_unique<WholeTable>(Data4->recordset());
 
     auto text = [this](const char *name, const char *column) {
         auto *t = shell::named(new shell::TextField(m_frame), QString::fromLatin1(name));
@@ -200,7 +202,7 @@ bool DischargeBill::checkPatient()
 {
     const QString id = Text3->text();
     const bool settled = hasRowOf(Data3->recordset(), QStringLiteral("TreatBill"), id);
-    const Admission admission = admissionOf(Data4->recordset(), id);
+    const Admission admission = admissionOf(*m_admissions, id);
     if (!settled) {
         shell::tell(QStringLiteral("Please pay all the treatment bill first"));
         endBill();
@@ -220,7 +222,7 @@ bool DischargeBill::checkPatient()
         endBill();
         return false;
     }
-    m_moves = listBedMoves(Data2->recordset(), id);
+    m_moves = listBedMoves(*m_ledger, id);
     showBedMoves();
     m_billedFor = id;
     return true;
@@ -251,7 +253,7 @@ void DischargeBill::onSaveClicked()
         if (!checkPatient())
             return;
     } else {
-        m_moves = listBedMoves(Data2->recordset(), m_billedFor);
+        m_moves = listBedMoves(*m_ledger, m_billedFor);
         showBedMoves();
     }
     switch (checkSettlement(Text4->text(), Text11->text())) {

@@ -76,7 +76,9 @@ private:
     // Finds an earlier bill of the patient.
     std::unique_ptr<data::RecordSet> m_bills;
     BedMoves m_moves;
-    QString m_billedFor; // the patient ID the lists and total belong to
+    std::unique_ptr<WholeTable> m_ledger;     // Data2's rows
+    std::unique_ptr<WholeTable> m_admissions; // Data4's rows
+    QString m_billedFor;                      // the patient ID the lists and total belong to
     bool m_saving = false;
 };
 

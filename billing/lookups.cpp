@@ -1,5 +1,6 @@
 #include "billing/lookups.h"
 
+#include "data/database.h"
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 
@@ -18,21 +19,46 @@ void reopen(data::RecordSet &set, const QString &table, const data::Conditions &
 
 } // namespace
 
-Admission admissionOf(data::RecordSet &aint, const QString &patientId)
+void WholeTable::bringUpToDate()
 {
-    reopen(aint, QStringLiteral("AInt"), {{kPatientId, patientId}});
-    if (!aint.hasCurrent())
+    const quint64 version = set.database().dataVersion();
+    if (seen == version && seen != 0)
+        return;
+    set.refresh();
+    seen = version;
+}
+
+namespace {
+
+// Calls `take` on each row of the patient, in stored order.
+template <class F> void walkPatient(WholeTable &table, const QString &patientId, F take)
+{
+    table.bringUpToDate();
+    const data::Conditions criterion{{kPatientId, patientId}};
+    // Find first searches from the first row; each find moves forward, so
+    // the walk ends at the first miss.
+    for (bool found = table.set.findFirst(criterion); found; found = table.set.findNext(criterion))
+        take(table.set);
+}
+
+} // namespace
+
+Admission admissionOf(WholeTable &aint, const QString &patientId)
+{
+    aint.bringUpToDate();
+    if (!aint.set.findFirst({{kPatientId, patientId}}))
         return Admission::None;
     // The entry type is compared as the screens compare text: without
     // regard to letter case.
-    return aint.text(4).compare(kDischarge, Qt::CaseInsensitive) == 0 ? Admission::Discharged
-                                                                      : Admission::Admitted;
+    return aint.set.text(4).compare(kDischarge, Qt::CaseInsensitive) == 0 ? Admission::Discharged
+                                                                          : Admission::Admitted;
 }
 
-int testRowCount(data::RecordSet &tests, const QString &patientId)
+int testRowCount(WholeTable &tests, const QString &patientId)
 {
-    reopen(tests, QStringLiteral("TestTransaction"), {{kPatientId, patientId}});
-    return tests.rowCount();
+    int n = 0;
+    walkPatient(tests, patientId, [&n](data::RecordSet &) { ++n; });
+    return n;
 }
 
 QString priceOf(data::RecordSet &prices, const QString &treatment, const QString &current)
@@ -55,16 +81,15 @@ bool findTestRow(data::RecordSet &tests, const QString &patientId, const QString
     return tests.hasCurrent();
 }
 
-TestListing listTests(data::RecordSet &tests, const QString &patientId)
+TestListing listTests(WholeTable &tests, const QString &patientId)
 {
     TestListing l;
-    reopen(tests, QStringLiteral("TestTransaction"), {{kPatientId, patientId}});
-    for (; tests.hasCurrent(); tests.moveNext()) {
-        l.treatments << tests.text(2);
-        l.charges << tests.text(4);
-        l.received << tests.text(5);
-        l.balances << tests.text(6);
-    }
+    walkPatient(tests, patientId, [&l](data::RecordSet &row) {
+        l.treatments << row.text(2);
+        l.charges << row.text(4);
+        l.received << row.text(5);
+        l.balances << row.text(6);
+    });
     l.totalCharge = data::sumAmounts(l.charges);
     l.totalReceived = data::sumAmounts(l.received);
     l.totalBalance = data::sumAmounts(l.balances);
@@ -77,18 +102,14 @@ bool hasRowOf(data::RecordSet &set, const QString &table, const QString &patient
     return set.hasCurrent();
 }
 
-BedMoves listBedMoves(data::RecordSet &ledger, const QString &patientId)
+BedMoves listBedMoves(WholeTable &ledger, const QString &patientId)
 {
     BedMoves m;
-    // The refresh makes the first row current; find first searches from it.
-    ledger.refresh();
-    const data::Conditions criterion{{kPatientId, patientId}};
-    // Each find moves forward, so the walk ends at the first miss.
-    for (bool found = ledger.findFirst(criterion); found; found = ledger.findNext(criterion)) {
-        m.first << ledger.text(0);
-        m.bedCodes << ledger.text(5);
-        m.charges << ledger.text(7);
-    }
+    walkPatient(ledger, patientId, [&m](data::RecordSet &row) {
+        m.first << row.text(0);
+        m.bedCodes << row.text(5);
+        m.charges << row.text(7);
+    });
     m.total = data::sumAmounts(m.charges);
     return m;
 }

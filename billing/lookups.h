@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace wardlyn::data {
 class RecordSet;
@@ -12,14 +13,27 @@ class RecordSet;
 // step does; the benchmarks time the same functions. No widgets here.
 namespace wardlyn::billing {
 
+// A record set over a whole table that is refreshed only when the file
+// changed since its last refresh: it always holds every row stored so far,
+// and a walk over one patient's rows is one find, not a refresh and a find.
+struct WholeTable
+{
+    explicit WholeTable(data::RecordSet &recordSet) : set(recordSet) {}
+    data::RecordSet &set;
+    quint64 seen = 0; // the database's data version at the last refresh
+    // Refreshes the set (its source the whole table) when anything was
+    // written since the last refresh.
+    void bringUpToDate();
+};
+
 // The state of a patient's admission row (the first one with his ID).
 enum class Admission { None, Admitted, Discharged };
-// Re-opens `aint` (on AInt) on the patient's rows and reads the entry type
-// (position 4) of the first.
-Admission admissionOf(data::RecordSet &aint, const QString &patientId);
+// Finds the patient's first row in `aint` (on all of AInt) and reads its
+// entry type (position 4).
+Admission admissionOf(WholeTable &aint, const QString &patientId);
 
-// Re-opens `tests` (on TestTransaction) on the patient's rows; their number.
-int testRowCount(data::RecordSet &tests, const QString &patientId);
+// The number of the patient's rows in `tests` (on all of TestTransaction).
+int testRowCount(WholeTable &tests, const QString &patientId);
 
 // The charge of a treatment in the price list `prices` (on TestDescription):
 // the second column (position 1) of the last row of that name in stored
@@ -37,8 +51,8 @@ struct TestListing
     QString totalCharge, totalReceived, totalBalance;
     bool isEmpty() const { return treatments.isEmpty(); }
 };
-// Re-opens `tests` on the patient's rows and walks them.
-TestListing listTests(data::RecordSet &tests, const QString &patientId);
+// The patient's rows of `tests` (on all of TestTransaction), in stored order.
+TestListing listTests(WholeTable &tests, const QString &patientId);
 
 // Re-opens `set` on the rows of its table with that patient ID; true when
 // there is one (TreatBill, FinalBill).
@@ -50,8 +64,9 @@ struct BedMoves
     QStringList first, bedCodes, charges; // positions 0, 5 (ToBedCode), 7 (Charge)
     QString total;
 };
-// Refreshes `ledger` (on the whole TransferIntimation, so moves written
-// since are seen) and walks the patient's rows with find first / find next.
-BedMoves listBedMoves(data::RecordSet &ledger, const QString &patientId);
+// Brings `ledger` (on all of TransferIntimation) up to date, so moves
+// written since are seen, and walks the patient's rows with find first /
+// find next.
+BedMoves listBedMoves(WholeTable &ledger, const QString &patientId);
 
 } // namespace wardlyn::billing

@@ -3,6 +3,7 @@
 #include "billing/lookups.h"
 #include "billing/payments.h"
 #include "billing/pricelist.h"
+#include "data/recordset.h"
 #include "data/textnumbers.h"
 #include "movement/dischargeint.h"
 #include "records/printout.h"
@@ -49,12 +50,17 @@ const QRect kPanelArea(5280, 60, 3960, 7900);
 TestTransaction::TestTransaction(shell::ScreenHost &host) : shell::Screen(host)
 {
     setObjectName(QStringLiteral("TestTransaction"));
+    m_testRows = std::make_unique<data::RecordSet>(database(), kTable);
+    m_tests = std::make_unique<WholeTable>(*m_testRows);
     createControls();
+    m_admissions = std::make_unique<WholeTable>(Data3->recordset());
     createPanel();
     layOut();
     defineModes();
     connectSignals();
 }
+
+TestTransaction::~TestTransaction() = default;
 
 void TestTransaction::createControls()
 {
@@ -188,7 +194,7 @@ void TestTransaction::defineModes()
                       {"Text4", Locked}, {"Text5", Locked},       {"Text6", Locked}};
     // The balance is worked out, never typed; the charge opens only for a
     // treatment whose price is typed at each entry.
-    const Rows typing{{"Text1", Locked},  {"Text8", Locked},    {"Text7", Unlocked},
+    const Rows typing{{"Text1", Locked},    {"Text8", Locked},   {"Text7", Unlocked},
                       {"Combo1", Unlocked}, {"Text3", Unlocked}, {"Text4", Locked},
                       {"Text5", Unlocked},  {"Text6", Locked}};
     const Rows panelClosed{
@@ -297,7 +303,7 @@ void TestTransaction::onPatientIdLostFocus()
     if (!m_modes->in(Mode::NewEntry) || Text2->text().isEmpty())
         return;
     const QString id = Text2->text();
-    switch (admissionOf(Data3->recordset(), id)) {
+    switch (admissionOf(*m_admissions, id)) {
     case Admission::None:
         shell::tell(QStringLiteral(" Your Entry is wrong"));
         for (shell::TextField *t : {Text4, Text5, Text6, Text7, Text2})
@@ -318,7 +324,7 @@ void TestTransaction::onPatientIdLostFocus()
     // meanwhile is kept.
     const QString doctor = Text7->text(), treatment = Combo1->text(), cause = Text3->text(),
                   charge = Text4->text(), received = Text5->text();
-    const int rows = testRowCount(Data1->recordset(), id);
+    const int rows = testRowCount(*m_tests, id);
     Data1->addNew();
     numberFor(id);
     m_modes->enter(Mode::RowStarted);
@@ -539,7 +545,7 @@ void TestTransaction::onUpdatePatientIdLostFocus()
 {
     if (!m_modes->in(Mode::Search) || Text11->text().isEmpty())
         return;
-    if (admissionOf(Data3->recordset(), Text11->text()) == Admission::Discharged) {
+    if (admissionOf(*m_admissions, Text11->text()) == Admission::Discharged) {
         shell::tell(QStringLiteral("Patient with this ID is already discharged."));
         Text11->clear();
         shell::focus::refocus(Text11);

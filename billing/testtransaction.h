@@ -2,9 +2,15 @@
 
 #include "shell/toolkit/screen.h"
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QPushButton;
+
+namespace wardlyn::data {
+class RecordSet;
+}
 
 namespace wardlyn::shell {
 class ComboField;
@@ -16,6 +22,8 @@ class TextField;
 
 namespace wardlyn::billing {
 
+struct WholeTable;
+
 // The test transaction screen: records each test or treatment a patient
 // receives, with its charge from the price list, what he paid at once and
 // the balance, as one TestTransaction row numbered among his rows. Behind
@@ -26,6 +34,7 @@ class TestTransaction : public shell::Screen
     Q_OBJECT
 public:
     explicit TestTransaction(shell::ScreenHost &host);
+    ~TestTransaction() override;
 
 protected:
     void load() override;
@@ -112,6 +121,10 @@ private:
     // True only while this screen's own Save writes Data1: a navigator move
     // never writes a row.
     bool m_saving = false;
+    // Counts the patient's rows for the treatment number.
+    std::unique_ptr<data::RecordSet> m_testRows;
+    std::unique_ptr<WholeTable> m_tests;
+    std::unique_ptr<WholeTable> m_admissions; // Data3's rows
 };
 
 } // namespace wardlyn::billing

@@ -56,6 +56,7 @@ void TreatmentBill::createControls()
                      QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Data1"));
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
+    m_tests = std::make_unique<WholeTable>(Data1->recordset());
 
     auto text = [this](const char *name, const char *column) {
         auto *t = shell::named(new shell::TextField(m_frame), QString::fromLatin1(name));
@@ -208,7 +209,7 @@ void TreatmentBill::onPatientIdLostFocus()
 bool TreatmentBill::listPatient()
 {
     const QString id = Text2->text();
-    m_listing = listTests(Data1->recordset(), id);
+    m_listing = listTests(*m_tests, id);
     const TestListing &l = m_listing;
     List1->setItems(l.treatments);
     List2->setItems(l.charges);

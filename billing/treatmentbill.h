@@ -74,6 +74,7 @@ private:
     std::unique_ptr<data::RecordSet> m_bills;
     QString m_listedFor; // the patient ID the lists show
     TestListing m_listing;
+    std::unique_ptr<WholeTable> m_tests; // Data1's rows
     bool m_saving = false;
 };
 
