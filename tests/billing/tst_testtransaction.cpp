@@ -12,8 +12,8 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace wardlyn;
 using billing::TestTransaction;
