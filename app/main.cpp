@@ -4,6 +4,9 @@
 
 int main(int argc, char *argv[])
 {
+    // --help, --version, --set-password: at the terminal, without a display.
+    if (const auto code = wardlyn::runWithoutGui(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     if (!wardlyn::start(QApplication::arguments()))
         return wardlyn::startExitCode();

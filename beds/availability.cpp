@@ -64,7 +64,7 @@ void Availability::createControls()
     ModifyAccess->setToolTip(QStringLiteral("Type the start-up password to change the register"));
     ModifyPassword =
         shell::named(new shell::TextField(m_register), QStringLiteral("ModifyPassword"));
-    ModifyPassword->setEchoMode(QLineEdit::Password);
+    ModifyPassword->setPasswordEntry();
     ModifyPassword->setPlaceholderText(QStringLiteral("Password"));
     ModifyPassword->setVisible(false);
 
@@ -72,6 +72,10 @@ void Availability::createControls()
     Data1 =
         shell::named(new shell::DataControl(database(), kTable, m_panel), QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Beds"));
+    // The number shown on Add is a proposal: the write takes the number by
+    // the same rule inside its own transaction, the next free one when
+    // another program took it meanwhile.
+    Data1->setNumbering(data::Numbering{QStringLiteral("BedNo"), {}, 1});
     MSFlexGrid1->bindTo(&Data1->recordset());
     shell::Form form(m_panel, Data1);
     Combo2 = form.row<shell::ComboField>({"Ward", "Combo2", "Wards"});

@@ -84,6 +84,12 @@ void ReservationScreen::defineModes()
 void ReservationScreen::connectSignals()
 {
     connect(Combo1, &shell::ComboField::lostFocus, this, &ReservationScreen::onCombo1LostFocus);
+    data::RecordSet &bed = Data1->recordset();
+    connect(&bed, &data::RecordSet::refreshed, this, &ReservationScreen::noteFlagShown);
+    connect(&bed, &data::RecordSet::currentChanged, this, [this, &bed] {
+        if (bed.currentKey() != m_flagKey)
+            noteFlagShown();
+    });
     connect(Command2, &QPushButton::clicked, this, &ReservationScreen::onEndClicked);
 }
 
@@ -126,19 +132,36 @@ void ReservationScreen::onCombo1LostFocus()
         shell::focus::refocus(Combo1);
         return;
     }
-    // Only the flag changes, on the bed as the file holds it now, so a
-    // change another screen made to the bed meanwhile is kept.
-    Data1->cancel();
-    if (!Data1->edit()) {
-        shell::tellRefusedWrite(Data1->error());
+    // Only the flag is written, on the bed as the file holds it now, so a
+    // change another screen made to the bed meanwhile is kept; and only
+    // while the flag is still what this screen read, in the same statement,
+    // so a bed another program took or freed meanwhile is never booked twice.
+    data::RecordSet &bed = Data1->recordset();
+    const QString reserved = QStringLiteral("Reserved");
+    if (!bed.edit()) {
+        shell::tellRefusedWrite(bed.lastError());
         return;
     }
-    Combo1->setText(required);
-    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
-        const QString error = Data1->error();
+    bed.setValue(reserved, required);
+    if (!bed.updateIf({{reserved, m_flagShown}})) {
+        const bool elsewhere = !bed.conflict().isEmpty();
+        const QString error = bed.lastError();
         Data1->cancel();
-        shell::tellRefusedWrite(error);
+        noteFlagShown();
+        if (elsewhere)
+            shell::tell(QString::fromLatin1(m_wording.changedElsewhere));
+        else
+            shell::tellRefusedWrite(error);
+        return;
     }
+    m_flagShown = required;
+}
+
+void ReservationScreen::noteFlagShown()
+{
+    const data::RecordSet &bed = Data1->recordset();
+    m_flagKey = bed.currentKey();
+    m_flagShown = bed.text(QStringLiteral("Reserved"));
 }
 
 void ReservationScreen::onEndClicked()
@@ -160,7 +183,9 @@ void ReservationScreen::closeRequested()
 Reservation::Reservation(shell::ScreenHost &host)
     : ReservationScreen(host, {"Make your bed reserved here",
                                "Please Make reservation True for selected Bed", kTaken, kVacant,
-                               "Please Reserve the Bed", "Please Reserve the bed", 3900, 6240})
+                               "Please Reserve the Bed", "Please Reserve the bed", 3900, 6240,
+                               "Another program has reserved this bed in the meantime. Please "
+                               "choose another bed."})
 {
     setObjectName(QStringLiteral("Reservation"));
 }
@@ -168,7 +193,9 @@ Reservation::Reservation(shell::ScreenHost &host)
 Reservation2::Reservation2(shell::ScreenHost &host)
     : ReservationScreen(host, {"Reservation2", "Please Make reservation False for selected Bed",
                                kVacant, kTaken, "Please cancel your Reservation ",
-                               "Please cancel your Reservation", 3780, 6135})
+                               "Please cancel your Reservation", 3780, 6135,
+                               "Another program has changed the reservation of this bed in the "
+                               "meantime; it is shown as the file holds it now."})
 {
     setObjectName(QStringLiteral("Reservation2"));
 }

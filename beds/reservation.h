@@ -36,6 +36,7 @@ protected:
         const char *endMessage;   // End with `opposite` still in the box
         int widthTwips;
         int heightTwips;
+        const char *changedElsewhere; // the flag was changed by another program
     };
     ReservationScreen(shell::ScreenHost &host, const Wording &wording);
 
@@ -52,6 +53,7 @@ private:
     void layOut();
     void defineModes();
     void connectSignals();
+    void noteFlagShown();
 
     const Wording m_wording;
     Qt::FocusReason m_leaveReason = Qt::OtherFocusReason;
@@ -59,6 +61,10 @@ private:
     shell::ComboField *Combo1; // Reserved
     QPushButton *Command2;     // End
     QLayout *m_fields;
+    // The bed's flag as this screen last read or wrote it: the flag is set
+    // only while the file still holds it.
+    qint64 m_flagKey = 0;
+    QString m_flagShown;
 };
 
 // Marks a bed taken: "TRUE".

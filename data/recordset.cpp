@@ -21,6 +21,17 @@ QVariant boundValue(const QVariant &v)
     return v.toString();
 }
 
+// Text as stored and compared for a change: a missing value reads as empty.
+QString plainText(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("");
+}
+
+QString quotedValue(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 // Rows a find or a move reads ahead: the first time, then on each further
 // read of the same walk.
 constexpr int kFirstReadAhead = 32;
@@ -71,6 +82,7 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
     }
     m_conditions = conditions;
     m_ahead = {};
+    m_count = -1;
     // The statements depend on the columns of the conditions, not on their
     // values: a screen that narrows the set to another patient keeps them.
     if (!sameTable || columns != m_conditionColumns) {
@@ -83,12 +95,11 @@ void RecordSet::buildStatements()
 {
     const QString table = quoted(QLatin1String(m_table->name));
     QStringList cols{QStringLiteral("rowid")};
-    QStringList names, marks, sets;
+    QStringList names, marks;
     for (const QString &c : m_table->columnNames()) {
         cols << quoted(c);
         names << quoted(c);
         marks << QStringLiteral("?");
-        sets << quoted(c) + QStringLiteral(" = ?");
     }
     m_selectList = cols.join(QStringLiteral(", "));
     QStringList conditionTests;
@@ -108,7 +119,7 @@ void RecordSet::buildStatements()
     m_sql.refresh.sql = QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3%4")
                             .arg(table, m_selectList, sourceWhere, ascending);
     m_sql.max.sql = QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
-    m_sql.countAll.sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+    m_sql.tail.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rowid > ?").arg(table);
     m_sql.count.sql = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {}));
     m_sql.first.sql = selectFrom + whereClause({}, {}) + ascending;
     m_sql.last.sql = selectFrom + whereClause({}, {}) + descending;
@@ -117,8 +128,6 @@ void RecordSet::buildStatements()
     m_sql.insert.sql =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    m_sql.update.sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                           .arg(table, sets.join(QStringLiteral(", ")));
     m_sql.remove.sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
     m_sql.keysAfter.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid LIMIT ?")
                               .arg(table, whereClause({}, QStringLiteral("rowid > ?")));
@@ -192,9 +201,12 @@ void RecordSet::bindConditions(QSqlQuery &q, const Conditions &extra, int *index
 
 void RecordSet::setError(const QSqlQuery &q) const
 {
-    m_error = q.lastError().text();
-    if (m_error.trimmed().isEmpty())
-        m_error = QStringLiteral("The database refused the operation.");
+    // The engine's own wording never reaches the operator.
+    bool known = false;
+    const int code = q.lastError().nativeErrorCode().toInt(&known);
+    m_error = Database::plainError(known ? code : -1);
+    if (known)
+        m_db.noteFailure(code);
 }
 
 bool RecordSet::refresh()
@@ -273,6 +285,8 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
         m_key = q.value(0).toLongLong();
         takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
+    } else if (q.lastError().isValid()) {
+        setError(q);
     }
     q.finish();
     return hit;
@@ -387,6 +401,8 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
         hit = true;
         takeRow(q, 1, mask);
     } else {
+        if (q.lastError().isValid())
+            setError(q);
         m_row.fill(QVariant());
         m_rowMask = allColumns();
     }
@@ -397,35 +413,44 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
 
 int RecordSet::rowCount() const
 {
+    const quint64 now = m_db.dataVersion();
+    if (m_count >= 0 && m_countVersion == now && m_countUpper == m_upper)
+        return int(m_count);
+    qint64 n = -1;
     if (m_conditions.isEmpty()) {
-        // The whole table: when nothing was added since the refresh, the
-        // engine's own row count of the table is the answer.
-        QSqlQuery &max = prepared(m_sql.max);
-        qint64 now = 0;
-        if (max.exec() && max.next())
-            now = max.value(0).toLongLong();
-        max.finish();
-        if (now <= m_upper) {
-            QSqlQuery &q = prepared(m_sql.countAll);
-            int n = 0;
-            if (q.exec() && q.next())
-                n = q.value(0).toInt();
-            else
-                setError(q);
-            q.finish();
-            return n;
+        // The whole table: its size is kept by the database while only this
+        // program's own known writes changed it; rows added since the
+        // refresh, beyond the bound, are counted off.
+        if (const auto size = m_db.tableSize(QLatin1String(m_table->name))) {
+            n = size->rows;
+            if (m_upper < size->maxKey) {
+                QSqlQuery &q = prepared(m_sql.tail);
+                q.bindValue(0, m_upper);
+                if (q.exec() && q.next())
+                    n -= q.value(0).toLongLong();
+                else
+                    n = -1, setError(q);
+                q.finish();
+            }
+        } else {
+            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
         }
+    } else {
+        QSqlQuery &q = prepared(m_sql.count);
+        int i = 0;
+        bindConditions(q, {}, &i);
+        if (q.exec() && q.next())
+            n = q.value(0).toLongLong();
+        else
+            setError(q);
+        q.finish();
     }
-    QSqlQuery &q = prepared(m_sql.count);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    int n = 0;
-    if (q.exec() && q.next())
-        n = q.value(0).toInt();
-    else
-        setError(q);
-    q.finish();
-    return n;
+    if (n < 0)
+        return 0;
+    m_count = n;
+    m_countVersion = now;
+    m_countUpper = m_upper;
+    return int(n);
 }
 
 void RecordSet::moveToEnd(Statement &statement)
@@ -477,17 +502,22 @@ void RecordSet::movePrevious()
 
 bool RecordSet::findFirst(const Conditions &criterion)
 {
+    const bool hadPending = m_mode != EditMode::None;
     dropPending();
     m_noMatch = !findAfter(criterion, std::numeric_limits<qint64>::min());
-    Q_EMIT currentChanged();
+    // A miss leaves the current row as it was: nothing to tell.
+    if (!m_noMatch || hadPending)
+        Q_EMIT currentChanged();
     return !m_noMatch;
 }
 
 bool RecordSet::findNext(const Conditions &criterion)
 {
+    const bool hadPending = m_mode != EditMode::None;
     dropPending();
     m_noMatch = m_eof || !findAfter(criterion, m_key);
-    Q_EMIT currentChanged();
+    if (!m_noMatch || hadPending)
+        Q_EMIT currentChanged();
     return !m_noMatch;
 }
 
@@ -536,13 +566,17 @@ void RecordSet::addNew()
 
 bool RecordSet::edit()
 {
+    m_error.clear();
+    m_conflict.clear();
     if (m_mode == EditMode::Adding)
         return true;
     if (!currentStillExists()) {
-        m_error = QStringLiteral("There is no current record.");
+        m_error = QStringLiteral("There is no record to change here: it may have been deleted "
+                                 "by another program.");
         return false;
     }
     m_pending = m_row;
+    m_asRead = m_row;
     m_mode = EditMode::Editing;
     return true;
 }
@@ -555,41 +589,48 @@ void RecordSet::setValue(const QString &column, const QVariant &value)
     m_pending[pos] = value;
 }
 
+void RecordSet::setValue(const QString &column, const QVariant &value, const QVariant &asRead)
+{
+    const int pos = checkedPosition(column);
+    if (m_mode == EditMode::None || pos < 0)
+        return;
+    m_pending[pos] = value;
+    if (m_mode == EditMode::Editing)
+        m_asRead[pos] = asRead;
+}
+
+void RecordSet::setNumbering(std::optional<Numbering> numbering)
+{
+    if (numbering)
+        checkedPosition(numbering->column);
+    m_numbering = std::move(numbering);
+}
+
 bool RecordSet::update()
 {
+    return updateIf({});
+}
+
+bool RecordSet::updateIf(const Conditions &still)
+{
     m_error.clear();
-    if (m_mode == EditMode::Adding) {
-        QSqlQuery &q = prepared(m_sql.insert);
-        for (int i = 0; i < m_pending.size(); ++i)
-            q.bindValue(i, boundValue(m_pending[i]));
-        if (!q.exec()) {
-            setError(q);
-            q.finish();
-            return false;
-        }
-        const qint64 key = q.lastInsertId().toLongLong();
-        q.finish();
-        m_key = key;
-        m_upper = qMax(m_upper, key);
-    } else if (m_mode == EditMode::Editing) {
-        QSqlQuery &q = prepared(m_sql.update);
-        int i = 0;
-        for (; i < m_pending.size(); ++i)
-            q.bindValue(i, boundValue(m_pending[i]));
-        q.bindValue(i, m_key);
-        if (!q.exec()) {
-            setError(q);
-            q.finish();
-            return false;
-        }
-        const int changed = q.numRowsAffected();
-        q.finish();
-        if (changed != 1) {
-            m_error = QStringLiteral("The record no longer exists.");
-            return false;
-        }
-    } else {
-        m_error = QStringLiteral("There is no added or edited record to save.");
+    m_conflict.clear();
+    if (m_mode == EditMode::None) {
+        m_error = QStringLiteral("There is no new or changed record to save.");
+        return false;
+    }
+    const bool adding = m_mode == EditMode::Adding;
+    QString why;
+    if (!m_db.beginWrite(&why)) {
+        m_error = why;
+        return false;
+    }
+    if (!(adding ? insertPending() : updatePending(still))) {
+        m_db.rollbackWrite();
+        return false;
+    }
+    if (!m_db.commitWrite(&why)) {
+        m_error = why;
         return false;
     }
     m_mode = EditMode::None;
@@ -598,17 +639,189 @@ bool RecordSet::update()
         m_row[i] = boundValue(m_pending[i]);
     m_rowMask = allColumns();
     m_pending.clear();
+    m_asRead.clear();
     m_bof = m_eof = m_deleted = false;
-    m_db.noteWrite(QLatin1String(m_table->name));
-    m_rowVersion = m_db.dataVersion();
+    m_db.noteWrite(QLatin1String(m_table->name), adding ? 1 : 0, adding ? m_key : 0);
+    // An edit wrote only its changed columns: the others are read anew.
+    m_rowVersion = adding ? m_db.dataVersion() : 0;
     Q_EMIT currentChanged();
     return true;
+}
+
+bool RecordSet::takeNumber(QVariant *number)
+{
+    const Numbering &n = *m_numbering;
+    const QString table = quoted(QLatin1String(m_table->name));
+    QStringList scope;
+    for (const Condition &c : n.scope)
+        scope << quoted(c.column) + QStringLiteral(" = ?");
+    const QString where = scope.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" WHERE ") + scope.join(QStringLiteral(" AND "));
+    qint64 candidate = n.offset;
+    if (n.scope.isEmpty()) {
+        // Inside the write lock the kept size of the table is the file's.
+        const auto size = m_db.tableSize(QLatin1String(m_table->name));
+        if (!size) {
+            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
+            return false;
+        }
+        candidate += size->rows;
+    } else {
+        QSqlQuery count(m_db.connection());
+        count.setForwardOnly(true);
+        count.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where));
+        for (int i = 0; i < n.scope.size(); ++i)
+            count.bindValue(i, boundValue(n.scope[i].value));
+        if (!count.exec() || !count.next()) {
+            setError(count);
+            return false;
+        }
+        candidate += count.value(0).toLongLong();
+        count.finish();
+    }
+
+    scope << quoted(n.column) + QStringLiteral(" = ?");
+    QSqlQuery taken(m_db.connection());
+    taken.setForwardOnly(true);
+    taken.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                      .arg(table, scope.join(QStringLiteral(" AND "))));
+    for (;;) {
+        int i = 0;
+        for (; i < n.scope.size(); ++i)
+            taken.bindValue(i, boundValue(n.scope[i].value));
+        taken.bindValue(i, QString::number(candidate));
+        if (!taken.exec()) {
+            setError(taken);
+            return false;
+        }
+        const bool used = taken.next();
+        if (taken.lastError().isValid()) {
+            setError(taken);
+            return false;
+        }
+        taken.finish();
+        if (!used)
+            break;
+        ++candidate;
+    }
+    *number = QString::number(candidate);
+    return true;
+}
+
+bool RecordSet::insertPending()
+{
+    int numberAt = -1;
+    QVariant before;
+    if (m_numbering) {
+        QVariant number;
+        if (!takeNumber(&number))
+            return false;
+        numberAt = checkedPosition(m_numbering->column);
+        before = m_pending[numberAt];
+        m_pending[numberAt] = number;
+    }
+    QSqlQuery &q = prepared(m_sql.insert);
+    for (int i = 0; i < m_pending.size(); ++i)
+        q.bindValue(i, boundValue(m_pending[i]));
+    if (!q.exec()) {
+        setError(q);
+        q.finish();
+        if (numberAt >= 0)
+            m_pending[numberAt] = before;
+        return false;
+    }
+    const qint64 key = q.lastInsertId().toLongLong();
+    q.finish();
+    m_key = key;
+    m_upper = qMax(m_upper, key);
+    return true;
+}
+
+bool RecordSet::updatePending(const Conditions &still)
+{
+    QVector<int> changed;
+    for (int i = 0; i < m_pending.size(); ++i) {
+        if (plainText(m_pending[i]) != plainText(m_asRead.value(i)))
+            changed << i;
+    }
+    for (const Condition &c : still)
+        checkedPosition(c.column);
+    const QString table = quoted(QLatin1String(m_table->name));
+    QStringList sets, tests{QStringLiteral("rowid = ?")};
+    for (int c : std::as_const(changed)) {
+        const QString name = quoted(m_table->columnName(c));
+        sets << name + QStringLiteral(" = ?");
+        // Exactly as read: another program's change in letter case counts.
+        tests << QStringLiteral("ifnull(%1, '') = ? COLLATE BINARY").arg(name);
+    }
+    for (const Condition &c : still)
+        tests << quoted(c.column) + QStringLiteral(" = ?");
+    // Nothing changed: the statement still checks that the row is there and
+    // meets the conditions.
+    if (sets.isEmpty())
+        sets << QStringLiteral("rowid = rowid");
+    QSqlQuery q(m_db.connection());
+    q.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(table, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" AND "))));
+    int i = 0;
+    for (int c : std::as_const(changed))
+        q.bindValue(i++, boundValue(m_pending[c]));
+    q.bindValue(i++, m_key);
+    for (int c : std::as_const(changed))
+        q.bindValue(i++, plainText(m_asRead.value(c)));
+    for (const Condition &c : still)
+        q.bindValue(i++, boundValue(c.value));
+    if (!q.exec()) {
+        setError(q);
+        return false;
+    }
+    if (q.numRowsAffected() == 1)
+        return true;
+    tellConflict(changed, still);
+    return false;
+}
+
+void RecordSet::tellConflict(const QVector<int> &columns, const Conditions &still)
+{
+    if (!loadRow(m_key, allColumns())) {
+        m_error = QStringLiteral("This record was deleted by another program, so your changes "
+                                 "were not saved.");
+        return;
+    }
+    QStringList shown;
+    auto note = [&](int c) {
+        const QString column = m_table->columnName(c);
+        for (const Condition &known : std::as_const(m_conflict)) {
+            if (known.column == column)
+                return;
+        }
+        m_conflict << Condition{column, plainText(m_row[c])};
+        shown << QStringLiteral("%1 %2").arg(column, quotedValue(plainText(m_row[c])));
+    };
+    for (int c : columns) {
+        if (plainText(m_row[c]) != plainText(m_asRead.value(c))) {
+            note(c);
+            // A second write, made knowing the file's value, stores.
+            m_asRead[c] = m_row[c];
+        }
+    }
+    for (const Condition &c : still) {
+        const int pos = checkedPosition(c.column);
+        if (foldCompare(plainText(m_row[pos]), plainText(c.value)) != 0)
+            note(pos);
+    }
+    m_error = QStringLiteral("This record was changed by another program after it was read "
+                             "here, so nothing was saved. The file now holds: %1.")
+                  .arg(shown.join(QStringLiteral(", ")));
 }
 
 void RecordSet::dropPending()
 {
     m_mode = EditMode::None;
     m_pending.clear();
+    m_asRead.clear();
 }
 
 void RecordSet::cancelUpdate()
@@ -624,7 +837,12 @@ bool RecordSet::remove()
     m_error.clear();
     dropPending();
     if (!hasCurrent()) {
-        m_error = QStringLiteral("There is no current record.");
+        m_error = QStringLiteral("There is no record to delete here.");
+        return false;
+    }
+    QString why;
+    if (!m_db.beginWrite(&why)) {
+        m_error = why;
         return false;
     }
     QSqlQuery &q = prepared(m_sql.remove);
@@ -632,11 +850,17 @@ bool RecordSet::remove()
     if (!q.exec()) {
         setError(q);
         q.finish();
+        m_db.rollbackWrite();
         return false;
     }
+    const int changed = q.numRowsAffected();
     q.finish();
+    if (!m_db.commitWrite(&why)) {
+        m_error = why;
+        return false;
+    }
     m_deleted = true;
-    m_db.noteWrite(QLatin1String(m_table->name));
+    m_db.noteWrite(QLatin1String(m_table->name), -changed);
     Q_EMIT currentChanged();
     return true;
 }
@@ -653,9 +877,9 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
         keys.reserve(limit);
         while (q.next())
             keys << q.value(0).toLongLong();
-    } else {
-        setError(q);
     }
+    if (q.lastError().isValid())
+        setError(q);
     q.finish();
     return keys;
 }
@@ -676,9 +900,9 @@ QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) con
                 row[c] = q.value(c);
             rows << row;
         }
-    } else {
-        setError(q);
     }
+    if (q.lastError().isValid())
+        setError(q);
     q.finish();
     return rows;
 }

@@ -27,6 +27,18 @@ struct Condition
 };
 using Conditions = QList<Condition>;
 
+// How rows added through a record set get a number that must be unique in
+// its column: inside the write's own transaction, the rows of the table that
+// meet scope are counted, offset is added, and while a row in scope already
+// holds that number in column the next one is taken. Numbers compare as
+// their decimal text.
+struct Numbering
+{
+    QString column;
+    Conditions scope;
+    int offset = 1;
+};
+
 // A window onto the rows of one table that satisfy equality conditions, in
 // stored order. Nothing is copied: every move, find and count is one indexed
 // statement bounded by the largest row key that existed at the last refresh,
@@ -79,18 +91,40 @@ public:
     QString text(const QString &column) const { return value(column).toString(); }
     QString text(int position) const { return value(position).toString(); }
 
-    // Add: a blank pending row becomes current. Edit: the current row becomes
-    // pending. Write stores the pending row, which stays current; when the
-    // store refuses, the row stays pending and lastError() says why.
+    // Add: a blank pending row becomes current. Edit: the current row, as
+    // the file holds it now, becomes pending. Write stores the pending row,
+    // which stays current; when the store refuses, the row stays pending and
+    // lastError() says why in words for the operator.
+    //
+    // An edit writes only the columns whose value differs from the value
+    // read, and only while the file still holds the value read in each of
+    // them: when another program changed one meanwhile, nothing is written,
+    // conflict() gives the file's values of those columns and the values
+    // read become the file's, so a second write made knowing them stores.
+    // A caller whose change was based on an earlier reading of the row (a
+    // field shown some time ago) passes the value it read with the change.
     void addNew();
     bool edit();
     void setValue(const QString &column, const QVariant &value);
+    void setValue(const QString &column, const QVariant &value, const QVariant &asRead);
     bool update();
+    // Writes the pending edit only if the row also still meets `still` (text
+    // compared without regard to letter case), in the same statement; when
+    // it does not, nothing is written and conflict() holds the file's values
+    // of those columns.
+    bool updateIf(const Conditions &still);
     void cancelUpdate();
     bool remove();
 
+    // Numbers the rows added from now on (none: stop numbering).
+    void setNumbering(std::optional<Numbering> numbering);
+    const std::optional<Numbering> &numbering() const { return m_numbering; }
+
     EditMode editMode() const { return m_mode; }
     QString lastError() const { return m_error; }
+    // After a write refused because the row changed in the file: the file's
+    // values of the columns concerned. Empty after any other outcome.
+    const Conditions &conflict() const { return m_conflict; }
 
     // Key of the current row (SQLite rowid), 0 when none.
     qint64 currentKey() const { return hasCurrent() ? m_key : 0; }
@@ -117,8 +151,8 @@ private:
     // The statements of the current source, built when its columns change.
     struct Statements
     {
-        Statement refresh, max, count, countAll, first, last, previous, load, insert, update,
-            remove, keysAfter, rowsBetween;
+        Statement refresh, max, count, tail, first, last, previous, load, insert, remove, keysAfter,
+            rowsBetween;
     };
     // The matching rows that follow a key, read ahead in one statement. While
     // nothing was written since and the bounds are the same, it tells the
@@ -168,6 +202,10 @@ private:
     void takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const;
     bool loadRow(qint64 key, quint32 mask) const;
     void setError(const QSqlQuery &q) const;
+    bool insertPending();
+    bool updatePending(const Conditions &still);
+    bool takeNumber(QVariant *number);
+    void tellConflict(const QVector<int> &columns, const Conditions &still);
     void dropPending();
     int checkedPosition(const QString &column) const;
     bool currentStillExists() const;
@@ -187,6 +225,9 @@ private:
 
     EditMode m_mode = EditMode::None;
     QVector<QVariant> m_pending;
+    QVector<QVariant> m_asRead; // of an edit: the values its changes are based on
+    std::optional<Numbering> m_numbering;
+    Conditions m_conflict;
 
     // Values of the current row as last read, valid while the database's
     // data version is unchanged. Reads ahead and reloads after a write fetch
@@ -197,6 +238,11 @@ private:
     mutable quint64 m_rowVersion = 0;
     mutable quint32 m_rowMask = 0;
     mutable quint32 m_used = 0;
+
+    // The row count as last counted, for this data version and bound.
+    mutable qint64 m_count = -1;
+    mutable quint64 m_countVersion = 0;
+    mutable qint64 m_countUpper = 0;
 
     mutable Statements m_sql;
     std::vector<FindStatement> m_findStatements;

@@ -37,8 +37,9 @@ constexpr std::array<Column, 6> kAvailability{{
     {"Charge", K::Number}, // 4
     {"Reserved", K::Text},
 }};
-constexpr std::array<Index, 4> kAvailabilityIdx{{
+constexpr std::array<Index, 5> kAvailabilityIdx{{
     {"Availability_BedCode_BedNo", "\"BedCode\", \"BedNo\""},
+    {"Availability_BedNo", "\"BedNo\""}, // the next free bed number
     {"Availability_BedCode_Reserved", "\"BedCode\", \"Reserved\""},
     {"Availability_Reserved_Wards", "\"Reserved\", \"Wards\", \"Gender\""},
     {"Availability_Reserved_Gender", "\"Reserved\", \"Gender\""},
@@ -100,8 +101,9 @@ constexpr std::array<Column, 5> kFinalBill{{
     {"TotalCharge", K::Number},
     {"Balance", K::Number},
 }};
-constexpr std::array<Index, 1> kFinalBillIdx{{
+constexpr std::array<Index, 2> kFinalBillIdx{{
     {"FinalBill_PatientID", "\"PatientID\""},
+    {"FinalBill_BillNo", "\"BillNo\""}, // the next free bill number
 }};
 
 constexpr std::array<Column, 5> kContact{{

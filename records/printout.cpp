@@ -6,6 +6,7 @@
 #include "shell/toolkit/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -25,6 +26,10 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace wardlyn::records {
 
@@ -55,6 +60,45 @@ QRect across(const QRect &twips, int width)
     return QRect(twips.x(), twips.y(), width, twips.height());
 }
 
+// A read-only text box of several lines that shows whole lines only: the
+// part of the last line that does not fit stays hidden instead of showing
+// the top half of its letters.
+class MemoBox : public QPlainTextEdit
+{
+public:
+    explicit MemoBox(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setReadOnly(true);
+        setFrameShape(QFrame::NoFrame);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        document()->setDocumentMargin(2);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const int line = qMax(1, fontMetrics().lineSpacing());
+        const int inner = height() - 2 * int(document()->documentMargin());
+        setViewportMargins(0, 0, 0, inner > line ? inner % line : 0);
+        QPlainTextEdit::resizeEvent(event);
+    }
+};
+
+// The lists of a bill are its columns: they scroll together, so entry n
+// of each stays on line n.
+void scrollTogether(const QList<QListWidget *> &lists)
+{
+    for (QListWidget *a : lists) {
+        for (QListWidget *b : lists) {
+            if (a != b)
+                QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged,
+                                 b->verticalScrollBar(), &QScrollBar::setValue);
+        }
+    }
+}
+
 } // namespace
 
 Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(layout)
@@ -62,11 +106,11 @@ Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(la
     setObjectName(QString::fromLatin1(layout.name));
     // A window of its own without title bar: no caption, no control box.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     shell::look::apply(this);
     setStyleSheet(styleSheet() +
                   QStringLiteral("QLabel[wardlynPlain=\"true\"] { font-weight: normal; }"
-                                 "QLineEdit, QPlainTextEdit { background: white; border: none; "
+                                 "QLineEdit, QPlainTextEdit, QLineEdit:read-only, "
+                                 "QPlainTextEdit:read-only { background: white; border: none; "
                                  "font-size: 8.25pt; }"
                                  "QListWidget { background: white; font-size: 8.25pt; }"));
     setFixedSize(shell::twipsToPixelsX(layout.widthTwips, this),
@@ -122,6 +166,11 @@ void Printout::buildFrame()
     auto *stars = shell::look::asterisks(frame);
     stars->setObjectName(QStringLiteral("Label%1").arg(++labels));
     shell::placeTwips(stars, across(kAsterisksTwips, frameWidth));
+    // As many asterisks as the frame holds, up to the screens' row.
+    const int star = qMax(1, stars->fontMetrics().horizontalAdvance(QLatin1Char('*')));
+    const int fits = (stars->width() - 2 * star) / star;
+    if (fits < stars->text().size())
+        stars->setText(QString(qMax(1, fits), QLatin1Char('*')));
 
     for (const PrintoutField &f : m_layout.fields) {
         QWidget *field = buildField(f, frame);
@@ -134,6 +183,7 @@ void Printout::buildFrame()
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         shell::placeTwips(label, f.labelTwips);
     }
+    scrollTogether(frame->findChildren<QListWidget *>());
 }
 
 QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)
@@ -142,17 +192,13 @@ QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)
     if (f.kind == PrintoutField::List) {
         auto *list = new QListWidget(parent);
         list->setSelectionMode(QAbstractItemView::NoSelection);
-        list->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+        // A column of the bill: long entries end in an ellipsis rather than
+        // scroll, so every list keeps the same lines in view.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideRight);
         field = list;
     } else if (f.lines > 1) {
-        auto *box = new QPlainTextEdit(parent);
-        box->setReadOnly(true);
-        box->setFrameShape(QFrame::NoFrame);
-        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        box->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
-        field = box;
+        field = new MemoBox(parent);
     } else {
         auto *line = new QLineEdit(parent);
         line->setReadOnly(true);
@@ -275,7 +321,7 @@ bool Printout::closesOn(const QKeyEvent *event)
 bool Printout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && closesOn(static_cast<QKeyEvent *>(event))) {
-        closeByKey();
+        dismiss();
         return true;
     }
     // Read-only fields take some keys as shortcuts (copy, select all);
@@ -290,13 +336,13 @@ bool Printout::eventFilter(QObject *watched, QEvent *event)
 void Printout::keyPressEvent(QKeyEvent *event)
 {
     if (closesOn(event)) {
-        closeByKey();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-void Printout::closeByKey()
+void Printout::dismiss()
 {
     if (m_closing)
         return;
@@ -306,6 +352,14 @@ void Printout::closeByKey()
     hide();
     Q_EMIT closed();
     deleteLater();
+}
+
+// A window manager may still offer to close a window without title bar
+// (Alt+F4): that closes the printout as a key does.
+void Printout::closeEvent(QCloseEvent *event)
+{
+    dismiss();
+    event->accept();
 }
 
 void Printout::paintEvent(QPaintEvent *event)
@@ -338,34 +392,26 @@ void Printout::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void Printout::renderSlip(QPainter &painter, qreal scale)
+// Draws the slip on the page of a printer or PDF at its size on screen,
+// smaller where the page is too small for it, centred across the top.
+void Printout::paintPage(QPainter &painter, const QPagedPaintDevice &device)
 {
+    const int dpi = device.logicalDpiX();
+    const QRect page = device.pageLayout().paintRectPixels(dpi);
+    const qreal scale = std::min({qreal(dpi) / logicalDpiX(), qreal(page.width()) / width(),
+                                  qreal(page.height()) / height()});
     painter.save();
+    painter.translate((page.width() - width() * scale) / 2, 0);
     painter.scale(scale, scale);
     render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.restore();
 }
 
-namespace {
-
-// The scale that draws the slip at its size on screen on a device of
-// `resolution` dots per inch, smaller where the page is too small for it.
-qreal pageScale(const QWidget *slip, int resolution, const QRect &page)
-{
-    qreal scale = qreal(resolution) / slip->logicalDpiX();
-    const qreal fit =
-        qMin(qreal(page.width()) / slip->width(), qreal(page.height()) / slip->height());
-    return qMin(scale, fit);
-}
-
-} // namespace
-
-bool Printout::savePdf(const QString &path, QString *error)
+bool Printout::writePdf(const QString &path, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+        *error = file.errorString();
         return false;
     }
     {
@@ -376,21 +422,46 @@ bool Printout::savePdf(const QString &path, QString *error)
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         QPainter painter;
         if (!painter.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("the PDF could not be started");
+            *error = QStringLiteral("the PDF could not be started");
             file.cancelWriting();
             return false;
         }
-        const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-        renderSlip(painter, pageScale(this, writer.resolution(), QRect(QPoint(), page.size())));
+        paintPage(painter, writer);
         painter.end();
     }
     if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+        *error = file.errorString();
         return false;
     }
     return true;
+}
+
+bool Printout::savePdf(const QString &path)
+{
+    QString error;
+    if (writePdf(path, &error))
+        return true;
+    shell::tell(QStringLiteral("The printout could not be saved as %1: %2.")
+                    .arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+bool Printout::print(QPrinter &printer)
+{
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        paintPage(painter, printer);
+        printed = painter.end() && printer.printerState() != QPrinter::Error;
+    }
+    if (!printed) {
+        const QString where = printer.outputFileName().isEmpty()
+                                  ? printer.printerName()
+                                  : QDir::toNativeSeparators(printer.outputFileName());
+        shell::tell(QStringLiteral("The printout could not be printed%1.")
+                        .arg(where.isEmpty() ? QString() : QStringLiteral(" on ") + where));
+    }
+    return printed;
 }
 
 void Printout::printSlip()
@@ -398,32 +469,20 @@ void Printout::printSlip()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter;
-    bool printed = painter.begin(&printer);
-    if (printed) {
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        renderSlip(painter, pageScale(this, printer.resolution(), QRect(QPoint(), page.size())));
-        printed = painter.end() && printer.printerState() != QPrinter::Error;
-    }
-    if (!printed)
-        shell::tell(QStringLiteral("Printer Error\n\nThe printout could not be printed on %1.")
-                        .arg(printer.printerName().isEmpty() ? QStringLiteral("the printer")
-                                                             : printer.printerName()));
+    if (dialog.exec() == QDialog::Accepted)
+        print(printer);
 }
 
 void Printout::saveAsPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
-                                                      title() + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!savePdf(path, &error))
-        shell::tell(QStringLiteral("The printout could not be saved as %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), error));
+    QFileDialog dialog(this, QStringLiteral("Save as PDF"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(title() + QStringLiteral(".pdf"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        savePdf(dialog.selectedFiles().constFirst());
 }
 
 } // namespace wardlyn::records

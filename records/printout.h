@@ -9,10 +9,10 @@
 
 #include <span>
 
-class QLabel;
-class QListWidget;
 class QMenu;
+class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace wardlyn::records {
 
@@ -83,17 +83,18 @@ public:
     // Destroys every open printout (the end of the program).
     static void closeAll();
 
-    // Draws the slip, header and fields, at its size on screen into
-    // `painter`, scaled by `scale` (the same drawing serves printer and PDF).
-    void renderSlip(QPainter &painter, qreal scale = 1.0);
-    // Writes the slip as a one-page PDF. On failure returns false and sets
-    // `error` to the reason in plain words.
-    bool savePdf(const QString &path, QString *error = nullptr);
+    // Writes the slip as a one-page PDF file. A file that cannot be written
+    // is told to the operator with the reason; returns whether it was written.
+    bool savePdf(const QString &path);
+    // Prints the slip on `printer` as set up by the print dialog; a failure
+    // is told to the operator. Returns whether it printed.
+    bool print(QPrinter &printer);
     // The right-click menu: "Print..." and "Save as PDF...".
     QMenu *contextMenu();
 
 Q_SIGNALS:
-    // A key closed the printout; it is destroyed right after.
+    // A key (or the window manager) closed the printout; it is destroyed
+    // right after.
     void closed();
 
 protected:
@@ -102,6 +103,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -114,7 +116,10 @@ private:
     QWidget *buildField(const PrintoutField &field, QWidget *parent);
     void watchChildren();
     void reveal();
-    void closeByKey();
+    // Hides the printout, tells closed() and destroys it.
+    void dismiss();
+    void paintPage(QPainter &painter, const QPagedPaintDevice &device);
+    bool writePdf(const QString &path, QString *error);
     void printSlip();
     void saveAsPdf();
 

@@ -12,6 +12,18 @@ class Settings;
 class PasswordCheck
 {
 public:
+    // What the settings hold as the password.
+    enum class Stored {
+        None,      // no password/hash key: the default password holds
+        Readable,  // a hash this program can check a password against
+        Unreadable // a value that is empty, malformed, cut short or of another kind
+    };
+    static Stored stored(const Settings &settings);
+    // Whether the text has the form of a hash made by hash().
+    static bool wellFormed(const QString &hash);
+    // The operator's message for an unreadable stored password.
+    static QString unreadableMessage(const Settings &settings);
+
     explicit PasswordCheck(Settings &settings);
 
     // Exact comparison: letter case counts, nothing is trimmed.

@@ -29,6 +29,7 @@ Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Datab
 Session::~Session()
 {
     // Screens first, while the database they read is still open.
+    records::Printout::closeAll();
     delete m_splash.data();
     delete m_record.data();
     if (currentSession == this)

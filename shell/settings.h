@@ -17,6 +17,10 @@ public:
 
     QString fileName() const;
     QSettings::Status status() const;
+    // Why the file cannot be used as the settings file (it cannot be read,
+    // or it is not an INI file), in words for the operator; empty when it
+    // can, also when it does not exist yet. The file is never changed here.
+    QString problem() const;
 
     // The configured database file, or the default place.
     QString databasePath() const;
@@ -24,6 +28,8 @@ public:
 
     // The salted hash of the start-up password; empty when none is set.
     QString passwordHash() const;
+    // Whether the file has the key at all (possibly with an empty value).
+    bool hasPasswordHash() const;
     // Stores a new hash and makes sure it reached the file.
     bool setPasswordHash(const QString &hash);
 

@@ -49,10 +49,7 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAcce
     Label2->setObjectName(QStringLiteral("Label2"));
     Text1 = new TextField(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setEchoMode(QLineEdit::Password);
-    // Every typed character shows as "*".
-    Text1->setStyleSheet(
-        QStringLiteral("lineedit-password-character: 42; lineedit-password-mask-delay: 0;"));
+    Text1->setPasswordEntry();
 
     Command1 = new QPushButton(QStringLiteral("Start"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <algorithm>
 #include <memory>
 
 namespace wardlyn {
@@ -26,19 +27,132 @@ void endSession()
     delete shell::Session::current();
 }
 
+// Options the windowing system takes for itself (QGuiApplication,
+// QApplication); the terminal step leaves a command line with one of them to
+// QApplication, which removes them before start() parses the rest.
+const QStringList kWindowSystemOptions = {
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("geometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("title"),
+    QStringLiteral("display"),
+    QStringLiteral("name"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("session"),
+    QStringLiteral("reverse"),
+    QStringLiteral("widgetcount"),
+    QStringLiteral("qmljsdebugger"),
+    QStringLiteral("nograb"),
+    QStringLiteral("dograb"),
+    QStringLiteral("visual"),
+    QStringLiteral("ncols"),
+    QStringLiteral("cmap"),
+    QStringLiteral("testability"),
+    QStringLiteral("fontengine"),
+    QStringLiteral("dialogs"),
+    QStringLiteral("dpiawareness"),
+    QStringLiteral("darkmode"),
+};
+
+// The program's options, one table for the terminal step and the start.
+struct CommandLine
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and ends.")};
+    const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and ends.")};
+    const QCommandLineOption database{QStringLiteral("database"),
+                                      QStringLiteral("Uses the database file at <path>."),
+                                      QStringLiteral("path")};
+    const QCommandLineOption settingsFile{QStringLiteral("settings"),
+                                          QStringLiteral("Uses the settings file at <path>."),
+                                          QStringLiteral("path")};
+    const QCommandLineOption setPassword{
+        QStringLiteral("set-password"),
+        QStringLiteral("Asks twice for a new start-up password at the terminal, stores its hash "
+                       "in the settings and ends.")};
+    bool parsed = false;
+
+    explicit CommandLine(const QStringList &arguments)
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Wardlyn"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(WARDLYN_VERSION));
+        parser.setApplicationDescription(QStringLiteral(
+            "Wardlyn, the in-patient desk of the hospital: admissions, beds, transfers, "
+            "tests and bills."));
+        // "-platform" is the option platform, not the letters p, l, a, ...
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, database, settingsFile, setPassword});
+        parsed = parser.parse(arguments);
+    }
+
+    // What is wrong with the command line, empty when nothing is.
+    QString error() const
+    {
+        if (!parsed)
+            return parser.errorText() + QStringLiteral("\nTry --help.");
+        if (!parser.positionalArguments().isEmpty())
+            return QStringLiteral("Unexpected argument: %1\nTry --help.")
+                .arg(parser.positionalArguments().first());
+        return {};
+    }
+    // The parse failed only on options of the windowing system.
+    bool windowSystemOptionsOnly() const
+    {
+        const QStringList unknown = parser.unknownOptionNames();
+        return !parsed && !unknown.isEmpty() &&
+               std::all_of(unknown.cbegin(), unknown.cend(),
+                           [](const QString &name) { return kWindowSystemOptions.contains(name); });
+    }
+    bool terminalOnly() const
+    {
+        return parser.isSet(help) || parser.isSet(version) || parser.isSet(setPassword);
+    }
+    QString settingsPath() const
+    {
+        return parser.isSet(settingsFile) ? parser.value(settingsFile)
+                                          : shell::Settings::defaultFileName();
+    }
+};
+
+// A password typed at the terminal, wiped from memory when it goes.
+struct TypedSecret
+{
+    std::optional<QString> text;
+    ~TypedSecret()
+    {
+        if (text)
+            shell::wipe(*text);
+    }
+};
+
 int setPassword(shell::Settings &settings)
 {
-    const auto first = shell::readSecret(QStringLiteral("New start-up password: "));
-    if (!first || first->isEmpty()) {
+    const TypedSecret first{shell::readSecret(QStringLiteral("New start-up password: "))};
+    if (!first.text || first.text->isEmpty()) {
         shell::printLine(QStringLiteral("No password given; nothing was changed."), true);
         return 1;
     }
-    const auto second = shell::readSecret(QStringLiteral("Type it again: "));
-    if (!second || *second != *first) {
+    if (std::all_of(first.text->cbegin(), first.text->cend(),
+                    [](QChar c) { return c.isSpace(); })) {
+        shell::printLine(
+            QStringLiteral("A password of blanks only is not allowed; nothing was changed."), true);
+        return 1;
+    }
+    const TypedSecret second{shell::readSecret(QStringLiteral("Type it again: "))};
+    if (!second.text || *second.text != *first.text) {
         shell::printLine(QStringLiteral("The two entries differ; nothing was changed."), true);
         return 1;
     }
-    const QString hash = shell::PasswordCheck::hash(*first);
+    const QString hash = shell::PasswordCheck::hash(*first.text);
     if (hash.isEmpty() || !settings.setPasswordHash(hash)) {
         shell::printLine(
             QStringLiteral("The settings file %1 cannot be written; nothing was changed.")
@@ -51,6 +165,25 @@ int setPassword(shell::Settings &settings)
     return 0;
 }
 
+// The options that need no window; returns the exit code.
+int runAtTerminal(const CommandLine &line)
+{
+    if (line.parser.isSet(line.help)) {
+        shell::printLine(line.parser.helpText());
+        return 0;
+    }
+    if (line.parser.isSet(line.version)) {
+        shell::printLine(QStringLiteral("Wardlyn %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    shell::Settings settings(line.settingsPath());
+    if (const QString problem = settings.problem(); !problem.isEmpty()) {
+        shell::printLine(problem, true);
+        return 1;
+    }
+    return setPassword(settings);
+}
+
 } // namespace
 
 int startExitCode()
@@ -58,69 +191,54 @@ int startExitCode()
     return exitCode;
 }
 
+std::optional<int> runWithoutGui(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line(arguments);
+    if (line.windowSystemOptionsOnly())
+        return std::nullopt;
+    if (const QString error = line.error(); !error.isEmpty()) {
+        shell::printLine(error, true);
+        return 2;
+    }
+    if (!line.terminalOnly())
+        return std::nullopt;
+    // No windows: a core application gives the help its program name.
+    QCoreApplication core(argc, argv);
+    return runAtTerminal(line);
+}
+
 bool start(const QStringList &arguments)
 {
     endSession();
     exitCode = 0;
-    QCoreApplication::setApplicationName(QStringLiteral("Wardlyn"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(WARDLYN_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Wardlyn, the in-patient desk of the hospital: admissions, beds, transfers, "
-                       "tests and bills."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help and ends."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Shows the version and ends."));
-    const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Uses the database file at <path>."),
-                                      QStringLiteral("path"));
-    const QCommandLineOption settingsFile(QStringLiteral("settings"),
-                                          QStringLiteral("Uses the settings file at <path>."),
-                                          QStringLiteral("path"));
-    const QCommandLineOption setPasswordOption(
-        QStringLiteral("set-password"),
-        QStringLiteral("Asks twice for a new start-up password at the terminal, stores its hash "
-                       "in the settings and ends."));
-    parser.addOptions({help, version, database, settingsFile, setPasswordOption});
-
-    if (!parser.parse(arguments)) {
-        shell::printLine(parser.errorText() + QStringLiteral("\nTry --help."), true);
+    const CommandLine line(arguments);
+    if (const QString error = line.error(); !error.isEmpty()) {
+        shell::printLine(error, true);
         exitCode = 2;
         return false;
     }
-    if (parser.isSet(help)) {
-        shell::printLine(parser.helpText());
-        return false;
-    }
-    if (parser.isSet(version)) {
-        shell::printLine(QStringLiteral("Wardlyn %1").arg(QCoreApplication::applicationVersion()));
-        return false;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        shell::printLine(QStringLiteral("Unexpected argument: %1\nTry --help.")
-                             .arg(parser.positionalArguments().first()),
-                         true);
-        exitCode = 2;
+    if (line.terminalOnly()) {
+        exitCode = runAtTerminal(line);
         return false;
     }
 
-    auto settings = std::make_unique<shell::Settings>(parser.isSet(settingsFile)
-                                                          ? parser.value(settingsFile)
-                                                          : shell::Settings::defaultFileName());
-    if (settings->status() != QSettings::NoError) {
-        shell::tell(
-            QStringLiteral("The settings file %1 cannot be read.").arg(settings->fileName()));
+    auto settings = std::make_unique<shell::Settings>(line.settingsPath());
+    if (const QString problem = settings->problem(); !problem.isEmpty()) {
+        shell::tell(problem);
         exitCode = 1;
         return false;
     }
-    if (parser.isSet(setPasswordOption)) {
-        exitCode = setPassword(*settings);
+    if (shell::PasswordCheck::stored(*settings) == shell::PasswordCheck::Stored::Unreadable) {
+        shell::tell(shell::PasswordCheck::unreadableMessage(*settings));
+        exitCode = 1;
         return false;
     }
 
-    const QString path = parser.isSet(database) ? parser.value(database) : settings->databasePath();
+    const QString path = line.parser.isSet(line.database) ? line.parser.value(line.database)
+                                                          : settings->databasePath();
     QString error;
     auto db = data::Database::open(path, &error);
     if (!db) {
@@ -128,6 +246,11 @@ bool start(const QStringList &arguments)
         exitCode = 1;
         return false;
     }
+    // A read that finds the file damaged is told once, after the step that
+    // made it, never from inside a paint or a find.
+    QObject::connect(
+        db.get(), &data::Database::fileDamaged, qApp,
+        [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
     // The hospital emblem stands for the program in every window's corner.
     QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
     auto *session = new shell::Session(std::move(settings), std::move(db));

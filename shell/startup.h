@@ -2,7 +2,16 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace wardlyn {
+
+// Runs what the command line asks for at the terminal, before any window
+// exists and without a display: --help, --version, --set-password and
+// command-line errors. Returns the process's exit code when the program ends
+// here, nothing when it goes on to the windows (wardlyn::start). Options of
+// the windowing system (-platform, -style, ...) are left to QApplication.
+std::optional<int> runWithoutGui(int argc, char *argv[]);
 
 // Parses the command line (--database PATH, --settings PATH, --set-password,
 // --help, --version), opens the settings and the database and shows the

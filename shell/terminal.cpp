@@ -1,8 +1,13 @@
 #include "shell/terminal.h"
 
+#include <sodium.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <iostream>
-#include <string>
+#include <iterator>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -19,32 +24,167 @@ void printLine(const QString &text, bool error)
     std::fflush(out);
 }
 
+void wipe(QString &secret)
+{
+    // Only a text that shares its buffer with no other can be overwritten.
+    if (!secret.isEmpty() && secret.isDetached())
+        sodium_memzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret.clear();
+}
+
+void wipe(QByteArray &secret)
+{
+    if (!secret.isEmpty() && secret.isDetached())
+        sodium_memzero(secret.data(), size_t(secret.size()));
+    secret.clear();
+}
+
+namespace {
+
+// A growing buffer that overwrites what it leaves behind.
+class SecretBuffer
+{
+public:
+    ~SecretBuffer() { sodium_memzero(m_bytes.data(), m_bytes.size()); }
+    void append(char c)
+    {
+        if (m_size == m_bytes.size()) {
+            std::vector<char> larger(m_bytes.size() * 2 + 64);
+            std::copy(m_bytes.begin(), m_bytes.end(), larger.begin());
+            sodium_memzero(m_bytes.data(), m_bytes.size());
+            m_bytes.swap(larger);
+        }
+        m_bytes[m_size++] = c;
+    }
+    void dropLast() { m_bytes[--m_size] = 0; }
+    bool endsWith(char c) const { return m_size > 0 && m_bytes[m_size - 1] == c; }
+    QString text() const { return QString::fromLocal8Bit(m_bytes.data(), qsizetype(m_size)); }
+
+private:
+    std::vector<char> m_bytes;
+    size_t m_size = 0;
+};
+
+#ifdef Q_OS_UNIX
+
+// The terminal's state before the prompt turned the echo off; the signal
+// handlers put it back before the signal takes its usual course.
+termios savedTerminal{};
+volatile std::sig_atomic_t echoIsOff = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+void restoreEcho()
+{
+    if (echoIsOff) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        echoIsOff = 0;
+    }
+}
+
+void onSignalAtPrompt(int signal)
+{
+    restoreEcho();
+    const char newline = '\n';
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, &newline, 1);
+    // Then the signal takes its own course: the end of the program.
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (kEndingSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    ::raise(signal);
+}
+
+// Turns the echo off for its lifetime, on a terminal only.
+class QuietTerminal
+{
+public:
+    QuietTerminal()
+    {
+        if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+            return;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = onSignalAtPrompt;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
+        m_active = true;
+        termios quiet = savedTerminal;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        echoIsOff = 1;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~QuietTerminal()
+    {
+        if (!m_active)
+            return;
+        restoreEcho();
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+        std::fputc('\n', stderr);
+    }
+    QuietTerminal(const QuietTerminal &) = delete;
+    QuietTerminal &operator=(const QuietTerminal &) = delete;
+
+private:
+    bool m_active = false;
+};
+
+// One byte of standard input, read past the C library's buffers so that no
+// copy of the typed line stays in them; false at the end of input.
+bool readByte(char *c)
+{
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, c, 1);
+        if (n == 1)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+#else
+
+struct QuietTerminal
+{
+};
+
+bool readByte(char *c)
+{
+    const int got = std::fgetc(stdin);
+    if (got == EOF)
+        return false;
+    *c = char(got);
+    return true;
+}
+
+#endif
+
+} // namespace
+
 std::optional<QString> readSecret(const QString &prompt)
 {
     std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-#ifdef Q_OS_UNIX
-    termios saved{};
-    const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    SecretBuffer line;
+    bool got = false;
+    {
+        QuietTerminal quiet;
+        char c = 0;
+        while (readByte(&c)) {
+            got = true;
+            if (c == '\n')
+                break;
+            line.append(c);
+        }
     }
-#endif
-    std::string line;
-    const bool got = bool(std::getline(std::cin, line));
-#ifdef Q_OS_UNIX
-    if (tty) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputc('\n', stderr);
-    }
-#endif
     if (!got)
         return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+    if (line.endsWith('\r'))
+        line.dropLast();
+    return line.text();
 }
 
 } // namespace wardlyn::shell

@@ -71,11 +71,11 @@ void DataControl::bind(QWidget *field, const QString &column)
     if (m_set->table().position(column) < 0)
         throw std::logic_error("DataControl: no column " + column.toStdString() + " in " +
                                m_set->table().name);
-    m_bindings.append({field, column, false});
+    m_bindings.append({field, column, m_set->text(column), false});
     const int slot = metaObject()->indexOfSlot("markChanged()");
     connect(field, user.notifySignal(), this, metaObject()->method(slot));
     m_showing = true;
-    setFieldText(field, m_set->text(column));
+    setFieldText(field, m_bindings.last().shown);
     m_showing = false;
 }
 
@@ -111,8 +111,9 @@ void DataControl::showRow()
 {
     m_showing = true;
     for (Binding &b : m_bindings) {
+        b.shown = m_set->text(b.column);
         if (b.field)
-            setFieldText(b.field, m_set->text(b.column));
+            setFieldText(b.field, b.shown);
         b.changed = false;
     }
     m_showing = false;
@@ -124,6 +125,10 @@ DataControl::WriteResult DataControl::store(int action)
     const bool changed = boundChanged();
     if (!changed && m_set->editMode() == data::RecordSet::EditMode::None)
         return WriteResult::Nothing;
+    if (!hasRow()) {
+        m_error = QStringLiteral("there is no record shown to hold the changes.");
+        return WriteResult::Failed;
+    }
     if (changed) {
         bool save = true;
         Q_EMIT validate(action, &save);
@@ -139,15 +144,36 @@ DataControl::WriteResult DataControl::store(int action)
             return WriteResult::Failed;
         }
     }
+    // A new row takes every field; an edit only the texts that differ from
+    // what was shown, checked against it, so another program's change to
+    // any other column is kept and a change to these is not overwritten.
+    const bool adding = m_set->editMode() == data::RecordSet::EditMode::Adding;
     for (const Binding &b : m_bindings) {
-        if (b.field)
-            m_set->setValue(b.column, fieldText(b.field));
+        if (!b.field)
+            continue;
+        const QString text = fieldText(b.field);
+        if (adding)
+            m_set->setValue(b.column, text);
+        else if (text != b.shown)
+            m_set->setValue(b.column, text, b.shown);
     }
     if (!m_set->update()) {
         m_error = m_set->lastError();
+        // Told what the file holds now, the operator may save again.
+        for (const data::Condition &c : m_set->conflict()) {
+            for (Binding &b : m_bindings) {
+                if (b.column == c.column)
+                    b.shown = c.value.toString();
+            }
+        }
         return WriteResult::Failed;
     }
     return WriteResult::Written;
+}
+
+bool DataControl::hasRow() const
+{
+    return m_set->hasCurrent() || m_set->editMode() != data::RecordSet::EditMode::None;
 }
 
 DataControl::WriteResult DataControl::write()
@@ -157,7 +183,9 @@ DataControl::WriteResult DataControl::write()
 
 bool DataControl::leaveRow(int action)
 {
-    if (!boundChanged()) {
+    // With no row shown and none pending, typed text has no row to belong
+    // to: there is nothing to save and nothing to ask.
+    if (!boundChanged() || !hasRow()) {
         m_set->cancelUpdate();
         return true;
     }
@@ -196,6 +224,11 @@ void DataControl::navigate(int action)
 void DataControl::setSource(const QString &table, const data::Conditions &conditions)
 {
     m_set->setSource(table, conditions);
+}
+
+void DataControl::setNumbering(std::optional<data::Numbering> numbering)
+{
+    m_set->setNumbering(std::move(numbering));
 }
 
 bool DataControl::refresh()

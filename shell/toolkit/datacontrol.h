@@ -63,6 +63,8 @@ public:
 
     // The operations screens use; each keeps the bound fields in step.
     void setSource(const QString &table, const data::Conditions &conditions = {});
+    // Numbers the rows added from now on, as the record set does.
+    void setNumbering(std::optional<data::Numbering> numbering);
     bool refresh();
     WriteResult write();
     void addNew();
@@ -94,6 +96,7 @@ private:
     {
         QPointer<QWidget> field;
         QString column;
+        QString shown; // the text last shown from the row
         bool changed = false;
     };
 
@@ -101,6 +104,8 @@ private:
     // row, drops an untouched pending one. False when a failed write keeps
     // the row (and the operator has been told).
     bool leaveRow(int action);
+    // A row is shown (current) or pending (added or edited).
+    bool hasRow() const;
     WriteResult store(int action);
     void showRow();
     void navigate(int action);

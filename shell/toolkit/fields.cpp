@@ -1,17 +1,55 @@
 #include "shell/toolkit/fields.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextCursor>
 #include <QWheelEvent>
 
 namespace wardlyn::shell {
 
 namespace {
+
 int refocusDepth = 0;
+
+// The paste key (Ctrl+V, Shift+Insert) with nothing on the clipboard to
+// paste: every field swallows it.
+bool pasteOfNothing(const QKeyEvent *e)
+{
+    return e->matches(QKeySequence::Paste) &&
+           !paste::hasText(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+}
+
+// Shows every character of a password entry as "*", with no delay.
+class AsteriskEcho : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+bool paste::hasText(const QMimeData *content)
+{
+    return content && content->hasText() && !content->text().isEmpty();
 }
 
 bool focus::counts(const QWidget *self, const QFocusEvent *event)
@@ -57,6 +95,27 @@ focus::Quiet::~Quiet()
 
 TextField::TextField(QWidget *parent) : QLineEdit(parent) {}
 
+void TextField::setPasswordEntry()
+{
+    // One style object serves every password entry; the application owns it.
+    static QPointer<QStyle> echo;
+    if (!echo) {
+        echo = new AsteriskEcho(QStyleFactory::create(QApplication::style()->name()));
+        echo->setParent(qApp);
+    }
+    setStyle(echo);
+    setEchoMode(QLineEdit::Password);
+}
+
+void TextField::keyPressEvent(QKeyEvent *e)
+{
+    if (pasteOfNothing(e)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
 void TextField::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
@@ -89,6 +148,30 @@ void MemoField::focusOutEvent(QFocusEvent *e)
     QPlainTextEdit::focusOutEvent(e);
     if (focus::counts(this, e))
         Q_EMIT lostFocus();
+}
+
+void MemoField::keyPressEvent(QKeyEvent *e)
+{
+    if (pasteOfNothing(e)) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+bool MemoField::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !isReadOnly() && paste::hasText(source);
+}
+
+void MemoField::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !paste::hasText(source))
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 ComboField::ComboField(QWidget *parent) : QComboBox(parent)
@@ -126,6 +209,12 @@ void ComboField::setLocked(bool locked)
     m_locked = locked;
     if (lineEdit())
         lineEdit()->setReadOnly(locked);
+    // The look's locked rule for combo boxes goes by this property, which the
+    // style reads only when it polishes the widget.
+    setProperty("wardlynLocked", locked);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
 }
 
 void ComboField::focusInEvent(QFocusEvent *e)
@@ -152,6 +241,10 @@ void ComboField::focusOutEvent(QFocusEvent *e)
 
 void ComboField::keyPressEvent(QKeyEvent *e)
 {
+    if (pasteOfNothing(e)) {
+        e->accept();
+        return;
+    }
     // Locked: the arrow keys and the wheel must not change the text either.
     if (m_locked &&
         (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
@@ -206,7 +299,7 @@ ListField::ListField(QWidget *parent) : QListWidget(parent)
 QString ListField::text() const
 {
     const QListWidgetItem *item = currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item ? item->text() : QString();
 }
 
 void ListField::setItems(const QStringList &items)

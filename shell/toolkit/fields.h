@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 class QFocusEvent;
+class QMimeData;
 
 namespace wardlyn::shell {
 
@@ -30,6 +31,13 @@ public:
 };
 } // namespace focus
 
+namespace paste {
+// Whether a clipboard or drop content holds text to insert. A missing or
+// empty content is not pasted into any field: Qt's text boxes of several
+// lines crash on one.
+bool hasText(const QMimeData *content);
+} // namespace paste
+
 // The fields of the screens. Each has got/lost-focus signals and a locked
 // state (the `locked` property: shows its text and takes the focus, but
 // neither typing, the arrow keys nor the mouse wheel change it).
@@ -43,6 +51,8 @@ public:
     explicit TextField(QWidget *parent = nullptr);
     void setLocked(bool locked) { setReadOnly(locked); }
     bool isLocked() const { return isReadOnly(); }
+    // A password entry: every typed character shows as "*", at once.
+    void setPasswordEntry();
 
 Q_SIGNALS:
     void gotFocus();
@@ -51,6 +61,7 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 // A text box of several lines.
@@ -72,6 +83,11 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    // Paste, drop and the X11 selection insert plain text only, and nothing
+    // when there is no text.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 // A combo box whose text can be typed (unless locked). changed() fires on
@@ -115,7 +131,7 @@ private:
 // makes, whether by mouse (a press that changes the row and the click that
 // follows it count once; a click on the row already current counts too) or
 // by the arrow keys; never for changes the program makes. text() is the
-// chosen item's text, empty when nothing is chosen.
+// text of the chosen (current) item, empty when nothing is chosen.
 class ListField : public QListWidget
 {
     Q_OBJECT

@@ -5,7 +5,13 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace wardlyn::shell {
+
+namespace {
+constexpr int kMeasuredRows = 50;
+}
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
 {
@@ -19,6 +25,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultSectionSize(90);
     horizontalHeader()->setHighlightSections(false);
+    // Column widths are measured over the rows in view and a few more, never
+    // over the whole record set.
+    verticalHeader()->setResizeContentsPrecision(kMeasuredRows);
 }
 
 void FlexGrid::bindTo(data::RecordSet *recordSet)
@@ -27,6 +36,34 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
     m_model = new data::RecordSetModel(recordSet, this);
     setModel(m_model);
     delete old;
+    connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitColumns);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::fitColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::fitColumns);
+    fitColumns();
+}
+
+void FlexGrid::fitColumns()
+{
+    if (!m_model)
+        return;
+    QHeaderView *header = horizontalHeader();
+    const int count = m_model->columnCount();
+    QList<int> widths;
+    int total = 0;
+    for (int c = 0; c < count; ++c) {
+        const int w = std::max(header->sectionSizeHint(c), sizeHintForColumn(c));
+        widths << w;
+        total += w;
+    }
+    const int spare = count > 0 ? viewport()->width() - total : 0;
+    for (int c = 0; c < count; ++c)
+        header->resizeSection(c, widths[c] + (spare > 0 ? spare / count : 0));
+}
+
+void FlexGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 int FlexGrid::rows() const

@@ -27,6 +27,13 @@ public:
     int cols() const;
     QString textMatrix(int row, int column) const;
 
+    // Makes every column wide enough for its header and the values shown
+    // now, and shares out what is left of the grid's width.
+    void fitColumns();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     data::RecordSetModel *m_model = nullptr;
 };

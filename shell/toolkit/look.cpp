@@ -1,5 +1,6 @@
 #include "shell/toolkit/look.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -33,8 +34,13 @@ void apply(QWidget *screen)
                                          "QPushButton:focus { border: 2px solid rgb(90, 40, 90); }"
                                          "QLabel { font-weight: bold; font-size: 8.25pt; "
                                          "background: transparent; border: none; }"
-                                         "QLabel[wardlynTitle=\"true\"] { font-size: 12pt; }")
-                              .arg(rgb(kFrame), rgb(kButton)));
+                                         "QLabel[wardlynTitle=\"true\"] { font-size: 12pt; }"
+                                         // Locked fields show but take no typing: they
+                                         // get the frames' ground instead of white.
+                                         "QLineEdit:read-only, QPlainTextEdit:read-only { "
+                                         "background: %3; border: 1px solid rgb(160, 120, 90); }"
+                                         "QComboBox[wardlynLocked=\"true\"] { background: %3; }")
+                              .arg(rgb(kFrame), rgb(kButton), rgb(kLocked)));
 }
 
 QLabel *title(const QString &text, QWidget *parent)
@@ -49,11 +55,63 @@ QLabel *title(const QString &text, QWidget *parent)
     return label;
 }
 
+namespace {
+
+// A line of up to `count` asterisks that shows as many as fit its width, so
+// that none is cut off at either end of a narrow screen.
+class AsteriskLine : public QLabel
+{
+public:
+    AsteriskLine(int count, QWidget *parent)
+        : QLabel(QString(count, QLatin1Char('*')), parent), m_count(count)
+    {
+        setAlignment(Qt::AlignCenter);
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(QString(m_count, QLatin1Char('*'))) + m.left() +
+                    m.right() + 2 * margin(),
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QLatin1Char('*')),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const int room = contentsRect().width() - 2 * margin();
+        int n = m_count;
+        while (n > 1 && fontMetrics().horizontalAdvance(QString(n, QLatin1Char('*'))) > room)
+            --n;
+        if (text().size() != n)
+            setText(QString(n, QLatin1Char('*')));
+    }
+
+    int m_count;
+};
+
+} // namespace
+
 QLabel *asterisks(QWidget *parent, int count)
 {
-    auto *label = new QLabel(QString(count, QLatin1Char('*')), parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return new AsteriskLine(count, parent);
 }
 
 QFrame *frame(QWidget *parent, bool border)

@@ -12,8 +12,10 @@ namespace wardlyn::shell::look {
 inline const QColor kGround{255, 192, 192}; // window ground, light red
 inline const QColor kFrame{255, 224, 192};  // frames, light orange
 inline const QColor kButton{255, 192, 255}; // buttons, light magenta
+inline const QColor kLocked = kFrame;       // ground of a locked field
 
-// Gives a screen the shared look: its ground, frames, buttons and bold labels.
+// Gives a screen the shared look: its ground, frames, buttons and bold labels,
+// and locked fields set apart from the editable ones. Message boxes get it too.
 void apply(QWidget *screen);
 // The centred bold 12-point title of a screen.
 QLabel *title(const QString &text, QWidget *parent);

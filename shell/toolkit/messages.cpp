@@ -1,5 +1,7 @@
 #include "shell/toolkit/messages.h"
 
+#include "shell/toolkit/look.h"
+
 #include <QApplication>
 #include <QPointer>
 
@@ -20,6 +22,9 @@ QMessageBox::StandardButton show(const QString &text, QMessageBox::StandardButto
     QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Wardlyn"), text, buttons, previous);
     box.setObjectName(QStringLiteral("WardlynMessage"));
+    // The same look whichever window is active, the start-up screen or the
+    // main window (which has none of its own).
+    look::apply(&box);
     box.setWindowModality(Qt::ApplicationModal);
     const auto answer = QMessageBox::StandardButton(box.exec());
     // Give the activation back to the window the operator was working in,

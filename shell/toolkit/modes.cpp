@@ -1,5 +1,6 @@
 #include "shell/toolkit/modes.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <stdexcept>
@@ -17,8 +18,16 @@ void apply(QWidget *w, const State &s)
 {
     if (s.enabled >= 0)
         w->setEnabled(s.enabled == 1);
-    if (s.visible >= 0)
+    if (s.visible >= 0) {
         w->setVisible(s.visible == 1);
+        // A field's label comes and goes with it.
+        if (QWidget *parent = w->parentWidget()) {
+            for (QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (label->buddy() == w)
+                    label->setVisible(s.visible == 1);
+            }
+        }
+    }
     if (s.locked >= 0)
         w->setProperty("locked", s.locked == 1);
 }

@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace wardlyn::shell {
 
 Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
@@ -44,6 +46,33 @@ void Screen::applySize()
         w->setFixedSize(size);
     else
         w->resize(size);
+    // A screen that widens stays inside the main window.
+    if (isShown())
+        keepInsideArea();
+}
+
+void Screen::keepInsideArea()
+{
+    QMdiSubWindow *w = subWindow();
+    QMdiArea *area = m_host.area();
+    // Until the area is on screen its size means nothing.
+    if (!w || !area || !area->isVisible())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return;
+    QRect frame = w->geometry();
+    if (frame.width() > room.width() || frame.height() > room.height()) {
+        frame.setSize(frame.size().boundedTo(room));
+        if (m_fixedBorder)
+            w->setFixedSize(frame.size());
+        else
+            w->resize(frame.size());
+    }
+    const int x = std::clamp(frame.x(), 0, room.width() - frame.width());
+    const int y = std::clamp(frame.y(), 0, room.height() - frame.height());
+    if (QPoint(x, y) != frame.topLeft())
+        w->move(x, y);
 }
 
 void Screen::setFixedBorder()
@@ -101,12 +130,21 @@ bool Screen::isShown() const
 ScreenHost::ScreenHost(Services &services, QMdiArea *area, QObject *parent)
     : QObject(parent), m_services(&services), m_area(area)
 {
+    watchArea();
 }
 
 ScreenHost::ScreenHost(data::Database &database, QMdiArea *area, QObject *parent)
     : QObject(parent), m_ownServices(std::make_unique<DatabaseServices>(database)),
       m_services(m_ownServices.get()), m_area(area)
 {
+    watchArea();
+}
+
+void ScreenHost::watchArea()
+{
+    // A smaller main window keeps its screens inside too.
+    if (m_area)
+        m_area->viewport()->installEventFilter(this);
 }
 
 data::Database &ScreenHost::database() const
@@ -162,6 +200,9 @@ void ScreenHost::reveal(Screen *screen)
     if (QMdiSubWindow *w = screen->subWindow()) {
         screen->show();
         w->show();
+        // The area placed the window before the screen's load step gave it
+        // its size: a window near the right or bottom edge may reach beyond.
+        screen->keepInsideArea();
         w->raise();
         if (m_area)
             m_area->setActiveSubWindow(w);
@@ -226,6 +267,15 @@ void ScreenHost::unload(Screen *screen)
     top->deleteLater();
 }
 
+QList<Screen *> ScreenHost::screens() const
+{
+    QList<Screen *> out;
+    for (const QPointer<Screen> &s : m_screens)
+        if (s)
+            out << s.data();
+    return out;
+}
+
 void ScreenHost::closeAll()
 {
     focus::Quiet quiet;
@@ -242,6 +292,12 @@ void ScreenHost::closeAll()
 
 bool ScreenHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && m_area && watched == m_area->viewport()) {
+        for (Screen *s : screens())
+            if (s->isShown())
+                s->keepInsideArea();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && m_area) {
         auto *window = qobject_cast<QMdiSubWindow *>(watched);
         if (window && m_area->activeSubWindow() != window)

@@ -55,6 +55,9 @@ public:
 
     // The window that holds the screen inside the main window.
     QMdiSubWindow *subWindow() const;
+    // Moves the window, and shrinks it when it is larger, so that all of it
+    // lies inside the main window's area.
+    void keepInsideArea();
 
 protected:
     friend class ScreenHost;
@@ -106,6 +109,8 @@ public:
 
     void hide(Screen *screen);
     void unload(Screen *screen);
+    // The screens that exist now, shown or hidden.
+    QList<Screen *> screens() const;
     // Closes every screen without asking (the end of the program).
     void closeAll();
 
@@ -123,6 +128,7 @@ private:
     Screen *find(const QString &key) const;
     void adopt(Screen *screen, const QString &key);
     void reveal(Screen *screen);
+    void watchArea();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Services> m_ownServices;

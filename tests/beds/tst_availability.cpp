@@ -387,7 +387,8 @@ private Q_SLOTS:
         QCOMPARE(told.at(0), QStringLiteral("The record has been change.save?"));
         QVERIFY2(told.at(1).startsWith(QStringLiteral("The record could not be saved")),
                  qPrintable(told.at(1)));
-        QVERIFY2(told.at(1).contains(QStringLiteral("disk is full")), qPrintable(told.at(1)));
+        // In the operator's words, not the engine's.
+        QVERIFY2(!told.at(1).contains(QStringLiteral("disk is full")), qPrintable(told.at(1)));
         QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
         QCOMPARE(buttonStates(s), kEditing);
         QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("AGC"));

@@ -375,6 +375,53 @@ private Q_SLOTS:
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
     }
 
+    void bedChangedByAnotherProgramIsTold_data()
+    {
+        QTest::addColumn<bool>("reserve");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("reserved meanwhile")
+            << true << "2"
+            << "TRUE"
+            << "Another program has reserved this bed in the meantime. Please choose another bed.";
+        QTest::addRow("released meanwhile")
+            << false << "3"
+            << "FALSE"
+            << "Another program has changed the reservation of this bed in the meantime; it is "
+               "shown as the file holds it now.";
+    }
+
+    void bedChangedByAnotherProgramIsTold()
+    {
+        QFETCH(bool, reserve);
+        QFETCH(QString, number);
+        QFETCH(QString, theirs);
+        QFETCH(QString, told);
+        ReservationScreen *s = screen(reserve);
+        if (reserve)
+            static_cast<Reservation *>(s)->showOnBed(QStringLiteral("ALB"), number);
+        else
+            static_cast<Reservation2 *>(s)->showOnBed(QStringLiteral("ALB"), number);
+        // A second copy of the program sets the flag on the same bed.
+        {
+            QString error;
+            auto other = data::Database::open(database().path(), &error);
+            QVERIFY2(other, qPrintable(error));
+            QSqlQuery q(other->connection());
+            q.prepare(QStringLiteral("UPDATE Availability SET Reserved = ? WHERE BedNo = ?"));
+            q.addBindValue(theirs);
+            q.addBindValue(number);
+            QVERIFY(q.exec());
+        }
+        auto *combo = shell::control<shell::ComboField>(s, "Combo1");
+        typeInto(combo, theirs);
+        tab(combo);
+        QCOMPARE(responder().take(), QStringList{told});
+        QCOMPARE(combo->text(), theirs);
+        QCOMPARE(flags().at(number.toInt() - 1), theirs);
+    }
+
     void bedValuesNeverBecomeQueryText()
     {
         Reservation *s = host().get<Reservation>();

@@ -6,6 +6,7 @@
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
 #include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/screen.h"
 #include "shell/toolkit/twips.h"
@@ -14,8 +15,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,6 +63,62 @@ protected:
     }
 };
 
+// One field of each kind, for what every field must do alike.
+class FieldsScreen : public Screen
+{
+    Q_OBJECT
+public:
+    explicit FieldsScreen(ScreenHost &host) : Screen(host)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+        layout->addWidget(memo);
+        layout->addWidget(combo);
+    }
+    // The field of that kind, and the widget that takes typing.
+    QWidget *field(const QString &kind) const
+    {
+        if (kind == QLatin1String("memo"))
+            return memo;
+        return kind == QLatin1String("combo") ? static_cast<QWidget *>(combo) : text;
+    }
+    QString textOf(const QString &kind) const
+    {
+        if (kind == QLatin1String("memo"))
+            return memo->text();
+        return kind == QLatin1String("combo") ? combo->text() : text->text();
+    }
+    void setLocked(const QString &kind, bool locked)
+    {
+        if (kind == QLatin1String("memo"))
+            memo->setLocked(locked);
+        else if (kind == QLatin1String("combo"))
+            combo->setLocked(locked);
+        else
+            text->setLocked(locked);
+    }
+    void paste(const QString &kind)
+    {
+        if (kind == QLatin1String("memo"))
+            memo->paste();
+        else if (kind == QLatin1String("combo"))
+            combo->lineEdit()->paste();
+        else
+            text->paste();
+    }
+    // The ground where the typing goes.
+    QColor ground(const QString &kind) const
+    {
+        QWidget *w = kind == QLatin1String("combo") ? static_cast<QWidget *>(combo->lineEdit())
+                                                    : field(kind);
+        return w->grab().toImage().pixelColor(4, 4);
+    }
+
+    TextField *text = new TextField(this);
+    MemoField *memo = new MemoField(this);
+    ComboField *combo = new ComboField(this);
+};
+
 class OtherScreen : public Screen
 {
     Q_OBJECT
@@ -88,6 +148,8 @@ private Q_SLOTS:
     {
         t = std::make_unique<test::TempDatabase>();
         area = std::make_unique<QMdiArea>();
+        // Room for the widest screen, as in a main window on a 1280 x 1024 screen.
+        area->resize(1280, 1000);
         host = std::make_unique<ScreenHost>(t->db(), area.get());
         ProbeScreen::created = ProbeScreen::destroyed = 0;
     }
@@ -332,6 +394,97 @@ private Q_SLOTS:
         memo.setLocked(true);
         QTest::keyClicks(&memo, QStringLiteral("abc"));
         QVERIFY(memo.text().isEmpty());
+    }
+
+    void pasteOfNothingIsRefusedByEveryField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("result");
+        const QString address = QStringLiteral("12 Station Road");
+        for (const char *kind : {"text", "memo", "combo"}) {
+            const QString k = QLatin1String(kind);
+            QTest::addRow("%s, clipboard cleared", kind) << k << "cleared" << QString();
+            QTest::addRow("%s, content without formats", kind) << k << "no formats" << QString();
+            QTest::addRow("%s, content with an image only", kind) << k << "image" << QString();
+            QTest::addRow("%s, empty text", kind) << k << "empty text" << QString();
+            QTest::addRow("%s, text", kind) << k << "text" << address;
+        }
+    }
+    void pasteOfNothingIsRefusedByEveryField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, result);
+        QClipboard *board = QGuiApplication::clipboard();
+        board->clear();
+        if (clipboard != QLatin1String("cleared")) {
+            auto *content = new QMimeData;
+            if (clipboard == QLatin1String("image"))
+                content->setImageData(QImage(4, 4, QImage::Format_RGB32));
+            else if (clipboard == QLatin1String("empty text"))
+                content->setText(QString());
+            else if (clipboard == QLatin1String("text"))
+                content->setText(QStringLiteral("12 Station Road"));
+            board->setMimeData(content);
+        }
+        area->resize(1000, 800);
+        area->show();
+        auto *screen = host->show<FieldsScreen>();
+        QWidget *field = screen->field(kind);
+        field->setFocus();
+        // Ctrl+V, Shift+Insert and the context menu's Paste.
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(screen->textOf(kind), result);
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(screen->textOf(kind), result + result);
+        screen->paste(kind);
+        QCOMPARE(screen->textOf(kind), result + result + result);
+        board->clear();
+    }
+
+    void lockedFieldsLookApart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("text box") << "text";
+        QTest::addRow("text of several lines") << "memo";
+        QTest::addRow("combo box") << "combo";
+    }
+    void lockedFieldsLookApart()
+    {
+        QFETCH(QString, kind);
+        area->resize(1000, 800);
+        area->show();
+        auto *screen = host->show<FieldsScreen>();
+        const QColor editable = screen->ground(kind);
+        QVERIFY(editable != look::kLocked);
+        screen->setLocked(kind, true);
+        QCOMPARE(screen->ground(kind), look::kLocked);
+        screen->setLocked(kind, false);
+        QCOMPARE(screen->ground(kind), editable);
+    }
+
+    void messageBoxesShareTheLook()
+    {
+        // The main window has no look of its own; the box has it all the same.
+        QWidget plain;
+        plain.resize(300, 200);
+        plain.show();
+        plain.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        QColor ground, button;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            ground = box->palette().color(QPalette::Window);
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            button = ok->grab().toImage().pixelColor(4, 4);
+            ok->click();
+        });
+        tell(QStringLiteral("Please Fill all the fields"));
+        QCOMPARE(ground, look::kGround);
+        QCOMPARE(button, look::kButton);
     }
 
     void boundFieldsFollowTheCurrentRow()
