@@ -110,7 +110,7 @@ void TestTransaction::createControls()
     PricesAccess = button(QStringLiteral("Prices..."), QStringLiteral("PricesAccess"), m_entry);
     PricesAccess->setToolTip(QStringLiteral("Type the start-up password to keep the price list"));
     PricesPassword = shell::named(new shell::TextField(m_entry), QStringLiteral("PricesPassword"));
-    PricesPassword->setEchoMode(QLineEdit::Password);
+    PricesPassword->setPasswordEntry();
     PricesPassword->setPlaceholderText(QStringLiteral("Password"));
     PricesPassword->setVisible(false);
     setTabOrder(Text6, Command1);
