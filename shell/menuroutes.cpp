@@ -1,6 +1,9 @@
 #include "shell/menuroutes.h"
 
 #include "beds/availability.h"
+#include "billing/dischargebill.h"
+#include "billing/testtransaction.h"
+#include "billing/treatmentbill.h"
 #include "contacts/contact.h"
 #include "movement/admissionint.h"
 #include "movement/dischargeint.h"
@@ -24,6 +27,11 @@ void connectMenuRoutes(Record &record)
                  [](ScreenHost &h) { h.show<movement::DischargeInt>(); });
     record.route(QStringLiteral("mnuTransInt"),
                  [](ScreenHost &h) { h.get<movement::TransferInt>()->enterFindMode(); });
+    record.route(QStringLiteral("mnuOther"),
+                 [](ScreenHost &h) { h.show<billing::TestTransaction>(); });
+    record.route(QStringLiteral("tbill"), [](ScreenHost &h) { h.show<billing::TreatmentBill>(); });
+    record.route(QStringLiteral("mnuDisBill"),
+                 [](ScreenHost &h) { h.show<billing::DischargeBill>(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
 }
 
