@@ -2,6 +2,7 @@
 
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
+#include "movement/bedscreens.h"
 #include "data/textnumbers.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
@@ -432,7 +433,7 @@ void AdmissionInt::onListLostFocus()
         return;
     }
     m_reserved = bed;
-    host().get<beds::Reservation>()->showOnBed(bed.code, bed.number);
+    showBedScreen<beds::Reservation>(host(), bed);
     m_modes->enter(Mode::BedChosen);
 }
 

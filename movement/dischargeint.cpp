@@ -3,6 +3,7 @@
 #include "beds/reservation.h"
 #include "billing/treatmentbill.h"
 #include "data/textnumbers.h"
+#include "movement/bedscreens.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"
@@ -178,10 +179,10 @@ void DischargeInt::connectHandlers()
     connect(Command1, &QPushButton::clicked, this, &DischargeInt::onEndClicked);
     connect(Text2, &shell::TextField::lostFocus, this, &DischargeInt::onPatientIdLostFocus);
     connect(Text11, &shell::TextField::lostFocus, this, &DischargeInt::onFromNumberLostFocus);
-    // Only Save writes the admission row; the bed moves and the bill are
-    // never written here, whatever the operator types into their fields.
-    connect(Data1, &shell::DataControl::validate, this,
-            [this](int, bool *save) { *save = m_saving; });
+    // Only Save writes the admission row, and only what a discharge
+    // changes; the bed moves and the bill are never written here, whatever
+    // the operator types into their fields.
+    connect(Data1, &shell::DataControl::validate, this, [](int, bool *save) { *save = false; });
     connect(Data2, &shell::DataControl::validate, this, [](int, bool *save) { *save = false; });
     connect(Data3, &shell::DataControl::validate, this, [](int, bool *save) { *save = false; });
 }
@@ -236,6 +237,9 @@ void DischargeInt::onPatientIdLostFocus()
     Data2->moveLast();
     Data1->setSource(QStringLiteral("AInt"), {{kPatientId, id}});
     Data1->refresh();
+    m_read.clear();
+    for (const char *column : {"EntryType", "DischargeDate", "DischargeStatus"})
+        m_read.insert(QLatin1String(column), Data1->recordset().text(QLatin1String(column)));
     Text1->setText(data::todayStored());
     if (!Data1->recordset().hasCurrent()) {
         tell(QStringLiteral("There is No Patient with this ID"));
@@ -260,7 +264,7 @@ void DischargeInt::onFromNumberLostFocus()
     if (m_released == bed)
         return;
     m_released = bed;
-    host().get<beds::Reservation2>()->showOnBed(bed.code, bed.number);
+    showBedScreen<beds::Reservation2>(host(), bed);
 }
 
 void DischargeInt::onSaveClicked()
@@ -271,16 +275,41 @@ void DischargeInt::onSaveClicked()
     }
     // The admission row is written first: nothing is handed over or
     // printed for a discharge the file refused.
-    m_saving = true;
-    const auto written = Data1->write();
-    m_saving = false;
-    if (written == shell::DataControl::WriteResult::Failed) {
-        shell::tellRefusedWrite(Data1->error());
+    const QString failed = writeDischarge();
+    if (!failed.isEmpty()) {
+        shell::tellRefusedWrite(failed);
         return;
     }
     m_modes->enter(Mode::Idle);
     host().get<TransferInt>()->beginDischargeMove(Text2->text(), Text10->text(), Text11->text());
     showSlip();
+}
+
+QString DischargeInt::writeDischarge()
+{
+    // Only the three columns of a discharge are written, each only while
+    // the file still holds what the lookup read (a column never written
+    // reads as an empty text).
+    data::RecordSet &admission = Data1->recordset();
+    if (!admission.edit())
+        return admission.lastError();
+    const std::pair<const char *, QWidget *> columns[] = {
+        {"EntryType", Text8}, {"DischargeDate", Text1}, {"DischargeStatus", Text7}};
+    for (const auto &[column, field] : columns) {
+        const QString read = m_read.value(QLatin1String(column));
+        admission.setValue(QLatin1String(column), shell::textOf(field),
+                           read.isNull() ? QStringLiteral("") : read);
+    }
+    if (admission.update())
+        return {};
+    // The edit is dropped; the screen keeps what was typed.
+    const QString error = admission.lastError();
+    const QString entry = Text8->text(), date = Text1->text(), status = Text7->text();
+    admission.cancelUpdate();
+    Text8->setText(entry);
+    Text1->setText(date);
+    Text7->setText(status);
+    return error;
 }
 
 void DischargeInt::showSlip()

@@ -3,6 +3,8 @@
 #include "movement/ledger.h"
 #include "shell/toolkit/screen.h"
 
+#include <QHash>
+
 #include <optional>
 
 class QFrame;
@@ -47,6 +49,8 @@ private:
     void connectHandlers();
     void refuseLookup();
     void showSlip();
+    // Marks the admission discharged; the reason when the file refused.
+    QString writeDischarge();
 
     QFrame *Frame1;
     shell::TextField *Text1;   // discharge date
@@ -69,7 +73,8 @@ private:
     shell::ModeTable *m_modes;
 
     BedRegister m_register;
-    bool m_saving = false;         // the one write this screen makes is under way
+    // The discharge columns of his admission as the lookup read them.
+    QHash<QString, QString> m_read;
     std::optional<Bed> m_released; // the bed the release screen was shown on
 };
 

@@ -2,6 +2,7 @@
 
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
+#include "movement/bedscreens.h"
 #include "data/textnumbers.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
@@ -479,7 +480,7 @@ void TransferInt::onFromNumberLostFocus()
     if (bed == m_released)
         return;
     m_released = bed;
-    host().get<beds::Reservation2>()->showOnBed(bed.code, bed.number);
+    showBedScreen<beds::Reservation2>(host(), bed);
 }
 
 void TransferInt::onToCodeChanged()
@@ -530,7 +531,7 @@ void TransferInt::onListLostFocus()
         return;
     }
     m_reserved = bed;
-    host().get<beds::Reservation>()->showOnBed(bed.code, bed.number);
+    showBedScreen<beds::Reservation>(host(), bed);
 }
 
 void TransferInt::onDaysLostFocus()

@@ -139,8 +139,10 @@ protected:
     template <class R>
     void answerBedScreen(const QString &code, const QString &number, const char *flag)
     {
+        // The screen comes once the step that asked for it is over.
+        QTRY_VERIFY2(host().existing<R>() && host().existing<R>()->isShown(),
+                     R::staticMetaObject.className());
         R *r = host().existing<R>();
-        QVERIFY2(r && r->isShown(), R::staticMetaObject.className());
         QCOMPARE(find<shell::TextField>(r, "Text3")->text(), code);
         QCOMPARE(find<shell::TextField>(r, "Text4")->text(), number);
         typeInto(find<shell::ComboField>(r, "Combo1"), QLatin1String(flag));
