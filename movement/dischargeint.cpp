@@ -246,7 +246,10 @@ void DischargeInt::onPatientIdLostFocus()
         m_modes->enter(Mode::Unknown);
         shell::focus::refocus(Command1);
     } else if (Text8->text() != kDischarge) {
+        // An admitted patient: the entry goes on, his bed number usable
+        // again after an earlier lookup found no one.
         Text8->setText(kDischarge);
+        m_modes->enter(Mode::Entering);
     } else {
         tell(QStringLiteral("Patient is already discharged"));
         refuseLookup();

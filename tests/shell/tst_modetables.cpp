@@ -5,11 +5,17 @@
 #include "beds/reservation.h"
 #include "beds/vacancy.h"
 #include "contacts/contact.h"
+#include "movement/admissionint.h"
+#include "movement/dischargeint.h"
+#include "movement/transferint.h"
+#include "records/printout.h"
 #include "shell/toolkit/controls.h"
+#include "shell/toolkit/fields.h"
 #include "shell/toolkit/modes.h"
 
 #include "../support/guitest.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -122,6 +128,96 @@ private Q_SLOTS:
             t.press(s, "Command2"); // SAVE
             reached(s);
             t.press(s, "Command3"); // UPDATE
+            reached(s);
+        });
+        QTest::addRow("TransferInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            t.insert(QStringLiteral("TransferIntimation"),
+                     {{QStringLiteral("PatientID"), QStringLiteral("1")},
+                      {QStringLiteral("FromBedCode"), QStringLiteral("--")},
+                      {QStringLiteral("FromBedNo"), QStringLiteral("--")},
+                      {QStringLiteral("ToBedCode"), QStringLiteral("AGA")},
+                      {QStringLiteral("ToBedNo"), QStringLiteral("1")},
+                      {QStringLiteral("Charge"), QStringLiteral("0")}});
+            auto *s = t.host().get<movement::TransferInt>();
+            reached(s);
+            s->enterFindMode();
+            reached(s);
+            t.typeInto(s, "Text3", QStringLiteral("9"));
+            t.tab(shell::control<QWidget>(s, "Text3"));
+            reached(s); // no such patient
+            s->enterFindMode();
+            t.typeInto(s, "Text3", QStringLiteral("1"));
+            t.tab(shell::control<QWidget>(s, "Text3"));
+            reached(s);
+            t.press(s, "Command1"); // Add
+            reached(s);
+            for (const char *f : {"Text5", "Text6", "Text8", "Text7"})
+                shell::control<shell::TextField>(s, QLatin1String(f))->setText(QStringLiteral("1"));
+            t.press(s, "Command2"); // Save
+            reached(s);
+            s->beginAdmissionMove(QStringLiteral("2"), QStringLiteral("AGA"), QStringLiteral("1"));
+            reached(s);
+            t.press(s, "Command2");
+            reached(s);
+            t.press(s, "Command6"); // End
+            reached(s);
+            s->beginDischargeMove(QStringLiteral("1"), QStringLiteral("AGA"), QStringLiteral("1"));
+            reached(s);
+        });
+        QTest::addRow("AdmissionInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            t.insert(QStringLiteral("AInt"),
+                     {{QStringLiteral("AdmissionDate"), QStringLiteral("x")},
+                      {QStringLiteral("PatientID"), QStringLiteral("1")},
+                      {QStringLiteral("Name"), QStringLiteral("Asha")},
+                      {QStringLiteral("Gender"), QStringLiteral("Fmale")},
+                      {QStringLiteral("EntryType"), QStringLiteral("Admit")},
+                      {QStringLiteral("Age"), QStringLiteral("30")},
+                      {QStringLiteral("Address"), QStringLiteral("Lane")},
+                      {QStringLiteral("PhoneNo"), QStringLiteral("5")},
+                      {QStringLiteral("BedCode"), QStringLiteral("ICU")},
+                      {QStringLiteral("BedNo"), QStringLiteral("7")}});
+            auto *s = t.open<movement::AdmissionInt>("mnuAdInt");
+            reached(s);
+            t.press(s, "Command1"); // Add
+            reached(s);
+            t.typeInto(s, "Text8", QStringLiteral("40"));
+            t.typeInto(s, "Combo5", QStringLiteral("AGA"));
+            auto *list = shell::control<QListWidget>(s, "List1");
+            t.tab(shell::control<QWidget>(s, "Combo5"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+            t.tab(list); // confirmed
+            reached(s);
+            t.press(s, "Command5"); // Cancel
+            reached(s);
+            t.press(s, "Command4"); // Update
+            reached(s);
+            t.press(s, "Command2"); // the admission's Save
+            reached(s);
+            records::Printout::closeAll();
+        });
+        QTest::addRow("DischargeInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            for (const char *id : {"1", "9"})
+                t.insert(QStringLiteral("TreatBill"),
+                         {{QStringLiteral("PatientID"), QLatin1String(id)}});
+            t.insert(QStringLiteral("AInt"),
+                     {{QStringLiteral("PatientID"), QStringLiteral("1")},
+                      {QStringLiteral("EntryType"), QStringLiteral("Admit")}});
+            auto *s = t.open<movement::DischargeInt>("mnuDisInt");
+            reached(s);
+            auto lookUp = [&](const char *id) {
+                t.typeInto(s, "Text2", QLatin1String(id));
+                t.tab(shell::control<QWidget>(s, "Text2"));
+                reached(s);
+            };
+            t.press(s, "Command4"); // Discharge Entry
+            reached(s);
+            lookUp("8"); // no bill: the treatment bill screen takes over
+            t.open<movement::DischargeInt>("mnuDisInt");
+            t.press(s, "Command4");
+            lookUp("9"); // a bill, no admission
+            lookUp("1");
+            t.press(s, "Command3"); // Cancel
             reached(s);
         });
     }

@@ -1,0 +1,516 @@
+// Speed of the patient-movement screens' reads on generated hospitals of
+// 10,000, 100,000 and 1,000,000 bed moves (a fifth as many admissions, 2,000
+// beds). Each operation runs twice: as the screens do it (record sets, the
+// grid model, the ledger and register readers of movement/), and as the same
+// work done by hand-written prepared statements on the same connection,
+// prepared once outside the timed loop.
+//
+//   wardlyn_movement_bench [--folder DIR] [benchmark flags]
+//
+// DIR (default /tmp/wardlyn-movement-bench) holds the three files; missing
+// ones are generated first, the largest one in about 20 s.
+#include "bench/hospitalgenerator.h"
+
+#include "beds/bedcodes.h"
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/recordsetmodel.h"
+#include "data/schema.h"
+#include "movement/ledger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace wardlyn;
+using data::Database;
+using data::RecordSet;
+
+namespace {
+
+constexpr int kMoves[] = {10000, 100000, 1000000};
+
+bench::HospitalSize sizeFor(int moves)
+{
+    bench::HospitalSize size;
+    size.admissions = moves / size.movesPerPatient;
+    size.finalBills = size.admissions / 2;
+    return size;
+}
+
+std::map<int, std::unique_ptr<Database>> databases;
+
+Database &db(const benchmark::State &state)
+{
+    return *databases.at(int(state.range(0)));
+}
+int admissions(const benchmark::State &state)
+{
+    return sizeFor(int(state.range(0))).admissions;
+}
+
+// A pseudo-random patient (or bed code) per iteration, so no cache flatters
+// a figure.
+class Picks
+{
+public:
+    QString patient(int admissions) { return QString::number(1 + m_rng() % unsigned(admissions)); }
+    QString code()
+    {
+        const QStringList &codes = beds::wardCodes();
+        return codes.at(int(m_rng() % unsigned(codes.size())));
+    }
+
+private:
+    std::mt19937 m_rng{4711};
+};
+
+QSqlQuery prepared(Database &database, const QString &sql)
+{
+    QSqlQuery q(database.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql),
+                     qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+    return q;
+}
+
+QString columnsOf(const char *table)
+{
+    QStringList cols;
+    for (const QString &c : data::findTable(QLatin1String(table))->columnNames())
+        cols << data::quoted(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+// Steps through a prepared query's rows, reading every column of each.
+int readAll(QSqlQuery &q, QVector<QVariant> &last)
+{
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < last.size(); ++c)
+            last[c] = q.value(c);
+        ++rows;
+    }
+    q.finish();
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Find on the transfer screen: the patient's rows into the record set and the
+// grid (a model over the set; every cell of his rows read, as the grid shows
+// them), then the last row made current and its eight columns read by the
+// bound fields.
+
+void findPatientScreen(benchmark::State &state)
+{
+    Picks picks;
+    RecordSet set(db(state), QStringLiteral("TransferIntimation"));
+    data::RecordSetModel model(&set);
+    const int n = admissions(state);
+    int shown = 0;
+    for (auto _ : state) {
+        set.setSource(QStringLiteral("TransferIntimation"),
+                      {{QStringLiteral("PatientID"), picks.patient(n)}});
+        set.refresh(); // the model reloads with it
+        shown = model.rowCount();
+        for (int r = 0; r < shown; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        set.moveLast();
+        for (int c = 0; c < 8; ++c)
+            benchmark::DoNotOptimize(set.value(c));
+    }
+    if (shown != 5)
+        state.SkipWithError("the patient's rows were not found");
+}
+
+void findPatientPrepared(benchmark::State &state)
+{
+    Picks picks;
+    QSqlQuery count = prepared(
+        db(state), QStringLiteral("SELECT COUNT(*) FROM TransferIntimation WHERE PatientID = ?"));
+    QSqlQuery rows = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                        "WHERE PatientID = ? ORDER BY rowid")
+                                             .arg(columnsOf("TransferIntimation")));
+    const int n = admissions(state);
+    QVector<QVariant> last(9);
+    int shown = 0;
+    for (auto _ : state) {
+        const QString patient = picks.patient(n);
+        count.bindValue(0, patient);
+        count.exec();
+        if (count.next())
+            benchmark::DoNotOptimize(count.value(0));
+        count.finish();
+        rows.bindValue(0, patient);
+        rows.exec();
+        shown = readAll(rows, last); // the last row read is the current one
+    }
+    if (shown != 5)
+        state.SkipWithError("the patient's rows were not found");
+}
+
+// ---------------------------------------------------------------------------
+// The from-bed of a transfer: the to-bed of the patient's last move.
+
+void fromBedScreen(benchmark::State &state)
+{
+    Picks picks;
+    movement::Ledger ledger(db(state));
+    const int n = admissions(state);
+    movement::Bed bed;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bed = ledger.placeOf(picks.patient(n)));
+    if (bed.number.isEmpty())
+        state.SkipWithError("no place found");
+}
+
+void fromBedPrepared(benchmark::State &state)
+{
+    Picks picks;
+    QSqlQuery q = prepared(db(state), QStringLiteral("SELECT ToBedCode, ToBedNo FROM "
+                                                     "TransferIntimation WHERE PatientID = ? "
+                                                     "ORDER BY rowid DESC LIMIT 1"));
+    const int n = admissions(state);
+    QVector<QVariant> bed(2);
+    for (auto _ : state) {
+        q.bindValue(0, picks.patient(n));
+        q.exec();
+        readAll(q, bed);
+    }
+    if (bed[1].toString().isEmpty())
+        state.SkipWithError("no place found");
+}
+
+// ---------------------------------------------------------------------------
+// The day rate of a code: the charge of its last register row.
+
+void rateScreen(benchmark::State &state)
+{
+    Picks picks;
+    movement::BedRegister beds(db(state));
+    std::optional<QString> rate;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rate = beds.rate(picks.code()));
+    if (!rate)
+        state.SkipWithError("no rate found");
+}
+
+void ratePrepared(benchmark::State &state)
+{
+    Picks picks;
+    QSqlQuery q = prepared(db(state), QStringLiteral("SELECT Charge FROM Availability WHERE "
+                                                     "BedCode = ? ORDER BY rowid DESC LIMIT 1"));
+    QVector<QVariant> rate(1);
+    for (auto _ : state) {
+        q.bindValue(0, picks.code());
+        q.exec();
+        readAll(q, rate);
+    }
+    if (!rate[0].isValid())
+        state.SkipWithError("no rate found");
+}
+
+// ---------------------------------------------------------------------------
+// The vacant-bed list of a code, each number once, in stored order.
+
+void vacantScreen(benchmark::State &state)
+{
+    Picks picks;
+    beds::VacantBedList list(db(state));
+    qint64 listed = 0;
+    for (auto _ : state)
+        listed += list.of(picks.code()).size();
+    state.counters["beds"] = benchmark::Counter(double(listed), benchmark::Counter::kAvgIterations);
+}
+
+void vacantPrepared(benchmark::State &state)
+{
+    Picks picks;
+    QSqlQuery q =
+        prepared(db(state), QStringLiteral("SELECT BedNo FROM Availability WHERE "
+                                           "BedCode = ? AND Reserved = ? ORDER BY rowid"));
+    qint64 listed = 0;
+    for (auto _ : state) {
+        q.bindValue(0, picks.code());
+        q.bindValue(1, QStringLiteral("FALSE"));
+        q.exec();
+        QStringList numbers;
+        while (q.next()) {
+            const QString number = q.value(0).toString();
+            if (!numbers.contains(number))
+                numbers << number;
+        }
+        q.finish();
+        listed += numbers.size();
+    }
+    state.counters["beds"] = benchmark::Counter(double(listed), benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------
+// The next patient ID: the admissions counted (after a write, as between two
+// admissions, so no count is kept from before) plus 1, the next free number
+// when that one is held.
+
+void nextIdScreen(benchmark::State &state)
+{
+    movement::PatientNumbers numbers(db(state));
+    QString id;
+    for (auto _ : state) {
+        db(state).noteWrite(QStringLiteral("AInt"));
+        benchmark::DoNotOptimize(id = numbers.next());
+    }
+    if (id.toInt() != admissions(state) + 1)
+        state.SkipWithError("wrong number");
+}
+
+void nextIdPrepared(benchmark::State &state)
+{
+    QSqlQuery count = prepared(db(state), QStringLiteral("SELECT COUNT(*) FROM AInt"));
+    QSqlQuery held =
+        prepared(db(state), QStringLiteral("SELECT 1 FROM AInt WHERE PatientID = ? LIMIT 1"));
+    qint64 id = 0;
+    for (auto _ : state) {
+        db(state).noteWrite(QStringLiteral("AInt"));
+        count.exec();
+        id = count.next() ? count.value(0).toLongLong() + 1 : 1;
+        count.finish();
+        for (;;) {
+            held.bindValue(0, QString::number(id));
+            held.exec();
+            const bool taken = held.next();
+            held.finish();
+            if (!taken)
+                break;
+            ++id;
+        }
+        benchmark::DoNotOptimize(id);
+    }
+    if (id != admissions(state) + 1)
+        state.SkipWithError("wrong number");
+}
+
+// ---------------------------------------------------------------------------
+// The discharge lookup: the patient's treatment bill, his bed moves with the
+// last one current (its bed read), his admission row read.
+
+void dischargeScreen(benchmark::State &state)
+{
+    Picks picks;
+    RecordSet bill(db(state), QStringLiteral("TreatBill"));
+    RecordSet moves(db(state), QStringLiteral("TransferIntimation"));
+    RecordSet admission(db(state), QStringLiteral("AInt"));
+    const int n = admissions(state);
+    for (auto _ : state) {
+        const data::Conditions patient{{QStringLiteral("PatientID"), picks.patient(n)}};
+        bill.setSource(QStringLiteral("TreatBill"), patient);
+        bill.refresh();
+        benchmark::DoNotOptimize(bill.hasCurrent());
+        moves.setSource(QStringLiteral("TransferIntimation"), patient);
+        moves.refresh();
+        moves.moveLast();
+        benchmark::DoNotOptimize(moves.value(5));
+        benchmark::DoNotOptimize(moves.value(6));
+        admission.setSource(QStringLiteral("AInt"), patient);
+        admission.refresh();
+        for (int c = 0; c < 12; ++c)
+            benchmark::DoNotOptimize(admission.value(c));
+    }
+    if (!admission.hasCurrent())
+        state.SkipWithError("no admission found");
+}
+
+void dischargePrepared(benchmark::State &state)
+{
+    Picks picks;
+    QSqlQuery bill = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM TreatBill WHERE "
+                                                        "PatientID = ? ORDER BY rowid LIMIT 1")
+                                             .arg(columnsOf("TreatBill")));
+    QSqlQuery moves = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                         "WHERE PatientID = ? ORDER BY rowid "
+                                                         "DESC LIMIT 1")
+                                              .arg(columnsOf("TransferIntimation")));
+    QSqlQuery admission = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM AInt WHERE "
+                                                             "PatientID = ? ORDER BY rowid LIMIT 1")
+                                                  .arg(columnsOf("AInt")));
+    const int n = admissions(state);
+    QVector<QVariant> billRow(6), moveRow(9), admissionRow(13);
+    int found = 0;
+    for (auto _ : state) {
+        const QString patient = picks.patient(n);
+        bill.bindValue(0, patient);
+        bill.exec();
+        readAll(bill, billRow);
+        moves.bindValue(0, patient);
+        moves.exec();
+        readAll(moves, moveRow);
+        admission.bindValue(0, patient);
+        admission.exec();
+        found = readAll(admission, admissionRow);
+    }
+    if (found != 1)
+        state.SkipWithError("no admission found");
+}
+
+// ---------------------------------------------------------------------------
+
+struct Pair
+{
+    const char *name;
+    const char *label;
+    void (*screen)(benchmark::State &);
+    void (*prepared)(benchmark::State &);
+};
+
+constexpr Pair kPairs[] = {
+    {"find_patient", "find a patient (record set, grid, last)", findPatientScreen,
+     findPatientPrepared},
+    {"from_bed", "from-bed fill", fromBedScreen, fromBedPrepared},
+    {"rate", "rate of a bed code", rateScreen, ratePrepared},
+    {"vacant_beds", "vacant-bed list of a code", vacantScreen, vacantPrepared},
+    {"next_patient_id", "next patient ID", nextIdScreen, nextIdPrepared},
+    {"discharge_lookup", "discharge lookup", dischargeScreen, dischargePrepared},
+};
+
+// Prints, after the usual output, each pair side by side per size.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
+            // With repetitions only the median counts.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            std::string key = name.substr(0, name.find("_median"));
+            if (run.run_type == Run::RT_Aggregate)
+                m_medians.insert(key);
+            else if (m_medians.count(key))
+                continue;
+            m_times[key] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
+        }
+    }
+    void Finalize() override
+    {
+        std::printf("\n%-42s %9s %12s %12s %7s  %s\n", "operation", "moves", "screens",
+                    "hand-written", "ratio", "target (< 5 ms, <= 1.5x)");
+        for (const Pair &p : kPairs) {
+            for (int moves : kMoves) {
+                const auto a = m_times.find(key(p.name, "screens", moves));
+                const auto b = m_times.find(key(p.name, "prepared", moves));
+                if (a == m_times.end() || b == m_times.end())
+                    continue;
+                const double ratio = a->second / b->second;
+                const bool met = a->second < 5000 && ratio <= 1.5;
+                std::printf("%-42s %9d %9.1f us %9.1f us %7.2f  %s\n", p.label, moves, a->second,
+                            b->second, ratio, met ? "met" : "missed");
+            }
+        }
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    static std::string key(const char *name, const char *side, int moves)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s/%s/%d", name, side, moves);
+        return text;
+    }
+    static double toMicroseconds(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1.0;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kSecond:
+            return 1e6;
+        }
+        return 1.0;
+    }
+
+    std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
+};
+
+QString takeFolderArgument(int &argc, char **argv)
+{
+    QString folder;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--folder" && i + 1 < argc)
+            folder = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.rfind("--folder=", 0) == 0)
+            folder = QString::fromLocal8Bit(arg.substr(9).c_str());
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QString folder = takeFolderArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    QCoreApplication app(argc, argv);
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp/wardlyn-movement-bench");
+
+    for (int moves : kMoves) {
+        const QString path = QDir(folder).filePath(QStringLiteral("Hospital-%1.mdb").arg(moves));
+        QString error;
+        if (bench::ensureHospital(path, sizeFor(moves), &error, [](const QString &line) {
+                std::fprintf(stderr, "%s\n", qPrintable(line));
+            }) == bench::Outcome::Failed) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        auto database = Database::open(path, &error);
+        if (!database) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        databases[moves] = std::move(database);
+    }
+
+    for (const Pair &p : kPairs) {
+        for (const char *side : {"screens", "prepared"}) {
+            auto *b = benchmark::RegisterBenchmark((std::string(p.name) + "/" + side).c_str(),
+                                                   side[0] == 's' ? p.screen : p.prepared);
+            for (int moves : kMoves)
+                b->Arg(moves);
+            b->Unit(benchmark::kMicrosecond);
+        }
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    databases.clear();
+    return 0;
+}
