@@ -167,17 +167,31 @@ void findPatientPrepared(benchmark::State &state)
 }
 
 // ---------------------------------------------------------------------------
-// The from-bed of a transfer: the to-bed of the patient's last move.
+// The from-bed of a transfer: the to-bed of the patient's last move, which
+// the screen reads from the last line of its grid (the patient's moves since
+// the find; the find itself is not timed here). The hand-written side asks
+// the file for it.
 
 void fromBedScreen(benchmark::State &state)
 {
     Picks picks;
-    movement::Ledger ledger(db(state));
+    RecordSet set(db(state), QStringLiteral("TransferIntimation"));
+    data::RecordSetModel grid(&set);
     const int n = admissions(state);
-    movement::Bed bed;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bed = ledger.placeOf(picks.patient(n)));
-    if (bed.number.isEmpty())
+    QString code, number;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set.setSource(QStringLiteral("TransferIntimation"),
+                      {{QStringLiteral("PatientID"), picks.patient(n)}});
+        set.refresh();
+        benchmark::DoNotOptimize(grid.data(grid.index(0, 0))); // the grid is shown
+        state.ResumeTiming();
+        const int last = grid.rowCount() - 1;
+        code = grid.data(grid.index(last, 5)).toString();
+        number = grid.data(grid.index(last, 6)).toString();
+        benchmark::DoNotOptimize(code);
+    }
+    if (number.isEmpty())
         state.SkipWithError("no place found");
 }
 

@@ -2,8 +2,8 @@
 
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
-#include "movement/bedscreens.h"
 #include "data/textnumbers.h"
+#include "movement/bedscreens.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
@@ -47,7 +47,7 @@ const QString kNoBedText = QString::fromLatin1(kNoBed);
 
 TransferInt::TransferInt(shell::ScreenHost &host)
     : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
-      m_register(database()), m_ledger(database())
+      m_register(database())
 {
     setObjectName(QStringLiteral("TransferInt"));
     buildControls();
@@ -450,10 +450,13 @@ void TransferInt::onRefDoctorLostFocus()
 {
     if (!inMode({Mode::Adding, Mode::AdmissionMove, Mode::DischargeMove}))
         return;
-    if (Text5->text().isEmpty() && !m_found.isEmpty()) {
-        const Bed place = m_ledger.placeOf(m_found);
-        Text5->setText(place.code);
-        Text6->setText(place.number);
+    // The bed the patient's last move led to: the last line of the grid,
+    // which holds his moves since the find.
+    const int last = MSFlexGrid1->rows() - 1;
+    if (Text5->text().isEmpty() && last > 0) {
+        const data::Table &ledger = Data1->recordset().table();
+        Text5->setText(MSFlexGrid1->textMatrix(last, ledger.position("ToBedCode") + 1));
+        Text6->setText(MSFlexGrid1->textMatrix(last, ledger.position("ToBedNo") + 1));
     }
     if (Text6->isEnabled())
         shell::focus::refocus(Text6);

@@ -111,7 +111,6 @@ private:
 
     std::unique_ptr<beds::VacantBedList> m_vacant;
     BedRegister m_register;
-    Ledger m_ledger;
     QString m_found; // the patient the find box found
     Bed m_reserved;  // the to-bed confirmed for the move being added
     Bed m_released;  // the from-bed released for it
