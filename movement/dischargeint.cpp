@@ -99,6 +99,7 @@ void DischargeInt::buildControls()
     frameLayout->addWidget(shell::look::title(QStringLiteral("Discharge Intimation"), Frame1));
     frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
     frameLayout->addLayout(form.layout());
+    frameLayout->addStretch(); // the title stays at the top
 
     Command4 = shell::button(QStringLiteral("Discharge Entry"), QStringLiteral("Command4"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
