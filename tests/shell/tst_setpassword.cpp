@@ -199,6 +199,25 @@ private Q_SLOTS:
         QVERIFY(!check.matches(QStringLiteral("patient")));
     }
 
+    void newPasswordReplacesAnUnreadableOne()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                "[database]\npath=/srv/Hospital.mdb\n[password]\nhash=$argon2id$v=19$m=65536\n");
+        }
+        QCOMPARE(PasswordCheck::stored(Settings(ini)), PasswordCheck::Stored::Unreadable);
+        QCOMPARE(run(ini, "Night shift 9\nNight shift 9\n"), 0);
+        Settings settings(ini);
+        QCOMPARE(PasswordCheck::stored(settings), PasswordCheck::Stored::Readable);
+        QVERIFY(PasswordCheck::verify(QStringLiteral("Night shift 9"), settings.passwordHash()));
+        QCOMPARE(settings.value(QStringLiteral("database/path")).toString(),
+                 QStringLiteral("/srv/Hospital.mdb"));
+    }
+
     void refusedEntriesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("input");
