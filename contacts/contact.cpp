@@ -237,8 +237,9 @@ void Contact::onSaveClicked()
         shell::tellRefusedWrite(Data1->error());
         return;
     }
-    Command1->setFocus();
+    // ADD takes the focus once it is on again.
     m_modes->enter(Mode::Browsing);
+    Command1->setFocus();
 }
 
 void Contact::onDeleteClicked()

@@ -476,6 +476,8 @@ private Q_SLOTS:
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored(), QStringList{QStringLiteral("Lotus|HOSPITALS|Park Street|555")});
         QCOMPARE(state(c), QStringLiteral("browsing"));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<QPushButton>(c, "Command1")));
     }
 
     void updateOnAnEmptyDiaryChangesNothing()
