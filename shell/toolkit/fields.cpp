@@ -188,7 +188,7 @@ ListField::ListField(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_filling || row < 0)
+        if (!m_operating || row < 0)
             return;
         m_rowChangedThisPress = true;
         Q_EMIT clicked();
@@ -211,11 +211,9 @@ QString ListField::text() const
 
 void ListField::setItems(const QStringList &items)
 {
-    m_filling = true;
     clear();
     addItems(items);
     setCurrentRow(-1);
-    m_filling = false;
 }
 
 void ListField::focusInEvent(QFocusEvent *e)
@@ -240,7 +238,9 @@ void ListField::keyPressEvent(QKeyEvent *e)
         return;
     }
     m_rowChangedThisPress = false;
+    m_operating = true;
     QListWidget::keyPressEvent(e);
+    m_operating = false;
     m_rowChangedThisPress = false;
 }
 
@@ -252,7 +252,9 @@ void ListField::mousePressEvent(QMouseEvent *e)
         return;
     }
     m_rowChangedThisPress = false;
+    m_operating = true;
     QListWidget::mousePressEvent(e);
+    m_operating = false;
 }
 
 void ListField::mouseMoveEvent(QMouseEvent *e)

@@ -209,10 +209,15 @@ private Q_SLOTS:
         QCOMPARE(clicked.size(), 3);
         QCOMPARE(list.text(), QStringLiteral("Nile"));
 
-        // Filled anew, nothing is chosen and nothing fired.
-        list.setItems({QStringLiteral("Apollo")});
+        // Filled anew, nothing is chosen and nothing fired; nor does a row
+        // the program chooses fire.
+        list.setItems({QStringLiteral("Apollo"), QStringLiteral("Lotus")});
         QCOMPARE(clicked.size(), 3);
         QVERIFY(list.text().isEmpty());
+        list.setCurrentRow(1);
+        QCOMPARE(clicked.size(), 3);
+        QCOMPARE(list.text(), QStringLiteral("Lotus"));
+        list.setItems({QStringLiteral("Apollo")});
 
         list.setLocked(true);
         clickRow(0);
