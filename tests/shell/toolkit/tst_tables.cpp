@@ -115,6 +115,28 @@ private Q_SLOTS:
         QVERIFY(off.at(1).startsWith(QStringLiteral("Text1: locked")));
     }
 
+    // A button that goes off while it has the focus hands it to the one
+    // that comes on in the same mode, whatever the table's order.
+    void aModeTurnsControlsOnFirst()
+    {
+        QWidget screen;
+        auto *save =
+            named(new QPushButton(QStringLiteral("Save"), &screen), QStringLiteral("Save"));
+        auto *add = named(new QPushButton(QStringLiteral("Add"), &screen), QStringLiteral("Add"));
+        auto *layout = new QVBoxLayout(&screen);
+        layout->addWidget(add);
+        layout->addWidget(save);
+        save->setEnabled(false);
+        ModeTable modes(&screen);
+        modes.add(1, {{"Add", Off}, {"Save", On}});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        add->setFocus();
+        QCOMPARE(QApplication::focusWidget(), add);
+        modes.enter(1);
+        QCOMPARE(QApplication::focusWidget(), save);
+    }
+
     void statesCombine()
     {
         const State s = Off | Hidden | Locked;
