@@ -7,7 +7,6 @@
 #include <QMetaProperty>
 #include <QToolButton>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -26,8 +25,9 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
         b->setObjectName(name);
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
-        // Narrow, so that the caption keeps its room on a narrow panel.
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 10);
+        // A narrow bar narrows its buttons down to their text before its
+        // caption is squeezed.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 8);
         connect(b, &QToolButton::clicked, this, [this, action] { navigate(action); });
         layout->addWidget(b);
         return b;
@@ -36,7 +36,6 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
     m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious);
     m_caption = new QLabel(this);
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setMinimumWidth(60);
     layout->addWidget(m_caption, 1);
     m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext);
     m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast);
@@ -46,9 +45,6 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
 void DataControl::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
-    // The layout never squeezes the caption below its text.
-    m_caption->setMinimumWidth(std::max(60, m_caption->fontMetrics().horizontalAdvance(caption) +
-                                                2 * m_caption->margin() + 4));
 }
 
 QString DataControl::caption() const
