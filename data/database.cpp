@@ -427,6 +427,8 @@ Database::~Database()
         rollbackWrite();
     if (m_versionQuery)
         sqlite3_finalize(m_versionQuery);
+    for (sqlite3_stmt *statement : std::as_const(m_transactionStatements))
+        sqlite3_finalize(statement);
     if (m_walHeader)
         m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
     {
@@ -492,9 +494,17 @@ quint64 Database::dataVersion() const
 
 bool Database::run(const char *sql, QString *error)
 {
-    const int rc = sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        return true;
+    // The few transaction statements are prepared once and kept.
+    sqlite3_stmt *&statement = m_transactionStatements[sql];
+    int rc = SQLITE_OK;
+    if (!statement)
+        rc = sqlite3_prepare_v3(m_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc == SQLITE_DONE)
+            return true;
+    }
     noteFailure(rc);
     if (error)
         *error = plainError(rc);
@@ -575,19 +585,23 @@ std::optional<Database::TableSize> Database::tableSize(const QString &table) con
     auto it = m_sizes.find(table);
     if (it != m_sizes.end() && it->version == now)
         return it->size;
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1").arg(quoted(table))) ||
-        !q.next()) {
-        bool known = false;
-        const int code = q.lastError().nativeErrorCode().toInt(&known);
-        if (known)
-            noteFailure(code);
-        return std::nullopt;
-    }
+    // Two statements: count(*) alone walks the pages of the smallest index
+    // without reading its rows, which a combined select would do.
     KeptSize kept;
-    kept.size.rows = q.value(0).toLongLong();
-    kept.size.maxKey = q.value(1).toLongLong();
+    for (qint64 *value : {&kept.size.rows, &kept.size.maxKey}) {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        const QString sql = value == &kept.size.rows ? QStringLiteral("SELECT count(*) FROM %1")
+                                                     : QStringLiteral("SELECT max(rowid) FROM %1");
+        if (!q.exec(sql.arg(quoted(table))) || !q.next()) {
+            bool known = false;
+            const int code = q.lastError().nativeErrorCode().toInt(&known);
+            if (known)
+                noteFailure(code);
+            return std::nullopt;
+        }
+        *value = q.value(0).toLongLong();
+    }
     kept.version = now;
     m_sizes.insert(table, kept);
     return kept.size;
