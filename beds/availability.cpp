@@ -6,9 +6,10 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/form.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
 #include "shell/toolkit/services.h"
 #include "shell/toolkit/twips.h"
 
@@ -20,6 +21,11 @@
 #include <QVBoxLayout>
 
 namespace wardlyn::beds {
+
+using shell::Keys;
+using shell::Locked;
+using shell::Off;
+using shell::On;
 
 namespace {
 
@@ -36,37 +42,65 @@ const QRect kPanelArea(9240, 60, 2310, 6540);
 Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
 {
     setObjectName(QStringLiteral("Availability"));
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
+}
 
-    // The register, always in view.
-    auto *registerPart = new QWidget(this);
-    auto *title = shell::look::title(QStringLiteral("Ward Details"), registerPart);
-    auto *stars = shell::look::asterisks(registerPart);
-    auto *wardsCaption = new QLabel(QStringLiteral("Availability of Beds in"), registerPart);
-    Command8 =
-        shell::button(QStringLiteral("\"A\" Ward"), QStringLiteral("Command8"), registerPart);
-    Command9 =
-        shell::button(QStringLiteral("\"B\" Ward"), QStringLiteral("Command9"), registerPart);
-    Command10 =
-        shell::button(QStringLiteral("\"C\" Ward"), QStringLiteral("Command10"), registerPart);
-    MSFlexGrid1 = shell::named(new shell::FlexGrid(registerPart), QStringLiteral("MSFlexGrid1"));
-    Command12 = shell::button(QStringLiteral("Vacancy"), QStringLiteral("Command12"), registerPart);
-    Command13 = shell::button(QStringLiteral("End"), QStringLiteral("Command13"), registerPart);
-    Command6 = shell::button(QStringLiteral("Modify"), QStringLiteral("Command6"), registerPart);
+void Availability::createControls()
+{
+    using shell::button;
+    m_register = new QWidget(this);
+    Command8 = button(QStringLiteral("\"A\" Ward"), QStringLiteral("Command8"), m_register);
+    Command9 = button(QStringLiteral("\"B\" Ward"), QStringLiteral("Command9"), m_register);
+    Command10 = button(QStringLiteral("\"C\" Ward"), QStringLiteral("Command10"), m_register);
+    MSFlexGrid1 = shell::named(new shell::FlexGrid(m_register), QStringLiteral("MSFlexGrid1"));
+    Command12 = button(QStringLiteral("Vacancy"), QStringLiteral("Command12"), m_register);
+    Command13 = button(QStringLiteral("End"), QStringLiteral("Command13"), m_register);
+    Command6 = button(QStringLiteral("Modify"), QStringLiteral("Command6"), m_register);
     Command6->setVisible(false);
-    ModifyAccess =
-        shell::button(QStringLiteral("Modify..."), QStringLiteral("ModifyAccess"), registerPart);
+    ModifyAccess = button(QStringLiteral("Modify..."), QStringLiteral("ModifyAccess"), m_register);
     ModifyAccess->setToolTip(QStringLiteral("Type the start-up password to change the register"));
     ModifyPassword =
-        shell::named(new shell::TextField(registerPart), QStringLiteral("ModifyPassword"));
+        shell::named(new shell::TextField(m_register), QStringLiteral("ModifyPassword"));
     ModifyPassword->setEchoMode(QLineEdit::Password);
     ModifyPassword->setPlaceholderText(QStringLiteral("Password"));
     ModifyPassword->setVisible(false);
 
+    m_panel = new QWidget(this);
+    Data1 =
+        shell::named(new shell::DataControl(database(), kTable, m_panel), QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Beds"));
+    MSFlexGrid1->bindTo(&Data1->recordset());
+    shell::Form form(m_panel, Data1);
+    Combo2 = form.row<shell::ComboField>({"Ward", "Combo2", "Wards"});
+    Combo2->addItems(wardLetters());
+    Combo1 = form.row<shell::ComboField>({"Gender", "Combo1", "Gender"});
+    Combo1->addItems(sectionWords());
+    Text3 = form.row<shell::TextField>({"Code", "Text3", "BedCode", Keys::Name});
+    Text4 = form.row<shell::TextField>({"Number", "Text4", "BedNo", Keys::Any, "Label12"});
+    Label12 = form.label(Text4);
+    Text5 = form.row<shell::TextField>({"Reserved", "Text5", "Reserved"});
+    Text6 = form.row<shell::TextField>({"Rate", "Text6", "Charge"});
+    Text4->setLocked(true);
+    Text5->setLocked(true);
+    Text5->setEnabled(false);
+    m_fields = form.layout();
+    Command2 = button(QStringLiteral("Add"), QStringLiteral("Command2"), m_panel);
+    Command3 = button(QStringLiteral("Save"), QStringLiteral("Command3"), m_panel);
+    Command5 = button(QStringLiteral("Update"), QStringLiteral("Command5"), m_panel);
+    Command1 = button(QStringLiteral("Cancel"), QStringLiteral("Command1"), m_panel);
+    Command7 = button(QStringLiteral("OK"), QStringLiteral("Command7"), m_panel);
+    setTabOrder(Text6, Command2);
+}
+
+void Availability::layOut()
+{
     auto *wards = new QHBoxLayout;
-    wards->addWidget(wardsCaption);
-    wards->addWidget(Command8);
-    wards->addWidget(Command9);
-    wards->addWidget(Command10);
+    wards->addWidget(new QLabel(QStringLiteral("Availability of Beds in"), m_register));
+    for (QPushButton *b : {Command8, Command9, Command10})
+        wards->addWidget(b);
     wards->addStretch();
     auto *commands = new QHBoxLayout;
     commands->addWidget(Command12);
@@ -75,89 +109,60 @@ Availability::Availability(shell::ScreenHost &host) : shell::Screen(host)
     commands->addStretch();
     commands->addWidget(ModifyPassword);
     commands->addWidget(ModifyAccess);
-    auto *registerLayout = new QVBoxLayout(registerPart);
+    auto *registerLayout = new QVBoxLayout(m_register);
     registerLayout->setContentsMargins(0, 0, 0, 0);
-    registerLayout->addWidget(title);
-    registerLayout->addWidget(stars);
+    registerLayout->addWidget(shell::look::title(QStringLiteral("Ward Details"), m_register));
+    registerLayout->addWidget(shell::look::asterisks(m_register));
     registerLayout->addLayout(wards);
     registerLayout->addWidget(MSFlexGrid1, 1);
     registerLayout->addLayout(commands);
-    shell::placeTwips(registerPart, kRegisterArea);
+    shell::placeTwips(m_register, kRegisterArea);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     shell::placeTwips(divider, kDividerArea);
 
-    // The editing panel.
-    auto *panel = new QWidget(this);
-    Combo2 = shell::named(new shell::ComboField(panel), QStringLiteral("Combo2"));
-    Combo2->addItems(wardLetters());
-    Combo1 = shell::named(new shell::ComboField(panel), QStringLiteral("Combo1"));
-    Combo1->addItems(sectionWords());
-    Text3 = shell::named(new shell::TextField(panel), QStringLiteral("Text3"));
-    shell::installNameFilter(Text3);
-    Label12 = new QLabel(QStringLiteral("Number"), panel);
-    Label12->setObjectName(QStringLiteral("Label12"));
-    Text4 = shell::named(new shell::TextField(panel), QStringLiteral("Text4"));
-    Text4->setLocked(true);
-    Text5 = shell::named(new shell::TextField(panel), QStringLiteral("Text5"));
-    Text5->setLocked(true);
-    Text6 = shell::named(new shell::TextField(panel), QStringLiteral("Text6"));
-    Data1 = new shell::DataControl(database(), kTable, panel);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Beds"));
-    Command2 = shell::button(QStringLiteral("Add"), QStringLiteral("Command2"), panel);
-    Command3 = shell::button(QStringLiteral("Save"), QStringLiteral("Command3"), panel);
-    Command5 = shell::button(QStringLiteral("Update"), QStringLiteral("Command5"), panel);
-    Command1 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command1"), panel);
-    Command7 = shell::button(QStringLiteral("OK"), QStringLiteral("Command7"), panel);
-
-    auto *fields = new QGridLayout;
-    int row = 0;
-    auto addField = [&](QLabel *label, QWidget *field) {
-        fields->addWidget(label, row, 0);
-        fields->addWidget(field, row, 1);
-        ++row;
-    };
-    addField(new QLabel(QStringLiteral("Ward"), panel), Combo2);
-    addField(new QLabel(QStringLiteral("Gender"), panel), Combo1);
-    addField(new QLabel(QStringLiteral("Code"), panel), Text3);
-    addField(Label12, Text4);
-    addField(new QLabel(QStringLiteral("Reserved"), panel), Text5);
-    addField(new QLabel(QStringLiteral("Rate"), panel), Text6);
     auto *buttons = new QGridLayout;
     buttons->addWidget(Command2, 0, 0);
     buttons->addWidget(Command3, 0, 1);
     buttons->addWidget(Command5, 1, 0);
     buttons->addWidget(Command1, 1, 1);
     buttons->addWidget(Command7, 2, 0, 1, 2);
-    auto *panelLayout = new QVBoxLayout(panel);
+    auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addLayout(fields);
+    panelLayout->addLayout(m_fields);
     panelLayout->addWidget(Data1);
     panelLayout->addLayout(buttons);
     panelLayout->addStretch();
-    shell::placeTwips(panel, kPanelArea);
+    shell::placeTwips(m_panel, kPanelArea);
+}
 
-    Data1->bind(Combo2, QStringLiteral("Wards"));
-    Data1->bind(Combo1, QStringLiteral("Gender"));
-    Data1->bind(Text3, QStringLiteral("BedCode"));
-    Data1->bind(Text4, QStringLiteral("BedNo"));
-    Data1->bind(Text5, QStringLiteral("Reserved"));
-    Data1->bind(Text6, QStringLiteral("Charge"));
-    MSFlexGrid1->bindTo(&Data1->recordset());
+void Availability::defineModes()
+{
+    // Modify's visibility follows the password (lockModify), not the mode.
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows browsing{{"Command2", On},  {"Command3", Off}, {"Command5", On},
+                        {"Command1", Off}, {"Command7", On},  {"Command6", On},
+                        {"Command13", On}, {"Command8", On},  {"Command9", On},
+                        {"Command10", On}, {"Command12", On}, {"ModifyAccess", On},
+                        {"Combo2", Off},   {"Combo1", Off},   {"Text3", Off},
+                        {"Text4", Off},    {"Text6", Off}};
+    const Rows updating{{"Command2", Off},  {"Command3", On},   {"Command5", Off},
+                        {"Command1", On},   {"Command7", Off},  {"Command6", Off},
+                        {"Command13", Off}, {"Command8", Off},  {"Command9", Off},
+                        {"Command10", Off}, {"Command12", Off}, {"ModifyAccess", Off},
+                        {"Combo2", On},     {"Combo1", On},     {"Text3", On},
+                        {"Text4", On},      {"Text6", On}};
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Browsing, browsing);
+    m_modes->add(Mode::Updating, updating);
+    // Adding also enables Reserved (read-only); it stays enabled afterwards.
+    m_modes->add(Mode::Adding, updating + Rows{{"Text5", On}});
+    m_modes->enter(Mode::Browsing);
+}
 
-    setTabOrder(Combo2, Combo1);
-    setTabOrder(Combo1, Text3);
-    setTabOrder(Text3, Text4);
-    setTabOrder(Text4, Text5);
-    setTabOrder(Text5, Text6);
-    setTabOrder(Text6, Command2);
-
-    setPanelFieldsEnabled(false);
-    Text5->setEnabled(false);
-    showBrowsingButtons();
-
+void Availability::connectSignals()
+{
     connect(Command8, &QPushButton::clicked, this, &Availability::onWardAClicked);
     connect(Command9, &QPushButton::clicked, this, &Availability::onWardBClicked);
     connect(Command10, &QPushButton::clicked, this, &Availability::onWardCClicked);
@@ -187,7 +192,7 @@ void Availability::closeRequested()
 {
     // The close box ends the screen as End does; while a bed is being
     // entered it only hides it, and the entry waits for the next opening.
-    if (Command13->isEnabled())
+    if (m_modes->in(Mode::Browsing))
         onEndClicked();
     else
         hideScreen();
@@ -200,53 +205,10 @@ void Availability::showWard(const QString &letter)
     Data1->refresh();
 }
 
-void Availability::setPanelFieldsEnabled(bool enabled)
-{
-    Combo2->setEnabled(enabled);
-    Combo1->setEnabled(enabled);
-    Text3->setEnabled(enabled);
-    Text4->setEnabled(enabled);
-    Text6->setEnabled(enabled);
-}
-
-void Availability::showBrowsingButtons()
-{
-    Command2->setEnabled(true);
-    Command3->setEnabled(false);
-    Command5->setEnabled(true);
-    Command1->setEnabled(false);
-    Command7->setEnabled(true);
-    Command6->setEnabled(true);
-    Command13->setEnabled(true);
-    Command8->setEnabled(true);
-    Command9->setEnabled(true);
-    Command10->setEnabled(true);
-    Command12->setEnabled(true);
-    ModifyAccess->setEnabled(true);
-}
-
-void Availability::showEditingButtons()
-{
-    Command2->setEnabled(false);
-    Command3->setEnabled(true);
-    Command5->setEnabled(false);
-    Command1->setEnabled(true);
-    Command7->setEnabled(false);
-    Command6->setEnabled(false);
-    Command13->setEnabled(false);
-    Command8->setEnabled(false);
-    Command9->setEnabled(false);
-    Command10->setEnabled(false);
-    Command12->setEnabled(false);
-    ModifyAccess->setEnabled(false);
-}
-
 void Availability::onAddClicked()
 {
-    setPanelFieldsEnabled(true);
-    Text5->setEnabled(true);
+    m_modes->enter(Mode::Adding);
     Combo2->setFocus();
-    showEditingButtons();
     Data1->setSource(kTable);
     Data1->refresh();
     // Beds are numbered across the whole register and never deleted.
@@ -261,41 +223,36 @@ void Availability::onUpdateClicked()
     // Show the bed as the file holds it now: a reservation screen may have
     // changed its flag since, and the edit must not write the old one back.
     Data1->cancel();
-    if (Combo1->text().isEmpty() || Combo2->text().isEmpty() || Text3->text().isEmpty() ||
-        Text4->text().isEmpty() || Text5->text().isEmpty()) {
+    if (shell::anyEmpty({Combo1, Combo2, Text3, Text4, Text5})) {
         shell::tell(QStringLiteral("Please select the bed you want to update"));
         return;
     }
-    setPanelFieldsEnabled(true);
+    m_modes->enter(Mode::Updating);
     Combo2->setFocus();
-    showEditingButtons();
     Data1->edit();
 }
 
 void Availability::onSaveClicked()
 {
-    if (Combo1->text().isEmpty() || Combo2->text().isEmpty() || Text3->text().isEmpty() ||
-        Text4->text().isEmpty() || Text5->text().isEmpty() || Text6->text().isEmpty()) {
+    if (shell::anyEmpty({Combo1, Combo2, Text3, Text4, Text5, Text6})) {
         shell::tell(QStringLiteral("Please Fill all the fields"));
         Combo2->setFocus();
         return;
     }
     if (Data1->write() == shell::DataControl::WriteResult::Failed) {
         // The bed stays as typed, so the operator can try again or cancel.
-        shell::tell(QStringLiteral("The record could not be saved: %1").arg(Data1->error()));
+        shell::tellRefusedWrite(Data1->error());
         Combo2->setFocus();
         return;
     }
-    setPanelFieldsEnabled(false);
-    showBrowsingButtons();
+    m_modes->enter(Mode::Browsing);
     Data1->refresh();
 }
 
 void Availability::onCancelClicked()
 {
     Data1->cancel();
-    setPanelFieldsEnabled(false);
-    showBrowsingButtons();
+    m_modes->enter(Mode::Browsing);
     Data1->refresh();
 }
 

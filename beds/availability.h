@@ -2,6 +2,7 @@
 
 #include "shell/toolkit/screen.h"
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -9,6 +10,7 @@ namespace wardlyn::shell {
 class ComboField;
 class DataControl;
 class FlexGrid;
+class ModeTable;
 class TextField;
 } // namespace wardlyn::shell
 
@@ -17,39 +19,13 @@ namespace wardlyn::beds {
 // The ward details: the bed register in a grid, all beds or one ward's, and
 // behind the right edge of the window the panel where beds are entered and
 // changed. The panel is reached through Modify, which is shown only after
-// the operator has confirmed the start-up password on this screen.
+// the operator has confirmed the start-up password on this screen
+// (ModifyAccess, ModifyPassword).
 class Availability : public shell::Screen
 {
     Q_OBJECT
 public:
     explicit Availability(shell::ScreenHost &host);
-
-    // The register.
-    QPushButton *Command8;  // "A" Ward
-    QPushButton *Command9;  // "B" Ward
-    QPushButton *Command10; // "C" Ward
-    shell::FlexGrid *MSFlexGrid1;
-    QPushButton *Command12; // Vacancy
-    QPushButton *Command13; // End
-    QPushButton *Command6;  // Modify
-    // Shows Modify once the start-up password is typed into ModifyPassword.
-    QPushButton *ModifyAccess;
-    shell::TextField *ModifyPassword;
-
-    // The editing panel.
-    shell::ComboField *Combo2; // Ward
-    shell::ComboField *Combo1; // Gender
-    shell::TextField *Text3;   // Code
-    QLabel *Label12;           // label of Number: the ward last chosen
-    shell::TextField *Text4;   // Number
-    shell::TextField *Text5;   // Reserved
-    shell::TextField *Text6;   // Rate
-    shell::DataControl *Data1;
-    QPushButton *Command2; // Add
-    QPushButton *Command3; // Save
-    QPushButton *Command5; // Update
-    QPushButton *Command1; // Cancel
-    QPushButton *Command7; // OK
 
 protected:
     void load() override;
@@ -72,11 +48,45 @@ private Q_SLOTS:
     void onData1Validate(int action, bool *save);
 
 private:
+    enum class Mode { Browsing, Adding, Updating };
+
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
     void showWard(const QString &letter);
-    void setPanelFieldsEnabled(bool enabled);
-    void showBrowsingButtons();
-    void showEditingButtons();
     void lockModify();
+
+    // The register.
+    QPushButton *Command8;  // "A" Ward
+    QPushButton *Command9;  // "B" Ward
+    QPushButton *Command10; // "C" Ward
+    shell::FlexGrid *MSFlexGrid1;
+    QPushButton *Command12; // Vacancy
+    QPushButton *Command13; // End
+    QPushButton *Command6;  // Modify
+    QPushButton *ModifyAccess;
+    shell::TextField *ModifyPassword;
+
+    // The editing panel.
+    QWidget *m_panel;
+    shell::DataControl *Data1;
+    shell::ComboField *Combo2; // Ward
+    shell::ComboField *Combo1; // Gender
+    shell::TextField *Text3;   // Code
+    QLabel *Label12;           // label of Number: the ward last chosen
+    shell::TextField *Text4;   // Number
+    shell::TextField *Text5;   // Reserved
+    shell::TextField *Text6;   // Rate
+    QPushButton *Command2;     // Add
+    QPushButton *Command3;     // Save
+    QPushButton *Command5;     // Update
+    QPushButton *Command1;     // Cancel
+    QPushButton *Command7;     // OK
+    QWidget *m_register;
+    QGridLayout *m_fields;
+
+    shell::ModeTable *m_modes;
 };
 
 } // namespace wardlyn::beds

@@ -1,14 +1,16 @@
 #include "beds/reservation.h"
 
 #include "beds/bedcodes.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
+#include "shell/toolkit/form.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,64 +21,68 @@ namespace {
 
 const QString kTable = QStringLiteral("Availability");
 
-shell::TextField *boundText(const QString &name, QWidget *parent)
-{
-    auto *f = new shell::TextField(parent);
-    f->setObjectName(name);
-    f->setEnabled(false);
-    return f;
-}
-
 } // namespace
 
 ReservationScreen::ReservationScreen(shell::ScreenHost &host, const Wording &wording)
     : shell::Screen(host), m_wording(wording)
 {
-    Label1 = new QLabel(QString::fromLatin1(wording.instruction), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Label2 = shell::look::asterisks(this, 30);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
+}
 
-    Text1 = boundText(QStringLiteral("Text1"), this);
-    Text2 = boundText(QStringLiteral("Text2"), this);
-    Text3 = boundText(QStringLiteral("Text3"), this);
-    Text4 = boundText(QStringLiteral("Text4"), this);
-    Combo1 = new shell::ComboField(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+void ReservationScreen::createControls()
+{
+    Data1 = shell::named(new shell::DataControl(database(), kTable, this), QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Availability"));
+    // The flag's box comes first in the field order; the bed's fields only
+    // show it and take no focus.
+    shell::Form form(this, Data1);
+    for (const shell::Row &row :
+         {shell::Row{"Type", "Text1", "Gender"}, shell::Row{"Rate", "Text2", "Charge"},
+          shell::Row{"Code", "Text3", "BedCode"}, shell::Row{"Number", "Text4", "BedNo"}})
+        form.row<shell::TextField>(row);
+    Combo1 = form.row<shell::ComboField>({"Reserved", "Combo1", "Reserved"});
     Combo1->addItems({QString::fromLatin1(kTaken), QString::fromLatin1(kVacant)});
     Combo1->installEventFilter(this);
-    Command2 = new QPushButton(QStringLiteral("End"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Data1 = new shell::DataControl(database(), kTable, this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Availability"));
+    m_fields = form.layout();
+    Command2 = shell::button(QStringLiteral("End"), QStringLiteral("Command2"), this);
+    setTabOrder(Combo1, Command2);
+    Combo1->setFocus();
+}
 
-    auto *fields = new QFormLayout;
-    fields->addRow(new QLabel(QStringLiteral("Type"), this), Text1);
-    fields->addRow(new QLabel(QStringLiteral("Rate"), this), Text2);
-    fields->addRow(new QLabel(QStringLiteral("Code"), this), Text3);
-    fields->addRow(new QLabel(QStringLiteral("Number"), this), Text4);
-    fields->addRow(new QLabel(QStringLiteral("Reserved"), this), Combo1);
+void ReservationScreen::layOut()
+{
+    auto *instruction = shell::named(new QLabel(QString::fromLatin1(m_wording.instruction), this),
+                                     QStringLiteral("Label1"));
+    instruction->setAlignment(Qt::AlignCenter);
+    instruction->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
-    layout->addLayout(fields);
+    layout->addWidget(instruction);
+    layout->addWidget(shell::named(shell::look::asterisks(this, 30), QStringLiteral("Label2")));
+    layout->addLayout(m_fields);
     layout->addStretch();
     layout->addWidget(Data1);
     layout->addWidget(Command2, 0, Qt::AlignHCenter);
+}
 
-    Data1->bind(Text1, QStringLiteral("Gender"));
-    Data1->bind(Text2, QStringLiteral("Charge"));
-    Data1->bind(Text3, QStringLiteral("BedCode"));
-    Data1->bind(Text4, QStringLiteral("BedNo"));
-    Data1->bind(Combo1, QStringLiteral("Reserved"));
+void ReservationScreen::defineModes()
+{
+    // One mode: the bed is shown, only its flag can be set.
+    using shell::Off, shell::On;
+    auto *modes = new shell::ModeTable(this);
+    modes->add(0, {{"Text1", Off},
+                   {"Text2", Off},
+                   {"Text3", Off},
+                   {"Text4", Off},
+                   {"Combo1", On},
+                   {"Command2", On}});
+    modes->enter(0);
+}
 
-    // The flag's box comes first in the field order.
-    setTabOrder(Combo1, Command2);
-    Combo1->setFocus();
-
+void ReservationScreen::connectSignals()
+{
     connect(Combo1, &shell::ComboField::lostFocus, this, &ReservationScreen::onCombo1LostFocus);
     connect(Command2, &QPushButton::clicked, this, &ReservationScreen::onEndClicked);
 }
@@ -91,7 +97,7 @@ void ReservationScreen::load()
 
 void ReservationScreen::showOnBed(const QString &code, const QString &number)
 {
-    bringToFront();
+    host().show(this);
     Data1->setSource(kTable,
                      {{QStringLiteral("BedCode"), code}, {QStringLiteral("BedNo"), number}});
     Data1->refresh();
@@ -120,18 +126,18 @@ void ReservationScreen::onCombo1LostFocus()
         shell::focus::refocus(Combo1);
         return;
     }
-    // Only the flag is written, on the bed as the file holds it now, so a
+    // Only the flag changes, on the bed as the file holds it now, so a
     // change another screen made to the bed meanwhile is kept.
-    data::RecordSet &bed = Data1->recordset();
-    if (!bed.edit()) {
-        shell::tell(QStringLiteral("The record could not be saved: %1").arg(bed.lastError()));
+    Data1->cancel();
+    if (!Data1->edit()) {
+        shell::tellRefusedWrite(Data1->error());
         return;
     }
-    bed.setValue(QStringLiteral("Reserved"), required);
-    if (!bed.update()) {
-        const QString error = bed.lastError();
+    Combo1->setText(required);
+    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
+        const QString error = Data1->error();
         Data1->cancel();
-        shell::tell(QStringLiteral("The record could not be saved: %1").arg(error));
+        shell::tellRefusedWrite(error);
     }
 }
 
@@ -159,22 +165,12 @@ Reservation::Reservation(shell::ScreenHost &host)
     setObjectName(QStringLiteral("Reservation"));
 }
 
-void Reservation::bringToFront()
-{
-    host().show<Reservation>();
-}
-
 Reservation2::Reservation2(shell::ScreenHost &host)
     : ReservationScreen(host, {"Reservation2", "Please Make reservation False for selected Bed",
                                kVacant, kTaken, "Please cancel your Reservation ",
                                "Please cancel your Reservation", 3780, 6135})
 {
     setObjectName(QStringLiteral("Reservation2"));
-}
-
-void Reservation2::bringToFront()
-{
-    host().show<Reservation2>();
 }
 
 } // namespace wardlyn::beds

@@ -2,20 +2,19 @@
 
 #include "shell/toolkit/screen.h"
 
-class QLabel;
 class QPushButton;
 
 namespace wardlyn::shell {
 class ComboField;
 class DataControl;
-class TextField;
 } // namespace wardlyn::shell
 
 namespace wardlyn::beds {
 
 // A small screen on one bed of the register where the operator sets its
 // Reserved flag to the one value the screen stands for. Leaving the flag's
-// box with that value writes it; any other value keeps the focus in the box.
+// box (Combo1) with that value writes it; any other value keeps the focus in
+// the box. Type, Rate, Code and Number (Text1 ... Text4) only show the bed.
 class ReservationScreen : public shell::Screen
 {
     Q_OBJECT
@@ -25,16 +24,6 @@ public:
     // the flag's box. This is how the admission, transfer and discharge
     // screens hand a bed over.
     void showOnBed(const QString &code, const QString &number);
-
-    QLabel *Label1;            // instruction
-    QLabel *Label2;            // asterisks
-    shell::TextField *Text1;   // Type
-    shell::TextField *Text2;   // Rate
-    shell::TextField *Text3;   // Code
-    shell::TextField *Text4;   // Number
-    shell::ComboField *Combo1; // Reserved
-    QPushButton *Command2;     // End
-    shell::DataControl *Data1;
 
 protected:
     struct Wording
@@ -53,16 +42,23 @@ protected:
     void load() override;
     void closeRequested() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Shows this screen through the host (creating it the first time).
-    virtual void bringToFront() = 0;
 
 private Q_SLOTS:
     void onCombo1LostFocus();
     void onEndClicked();
 
 private:
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
+
     const Wording m_wording;
     Qt::FocusReason m_leaveReason = Qt::OtherFocusReason;
+    shell::DataControl *Data1;
+    shell::ComboField *Combo1; // Reserved
+    QPushButton *Command2;     // End
+    QLayout *m_fields;
 };
 
 // Marks a bed taken: "TRUE".
@@ -71,9 +67,6 @@ class Reservation : public ReservationScreen
     Q_OBJECT
 public:
     explicit Reservation(shell::ScreenHost &host);
-
-protected:
-    void bringToFront() override;
 };
 
 // Marks a bed vacant: "FALSE".
@@ -82,9 +75,6 @@ class Reservation2 : public ReservationScreen
     Q_OBJECT
 public:
     explicit Reservation2(shell::ScreenHost &host);
-
-protected:
-    void bringToFront() override;
 };
 
 } // namespace wardlyn::beds

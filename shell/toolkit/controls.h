@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include <initializer_list>
+
 namespace wardlyn::shell {
 
 // Gives a control the name the screens and tests know it by.
@@ -17,5 +19,23 @@ inline QPushButton *button(const QString &caption, const QString &name, QWidget 
 {
     return named(new QPushButton(caption, parent), name);
 }
+
+// The control of a screen (or of any widget) with this objectName and
+// kind, nullptr when there is none. Screens keep their controls private;
+// tests and other code find them this way.
+template <class T> T *control(const QObject *screen, const QString &name)
+{
+    return screen ? screen->findChild<T *>(name) : nullptr;
+}
+template <class T> T *control(const QObject &screen, const QString &name)
+{
+    return control<T>(&screen, name);
+}
+
+// The text a control shows: its USER property (as bound by DataControl).
+QString textOf(const QWidget *control);
+// True when any of the controls reads empty. A text of blanks counts as
+// filled.
+bool anyEmpty(std::initializer_list<const QWidget *> controls);
 
 } // namespace wardlyn::shell

@@ -2,12 +2,13 @@
 
 #include "shell/toolkit/messages.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMetaProperty>
 #include <QToolButton>
+
+#include <stdexcept>
+#include <string>
 
 namespace wardlyn::shell {
 
@@ -51,47 +52,41 @@ QString DataControl::caption() const
 
 QString DataControl::fieldText(const QWidget *field)
 {
-    if (auto *e = qobject_cast<const QLineEdit *>(field))
-        return e->text();
-    if (auto *c = qobject_cast<const QComboBox *>(field))
-        return c->currentText();
-    if (auto *p = qobject_cast<const QPlainTextEdit *>(field))
-        return p->toPlainText();
-    return {};
+    return field->metaObject()->userProperty().read(field).toString();
 }
 
 void DataControl::setFieldText(QWidget *field, const QString &text)
 {
-    if (auto *e = qobject_cast<QLineEdit *>(field)) {
-        e->setText(text);
-    } else if (auto *c = qobject_cast<QComboBox *>(field)) {
-        if (c->isEditable())
-            c->setEditText(text);
-        else
-            c->setCurrentText(text);
-    } else if (auto *p = qobject_cast<QPlainTextEdit *>(field)) {
-        p->setPlainText(text);
-    }
+    field->metaObject()->userProperty().write(field, text);
 }
 
 void DataControl::bind(QWidget *field, const QString &column)
 {
-    Q_ASSERT(m_set->table().position(column) >= 0);
-    const int index = int(m_bindings.size());
+    // The field's text is its USER property, as QDataWidgetMapper binds it:
+    // it must be readable, writable and say when it changes.
+    const QMetaProperty user = field->metaObject()->userProperty();
+    if (!user.isValid() || !user.isWritable() || !user.hasNotifySignal())
+        throw std::logic_error(std::string("DataControl: a ") + field->metaObject()->className() +
+                               " cannot be bound (" + field->objectName().toStdString() + ")");
+    if (m_set->table().position(column) < 0)
+        throw std::logic_error("DataControl: no column " + column.toStdString() + " in " +
+                               m_set->table().name);
     m_bindings.append({field, column, false});
-    auto mark = [this, index] {
-        if (!m_showing)
-            m_bindings[index].changed = true;
-    };
-    if (auto *e = qobject_cast<QLineEdit *>(field))
-        connect(e, &QLineEdit::textChanged, this, mark);
-    else if (auto *c = qobject_cast<QComboBox *>(field))
-        connect(c, &QComboBox::currentTextChanged, this, mark);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(field))
-        connect(p, &QPlainTextEdit::textChanged, this, mark);
+    const int slot = metaObject()->indexOfSlot("markChanged()");
+    connect(field, user.notifySignal(), this, metaObject()->method(slot));
     m_showing = true;
     setFieldText(field, m_set->text(column));
     m_showing = false;
+}
+
+void DataControl::markChanged()
+{
+    if (m_showing)
+        return;
+    for (Binding &b : m_bindings) {
+        if (b.field == sender())
+            b.changed = true;
+    }
 }
 
 bool DataControl::boundChanged() const

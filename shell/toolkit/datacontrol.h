@@ -52,7 +52,10 @@ public:
     void setCaption(const QString &caption);
     QString caption() const;
 
-    // Binds a field's text to a column of the current or pending row.
+    // Binds a field's text (its USER property: text, currentText,
+    // plainText) to a column of the current or pending row. A widget without
+    // a writable USER property that notifies its changes, or a column the
+    // table lacks, throws std::logic_error: a fault of the screen's code.
     void bind(QWidget *field, const QString &column);
     // True when a bound field's text changed since the row was shown.
     bool boundChanged() const;
@@ -82,6 +85,9 @@ public:
 
 Q_SIGNALS:
     void validate(int action, bool *save);
+
+private Q_SLOTS:
+    void markChanged();
 
 private:
     struct Binding

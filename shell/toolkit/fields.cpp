@@ -4,7 +4,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace wardlyn::shell {
 
@@ -166,10 +168,109 @@ void ComboField::keyPressEvent(QKeyEvent *e)
     QComboBox::keyPressEvent(e);
 }
 
+void ComboField::wheelEvent(QWheelEvent *e)
+{
+    // The wheel steps through the items as the arrow keys do.
+    if (m_locked) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
 void ComboField::showPopup()
 {
     if (!m_locked)
         QComboBox::showPopup();
+}
+
+ListField::ListField(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_filling || row < 0)
+            return;
+        m_rowChangedThisPress = true;
+        Q_EMIT clicked();
+    });
+    connect(this, &QListWidget::itemClicked, this, [this] {
+        // The press already changed the row and made the choice.
+        if (m_rowChangedThisPress) {
+            m_rowChangedThisPress = false;
+            return;
+        }
+        Q_EMIT clicked();
+    });
+}
+
+QString ListField::text() const
+{
+    const QListWidgetItem *item = currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void ListField::setItems(const QStringList &items)
+{
+    m_filling = true;
+    clear();
+    addItems(items);
+    setCurrentRow(-1);
+    m_filling = false;
+}
+
+void ListField::focusInEvent(QFocusEvent *e)
+{
+    QListWidget::focusInEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT gotFocus();
+}
+
+void ListField::focusOutEvent(QFocusEvent *e)
+{
+    QListWidget::focusOutEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT lostFocus();
+}
+
+void ListField::keyPressEvent(QKeyEvent *e)
+{
+    // Locked: the focus may pass on, the choice stays.
+    if (m_locked && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
+        e->ignore();
+        return;
+    }
+    m_rowChangedThisPress = false;
+    QListWidget::keyPressEvent(e);
+    m_rowChangedThisPress = false;
+}
+
+void ListField::mousePressEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        setFocus(Qt::MouseFocusReason);
+        e->accept();
+        return;
+    }
+    m_rowChangedThisPress = false;
+    QListWidget::mousePressEvent(e);
+}
+
+void ListField::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        e->accept();
+        return;
+    }
+    QListWidget::mouseMoveEvent(e);
+}
+
+void ListField::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        e->accept();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(e);
 }
 
 } // namespace wardlyn::shell

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 class QFocusEvent;
@@ -29,11 +30,15 @@ public:
 };
 } // namespace focus
 
-// A one-line text box with got/lost-focus signals and a locked state (shows
-// and takes the focus, refuses typing).
+// The fields of the screens. Each has got/lost-focus signals and a locked
+// state (the `locked` property: shows its text and takes the focus, but
+// neither typing, the arrow keys nor the mouse wheel change it).
+
+// A one-line text box.
 class TextField : public QLineEdit
 {
     Q_OBJECT
+    Q_PROPERTY(bool locked READ isLocked WRITE setLocked)
 public:
     explicit TextField(QWidget *parent = nullptr);
     void setLocked(bool locked) { setReadOnly(locked); }
@@ -48,10 +53,11 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 };
 
-// A text box of several lines, with the same signals.
+// A text box of several lines.
 class MemoField : public QPlainTextEdit
 {
     Q_OBJECT
+    Q_PROPERTY(bool locked READ isLocked WRITE setLocked)
 public:
     explicit MemoField(QWidget *parent = nullptr);
     QString text() const { return toPlainText(); }
@@ -74,6 +80,7 @@ protected:
 class ComboField : public QComboBox
 {
     Q_OBJECT
+    Q_PROPERTY(bool locked READ isLocked WRITE setLocked)
 public:
     explicit ComboField(QWidget *parent = nullptr);
     QString text() const { return currentText(); }
@@ -95,12 +102,50 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
     void showPopup() override;
 
 private:
     bool m_locked = false;
     bool m_picking = false;
     int m_chosen = -1;
+};
+
+// A list box of texts. clicked() fires once for each choice the operator
+// makes, whether by mouse (a press that changes the row and the click that
+// follows it count once; a click on the row already current counts too) or
+// by the arrow keys; never for changes the program makes. text() is the
+// chosen item's text, empty when nothing is chosen.
+class ListField : public QListWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text USER true)
+    Q_PROPERTY(bool locked READ isLocked WRITE setLocked)
+public:
+    explicit ListField(QWidget *parent = nullptr);
+    QString text() const;
+    // Replaces the items; nothing is chosen afterwards.
+    void setItems(const QStringList &items);
+    void setLocked(bool locked) { m_locked = locked; }
+    bool isLocked() const { return m_locked; }
+
+Q_SIGNALS:
+    void gotFocus();
+    void lostFocus();
+    void clicked();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    bool m_locked = false;
+    bool m_filling = false;
+    bool m_rowChangedThisPress = false;
 };
 
 } // namespace wardlyn::shell

@@ -41,6 +41,11 @@ bool ask(const QString &text)
     return show(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+void tellRefusedWrite(const QString &reason)
+{
+    tell(QStringLiteral("The record could not be saved: %1").arg(reason));
+}
+
 void setResponder(Responder r)
 {
     responder() = std::move(r);

@@ -13,6 +13,9 @@ namespace wardlyn::shell {
 void tell(const QString &text);
 // Yes/No question; true when the answer is Yes.
 bool ask(const QString &text);
+// A write the store refused: "The record could not be saved: <reason>". The
+// reason is in plain words (the data layer's own).
+void tellRefusedWrite(const QString &reason);
 
 // A responder answers instead of a real box (tests). It receives the text and
 // the buttons offered and returns the button pressed.

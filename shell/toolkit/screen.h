@@ -95,6 +95,9 @@ public:
         reveal(s);
         return s;
     }
+    // Makes an existing screen visible and brings it to the front (a base
+    // class showing itself, whatever its class).
+    void show(Screen *screen) { reveal(screen); }
     // Access from another screen: creates the screen when needed (a screen
     // created this way becomes visible); an existing hidden screen stays hidden.
     template <class T> T *get() { return obtain<T>(); }

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "shell/record.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
@@ -65,11 +66,12 @@ class AvailabilityTest : public test::GuiTest
     // Types the start-up password to show Modify, and widens the window.
     void modify(Availability *s)
     {
-        click(s->ModifyAccess);
-        QTest::keyClicks(s->ModifyPassword, QStringLiteral("patient"));
-        QTest::keyClick(s->ModifyPassword, Qt::Key_Return);
-        QVERIFY(s->Command6->isVisible());
-        click(s->Command6);
+        click(shell::control<QPushButton>(s, "ModifyAccess"));
+        QTest::keyClicks(shell::control<shell::TextField>(s, "ModifyPassword"),
+                         QStringLiteral("patient"));
+        QTest::keyClick(shell::control<shell::TextField>(s, "ModifyPassword"), Qt::Key_Return);
+        QVERIFY(shell::control<QPushButton>(s, "Command6")->isVisible());
+        click(shell::control<QPushButton>(s, "Command6"));
     }
     static void typeInto(QWidget *field, const QString &text)
     {
@@ -92,15 +94,24 @@ class AvailabilityTest : public test::GuiTest
     // buttons and Vacancy, in that order.
     static QList<bool> buttonStates(const Availability *s)
     {
-        return {s->Command2->isEnabled(),  s->Command3->isEnabled(), s->Command5->isEnabled(),
-                s->Command1->isEnabled(),  s->Command7->isEnabled(), s->Command6->isEnabled(),
-                s->Command13->isEnabled(), s->Command8->isEnabled(), s->Command9->isEnabled(),
-                s->Command10->isEnabled(), s->Command12->isEnabled()};
+        return {shell::control<QPushButton>(s, "Command2")->isEnabled(),
+                shell::control<QPushButton>(s, "Command3")->isEnabled(),
+                shell::control<QPushButton>(s, "Command5")->isEnabled(),
+                shell::control<QPushButton>(s, "Command1")->isEnabled(),
+                shell::control<QPushButton>(s, "Command7")->isEnabled(),
+                shell::control<QPushButton>(s, "Command6")->isEnabled(),
+                shell::control<QPushButton>(s, "Command13")->isEnabled(),
+                shell::control<QPushButton>(s, "Command8")->isEnabled(),
+                shell::control<QPushButton>(s, "Command9")->isEnabled(),
+                shell::control<QPushButton>(s, "Command10")->isEnabled(),
+                shell::control<QPushButton>(s, "Command12")->isEnabled()};
     }
     static QList<bool> fieldStates(const Availability *s)
     {
-        return {s->Combo2->isEnabled(), s->Combo1->isEnabled(), s->Text3->isEnabled(),
-                s->Text6->isEnabled()};
+        return {shell::control<shell::ComboField>(s, "Combo2")->isEnabled(),
+                shell::control<shell::ComboField>(s, "Combo1")->isEnabled(),
+                shell::control<shell::TextField>(s, "Text3")->isEnabled(),
+                shell::control<shell::TextField>(s, "Text6")->isEnabled()};
     }
     static const inline QList<bool> kBrowsing{true, false, true, false, true, true,
                                               true, true,  true, true,  true};
@@ -123,31 +134,36 @@ private Q_SLOTS:
         QCOMPARE(s->caption(), QStringLiteral("Availability"));
         QCOMPARE(s->widthTwips(), 9075);
         QCOMPARE(s->heightTwips(), 7185);
-        QCOMPARE(s->MSFlexGrid1->rows(), 13);
-        QCOMPARE(s->MSFlexGrid1->cols(), 7);
-        QVERIFY(s->MSFlexGrid1->textMatrix(0, 0).isEmpty());
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(), 13);
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->cols(), 7);
+        QVERIFY(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(0, 0).isEmpty());
         for (int c = 0; c < kColumns.size(); ++c)
-            QCOMPARE(s->MSFlexGrid1->textMatrix(0, c + 1), kColumns.at(c));
+            QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(0, c + 1),
+                     kColumns.at(c));
         const QList<QStringList> file = rows(QStringLiteral("Availability"));
         for (int r = 0; r < file.size(); ++r) {
-            QVERIFY(s->MSFlexGrid1->textMatrix(r + 1, 0).isEmpty());
+            QVERIFY(
+                shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(r + 1, 0).isEmpty());
             for (int c = 0; c < kColumns.size(); ++c)
-                QCOMPARE(s->MSFlexGrid1->textMatrix(r + 1, c + 1), file.at(r).at(c));
+                QCOMPARE(
+                    shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(r + 1, c + 1),
+                    file.at(r).at(c));
         }
-        QCOMPARE(s->Command8->text(), QStringLiteral("\"A\" Ward"));
-        QCOMPARE(s->Command9->text(), QStringLiteral("\"B\" Ward"));
-        QCOMPARE(s->Command10->text(), QStringLiteral("\"C\" Ward"));
-        QCOMPARE(s->Label12->text(), QStringLiteral("Number"));
-        QCOMPARE(s->Data1->caption(), QStringLiteral("Beds"));
+        QCOMPARE(shell::control<QPushButton>(s, "Command8")->text(), QStringLiteral("\"A\" Ward"));
+        QCOMPARE(shell::control<QPushButton>(s, "Command9")->text(), QStringLiteral("\"B\" Ward"));
+        QCOMPARE(shell::control<QPushButton>(s, "Command10")->text(), QStringLiteral("\"C\" Ward"));
+        QCOMPARE(shell::control<QLabel>(s, "Label12")->text(), QStringLiteral("Number"));
+        QCOMPARE(shell::control<shell::DataControl>(s, "Data1")->caption(), QStringLiteral("Beds"));
         QCOMPARE(buttonStates(s), kBrowsing);
         QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
-        QVERIFY(!s->Text4->isEnabled() && !s->Text5->isEnabled());
-        QVERIFY(!s->Command6->isVisible());
+        QVERIFY(!shell::control<shell::TextField>(s, "Text4")->isEnabled() &&
+                !shell::control<shell::TextField>(s, "Text5")->isEnabled());
+        QVERIFY(!shell::control<QPushButton>(s, "Command6")->isVisible());
         // The editing panel lies beyond the window's edge.
-        QVERIFY(s->Command2->isVisible());
-        QVERIFY(s->Command2->visibleRegion().isEmpty());
-        QVERIFY(s->Combo2->visibleRegion().isEmpty());
-        QVERIFY(!s->MSFlexGrid1->visibleRegion().isEmpty());
+        QVERIFY(shell::control<QPushButton>(s, "Command2")->isVisible());
+        QVERIFY(shell::control<QPushButton>(s, "Command2")->visibleRegion().isEmpty());
+        QVERIFY(shell::control<shell::ComboField>(s, "Combo2")->visibleRegion().isEmpty());
+        QVERIFY(!shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->visibleRegion().isEmpty());
         for (const char *name : {"Command8",  "Command9", "Command10", "MSFlexGrid1", "Command12",
                                  "Command13", "Command6", "Combo2",    "Combo1",      "Text3",
                                  "Text4",     "Text5",    "Text6",     "Data1",       "Command2",
@@ -178,89 +194,96 @@ private Q_SLOTS:
         numbers << QStringLiteral("13");
         Availability *s = open();
         click(s->findChild<QPushButton *>(button));
-        QCOMPARE(s->Label12->text(), letter);
-        QCOMPARE(gridColumn(s->MSFlexGrid1, 3), numbers);
-        QCOMPARE(gridColumn(s->MSFlexGrid1, 1).first(), letter);
+        QCOMPARE(shell::control<QLabel>(s, "Label12")->text(), letter);
+        QCOMPARE(gridColumn(shell::control<shell::FlexGrid>(s, "MSFlexGrid1"), 3), numbers);
+        QCOMPARE(gridColumn(shell::control<shell::FlexGrid>(s, "MSFlexGrid1"), 1).first(), letter);
         QCOMPARE(buttonStates(s), kBrowsing);
     }
 
     void modifyNeedsTheStartupPassword()
     {
         Availability *s = open();
-        QVERIFY(!s->ModifyPassword->isVisible());
-        click(s->ModifyAccess);
-        QVERIFY(s->ModifyPassword->isVisible());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->ModifyPassword));
-        QCOMPARE(s->ModifyPassword->echoMode(), QLineEdit::Password);
+        QVERIFY(!shell::control<shell::TextField>(s, "ModifyPassword")->isVisible());
+        click(shell::control<QPushButton>(s, "ModifyAccess"));
+        QVERIFY(shell::control<shell::TextField>(s, "ModifyPassword")->isVisible());
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::TextField>(s, "ModifyPassword")));
+        QCOMPARE(shell::control<shell::TextField>(s, "ModifyPassword")->echoMode(),
+                 QLineEdit::Password);
         for (const QString &wrong :
              {QString(), QStringLiteral("Patient"), QStringLiteral("patient ")}) {
-            QTest::keyClicks(s->ModifyPassword, wrong);
-            QTest::keyClick(s->ModifyPassword, Qt::Key_Return);
+            QTest::keyClicks(shell::control<shell::TextField>(s, "ModifyPassword"), wrong);
+            QTest::keyClick(shell::control<shell::TextField>(s, "ModifyPassword"), Qt::Key_Return);
             QCOMPARE(responder().take(), QStringList{QStringLiteral("Your password is wrong")});
-            QVERIFY(s->ModifyPassword->text().isEmpty());
-            QVERIFY(!s->Command6->isVisible());
+            QVERIFY(shell::control<shell::TextField>(s, "ModifyPassword")->text().isEmpty());
+            QVERIFY(!shell::control<QPushButton>(s, "Command6")->isVisible());
         }
-        QTest::keyClicks(s->ModifyPassword, QStringLiteral("patient"));
-        QTest::keyClick(s->ModifyPassword, Qt::Key_Return);
+        QTest::keyClicks(shell::control<shell::TextField>(s, "ModifyPassword"),
+                         QStringLiteral("patient"));
+        QTest::keyClick(shell::control<shell::TextField>(s, "ModifyPassword"), Qt::Key_Return);
         QVERIFY(responder().texts().isEmpty());
-        QVERIFY(s->Command6->isVisible());
-        QVERIFY(!s->ModifyPassword->isVisible());
-        QVERIFY(!s->ModifyAccess->isVisible());
+        QVERIFY(shell::control<QPushButton>(s, "Command6")->isVisible());
+        QVERIFY(!shell::control<shell::TextField>(s, "ModifyPassword")->isVisible());
+        QVERIFY(!shell::control<QPushButton>(s, "ModifyAccess")->isVisible());
     }
 
     void widthsFollowModifyOkAndEnd()
     {
         Availability *s = open();
-        click(s->Command10);
+        click(shell::control<QPushButton>(s, "Command10"));
         modify(s);
         QCOMPARE(s->widthTwips(), 11715);
-        QVERIFY(!s->Combo2->visibleRegion().isEmpty());
-        QVERIFY(!s->Command7->visibleRegion().isEmpty());
-        QCOMPARE(s->Label12->text(), QStringLiteral("C"));
-        click(s->Command7);
+        QVERIFY(!shell::control<shell::ComboField>(s, "Combo2")->visibleRegion().isEmpty());
+        QVERIFY(!shell::control<QPushButton>(s, "Command7")->visibleRegion().isEmpty());
+        QCOMPARE(shell::control<QLabel>(s, "Label12")->text(), QStringLiteral("C"));
+        click(shell::control<QPushButton>(s, "Command7"));
         QCOMPARE(s->widthTwips(), 9105);
-        QVERIFY(s->Combo2->visibleRegion().isEmpty());
-        QVERIFY(s->Command6->isVisible());
-        click(s->Command6);
+        QVERIFY(shell::control<shell::ComboField>(s, "Combo2")->visibleRegion().isEmpty());
+        QVERIFY(shell::control<QPushButton>(s, "Command6")->isVisible());
+        click(shell::control<QPushButton>(s, "Command6"));
         QCOMPARE(s->widthTwips(), 11715);
-        click(s->Command13);
+        click(shell::control<QPushButton>(s, "Command13"));
         QCOMPARE(s->widthTwips(), 9075);
         QVERIFY(!s->isShown());
         // Reopened as it was left, but Modify needs the password again.
         QCOMPARE(open(), s);
         QVERIFY(s->isShown());
         QCOMPARE(s->widthTwips(), 9075);
-        QCOMPARE(s->Label12->text(), QStringLiteral("C"));
-        QCOMPARE(gridColumn(s->MSFlexGrid1, 1), QStringList({"C", "C", "C", "C"}));
-        QVERIFY(!s->Command6->isVisible());
-        QVERIFY(s->ModifyAccess->isVisible());
+        QCOMPARE(shell::control<QLabel>(s, "Label12")->text(), QStringLiteral("C"));
+        QCOMPARE(gridColumn(shell::control<shell::FlexGrid>(s, "MSFlexGrid1"), 1),
+                 QStringList({"C", "C", "C", "C"}));
+        QVERIFY(!shell::control<QPushButton>(s, "Command6")->isVisible());
+        QVERIFY(shell::control<QPushButton>(s, "ModifyAccess")->isVisible());
     }
 
     void addNumbersAcrossTheWholeRegister()
     {
         Availability *s = open();
         modify(s);
-        click(s->Command9);
-        QCOMPARE(s->MSFlexGrid1->rows(), 5);
-        click(s->Command2);
-        QCOMPARE(s->MSFlexGrid1->rows(), 13);
-        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
-        QCOMPARE(s->Text5->text(), QStringLiteral("FALSE"));
+        click(shell::control<QPushButton>(s, "Command9"));
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(), 5);
+        click(shell::control<QPushButton>(s, "Command2"));
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(), 13);
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text5")->text(), QStringLiteral("FALSE"));
         QCOMPARE(buttonStates(s), kEditing);
         QCOMPARE(fieldStates(s), QList<bool>({true, true, true, true}));
-        QVERIFY(s->Text4->isEnabled() && s->Text4->isLocked());
-        QVERIFY(s->Text5->isEnabled() && s->Text5->isLocked());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Combo2));
+        QVERIFY(shell::control<shell::TextField>(s, "Text4")->isEnabled() &&
+                shell::control<shell::TextField>(s, "Text4")->isLocked());
+        QVERIFY(shell::control<shell::TextField>(s, "Text5")->isEnabled() &&
+                shell::control<shell::TextField>(s, "Text5")->isLocked());
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo2")));
 
-        typeInto(s->Combo2, QStringLiteral("B"));
-        typeInto(s->Combo1, QStringLiteral("Ladies"));
-        typeInto(s->Text3, QStringLiteral("B1L9A"));
-        QCOMPARE(s->Text3->text(), QStringLiteral("BLA"));
-        typeInto(s->Text6, QStringLiteral("250"));
-        typeInto(s->Text4, QStringLiteral("99"));
-        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("B"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Ladies"));
+        typeInto(shell::control<shell::TextField>(s, "Text3"), QStringLiteral("B1L9A"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("BLA"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("250"));
+        typeInto(shell::control<shell::TextField>(s, "Text4"), QStringLiteral("99"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
         const QList<QStringList> before = rows(QStringLiteral("Availability"));
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         const QList<QStringList> after = rows(QStringLiteral("Availability"));
@@ -269,13 +292,13 @@ private Q_SLOTS:
         QCOMPARE(after.last(), QStringList({"B", "Ladies", "13", "BLA", "250", "FALSE"}));
         QCOMPARE(buttonStates(s), kBrowsing);
         QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
-        QVERIFY(!s->Text4->isEnabled());
-        QCOMPARE(s->MSFlexGrid1->rows(), 14);
+        QVERIFY(!shell::control<shell::TextField>(s, "Text4")->isEnabled());
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(), 14);
 
         // The next bed is numbered from the whole register again.
-        click(s->Command8);
-        click(s->Command2);
-        QCOMPARE(s->Text4->text(), QStringLiteral("14"));
+        click(shell::control<QPushButton>(s, "Command8"));
+        click(shell::control<QPushButton>(s, "Command2"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("14"));
     }
 
     void saveRefusesEmptyFields_data()
@@ -291,21 +314,24 @@ private Q_SLOTS:
         QFETCH(QString, empty);
         Availability *s = open();
         modify(s);
-        click(s->Command2);
-        for (QWidget *w : {static_cast<QWidget *>(s->Combo2), static_cast<QWidget *>(s->Combo1),
-                           static_cast<QWidget *>(s->Text3), static_cast<QWidget *>(s->Text6)}) {
+        click(shell::control<QPushButton>(s, "Command2"));
+        for (QWidget *w : {static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo2")),
+                           static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")),
+                           static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text3")),
+                           static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text6"))}) {
             if (w->objectName() != empty)
                 typeInto(w, QStringLiteral("A"));
         }
-        clickInto(s->Text3);
-        click(s->Command3);
+        clickInto(shell::control<shell::TextField>(s, "Text3"));
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Fill all the fields")});
         QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
         QCOMPARE(buttonStates(s), kEditing);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Combo2));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo2")));
         // The bed waits, as typed, for the missing field.
         typeInto(s->findChild<QWidget *>(empty), QStringLiteral("A"));
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         QCOMPARE(rows(QStringLiteral("Availability")).last(),
@@ -316,13 +342,13 @@ private Q_SLOTS:
     {
         Availability *s = open();
         modify(s);
-        click(s->Command2);
-        typeInto(s->Combo2, QStringLiteral("C"));
-        typeInto(s->Combo1, QStringLiteral("Children"));
-        typeInto(s->Text3, QStringLiteral("CCB"));
-        typeInto(s->Text6, QStringLiteral("80"));
+        click(shell::control<QPushButton>(s, "Command2"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("C"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Children"));
+        typeInto(shell::control<shell::TextField>(s, "Text3"), QStringLiteral("CCB"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("80"));
         responder().answerNo();
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
@@ -333,15 +359,15 @@ private Q_SLOTS:
     {
         Availability *s = open();
         modify(s);
-        click(s->Command2);
-        typeInto(s->Combo2, QStringLiteral("A"));
-        typeInto(s->Text6, QStringLiteral("80"));
-        click(s->Command1);
+        click(shell::control<QPushButton>(s, "Command2"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("80"));
+        click(shell::control<QPushButton>(s, "Command1"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
         QCOMPARE(buttonStates(s), kBrowsing);
         QCOMPARE(fieldStates(s), QList<bool>({false, false, false, false}));
-        QCOMPARE(s->Text4->text(), QStringLiteral("1"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("1"));
     }
 
     void failedSaveKeepsTheBed()
@@ -350,12 +376,12 @@ private Q_SLOTS:
         modify(s);
         execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Availability "
                                "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
-        click(s->Command2);
-        typeInto(s->Combo2, QStringLiteral("A"));
-        typeInto(s->Combo1, QStringLiteral("Gents"));
-        typeInto(s->Text3, QStringLiteral("AGC"));
-        typeInto(s->Text6, QStringLiteral("120"));
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command2"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
+        typeInto(shell::control<shell::TextField>(s, "Text3"), QStringLiteral("AGC"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("120"));
+        click(shell::control<QPushButton>(s, "Command3"));
         const QStringList told = responder().take();
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.at(0), QStringLiteral("The record has been change.save?"));
@@ -364,11 +390,11 @@ private Q_SLOTS:
         QVERIFY2(told.at(1).contains(QStringLiteral("disk is full")), qPrintable(told.at(1)));
         QCOMPARE(rows(QStringLiteral("Availability")).size(), 12);
         QCOMPARE(buttonStates(s), kEditing);
-        QCOMPARE(s->Text3->text(), QStringLiteral("AGC"));
-        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("AGC"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
 
         execute(QStringLiteral("DROP TRIGGER refuse"));
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(rows(QStringLiteral("Availability")).last(),
                  QStringList({"A", "Gents", "13", "AGC", "120", "FALSE"}));
         QCOMPARE(buttonStates(s), kBrowsing);
@@ -385,19 +411,20 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         Availability *s = open();
         modify(s);
-        s->Data1->nextButton()->click();
-        QCOMPARE(s->Text4->text(), QStringLiteral("2"));
-        click(s->Command5);
+        shell::control<shell::DataControl>(s, "Data1")->nextButton()->click();
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("2"));
+        click(shell::control<QPushButton>(s, "Command5"));
         QCOMPARE(buttonStates(s), kEditing);
         QCOMPARE(fieldStates(s), QList<bool>({true, true, true, true}));
-        QVERIFY(!s->Text5->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Combo2));
-        typeInto(s->Text6, QStringLiteral("175"));
-        typeInto(s->Combo1, QStringLiteral("Ladies"));
+        QVERIFY(!shell::control<shell::TextField>(s, "Text5")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo2")));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("175"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Ladies"));
         if (!yes)
             responder().answerNo();
         const QList<QStringList> before = rows(QStringLiteral("Availability"));
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         QList<QStringList> expected = before;
@@ -412,11 +439,11 @@ private Q_SLOTS:
         execute(QStringLiteral("UPDATE Availability SET Charge = '' WHERE BedNo = '1'"));
         Availability *s = open();
         modify(s);
-        click(s->Command5);
+        click(shell::control<QPushButton>(s, "Command5"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(buttonStates(s), kEditing);
         // ... but Save wants a rate.
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Fill all the fields")});
     }
 
@@ -425,7 +452,7 @@ private Q_SLOTS:
         execute(QStringLiteral("DELETE FROM Availability"));
         Availability *s = open();
         modify(s);
-        click(s->Command5);
+        click(shell::control<QPushButton>(s, "Command5"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("Please select the bed you want to update")});
         QCOMPARE(buttonStates(s), kBrowsing);
@@ -436,20 +463,21 @@ private Q_SLOTS:
     {
         Availability *s = open();
         modify(s);
-        s->Data1->nextButton()->click();
-        QCOMPARE(s->Text5->text(), QStringLiteral("FALSE"));
+        shell::control<shell::DataControl>(s, "Data1")->nextButton()->click();
+        QCOMPARE(shell::control<shell::TextField>(s, "Text5")->text(), QStringLiteral("FALSE"));
         // Bed 2 is reserved while the register shows it.
         beds::Reservation *r = host().get<beds::Reservation>();
         r->showOnBed(QStringLiteral("ALA"), QStringLiteral("2"));
-        r->Combo1->lineEdit()->selectAll();
-        QTest::keyClicks(r->Combo1->lineEdit(), QStringLiteral("TRUE"));
-        click(r->Command2);
+        shell::control<shell::ComboField>(r, "Combo1")->lineEdit()->selectAll();
+        QTest::keyClicks(shell::control<shell::ComboField>(r, "Combo1")->lineEdit(),
+                         QStringLiteral("TRUE"));
+        click(shell::control<QPushButton>(r, "Command2"));
         QCOMPARE(rows(QStringLiteral("Availability")).at(1).at(5), QStringLiteral("TRUE"));
 
-        click(s->Command5);
-        QCOMPARE(s->Text5->text(), QStringLiteral("TRUE"));
-        typeInto(s->Text6, QStringLiteral("999"));
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command5"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text5")->text(), QStringLiteral("TRUE"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("999"));
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(rows(QStringLiteral("Availability")).at(1),
                  QStringList({"A", "Gents", "2", "ALA", "999", "TRUE"}));
     }
@@ -467,21 +495,21 @@ private Q_SLOTS:
         QFETCH(QString, rate);
         Availability *s = open();
         modify(s);
-        click(s->Command5);
-        typeInto(s->Text6, QStringLiteral("5"));
+        click(shell::control<QPushButton>(s, "Command5"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("5"));
         if (!yes)
             responder().answerNo();
-        s->Data1->nextButton()->click();
+        shell::control<shell::DataControl>(s, "Data1")->nextButton()->click();
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         QCOMPARE(rows(QStringLiteral("Availability")).first().at(4), rate);
-        QCOMPARE(s->Text4->text(), QStringLiteral("2"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("2"));
     }
 
     void vacancyOpensTheSearch()
     {
         Availability *s = open();
-        click(s->Command12);
+        click(shell::control<QPushButton>(s, "Command12"));
         auto *v = host().existing<beds::Vacancy>();
         QVERIFY(v && v->isShown());
         QVERIFY(s->isShown());
@@ -495,7 +523,7 @@ private Q_SLOTS:
         s->subWindow()->close();
         QVERIFY(!s->isShown());
         QCOMPARE(s->widthTwips(), 9075);
-        QVERIFY(!s->Command6->isVisible());
+        QVERIFY(!shell::control<QPushButton>(s, "Command6")->isVisible());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "beds/reservation.h"
 #include "data/database.h"
 #include "shell/record.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 
@@ -104,20 +105,25 @@ private Q_SLOTS:
         QVERIFY(s->isShown());
         QCOMPARE(s->objectName(), name);
         QCOMPARE(s->caption(), caption);
-        QCOMPARE(s->Label1->text(), instruction);
-        QVERIFY(s->Label2->text().startsWith(QStringLiteral("***")));
+        QCOMPARE(shell::control<QLabel>(s, "Label1")->text(), instruction);
+        QVERIFY(shell::control<QLabel>(s, "Label2")->text().startsWith(QStringLiteral("***")));
         QCOMPARE(s->widthTwips(), width);
         QCOMPARE(s->heightTwips(), height);
-        QCOMPARE(s->Data1->caption(), QStringLiteral("Availability"));
-        QVERIFY(s->Data1->isVisible());
-        QCOMPARE(s->Command2->text(), QStringLiteral("End"));
-        for (QWidget *w : {static_cast<QWidget *>(s->Text1), static_cast<QWidget *>(s->Text2),
-                           static_cast<QWidget *>(s->Text3), static_cast<QWidget *>(s->Text4)})
+        QCOMPARE(shell::control<shell::DataControl>(s, "Data1")->caption(),
+                 QStringLiteral("Availability"));
+        QVERIFY(shell::control<shell::DataControl>(s, "Data1")->isVisible());
+        QCOMPARE(shell::control<QPushButton>(s, "Command2")->text(), QStringLiteral("End"));
+        for (QWidget *w : {static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text1")),
+                           static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text2")),
+                           static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text3")),
+                           static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text4"))})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(s->Combo1->isEnabled());
-        QCOMPARE(s->Combo1->count(), 2);
-        QCOMPARE(s->Combo1->itemText(0), QStringLiteral("TRUE"));
-        QCOMPARE(s->Combo1->itemText(1), QStringLiteral("FALSE"));
+        QVERIFY(shell::control<shell::ComboField>(s, "Combo1")->isEnabled());
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->count(), 2);
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->itemText(0),
+                 QStringLiteral("TRUE"));
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->itemText(1),
+                 QStringLiteral("FALSE"));
         for (const char *control : {"Label1", "Label2", "Text1", "Text2", "Text3", "Text4",
                                     "Combo1", "Command2", "Data1"})
             QVERIFY2(s->findChild<QWidget *>(QLatin1String(control)), control);
@@ -147,12 +153,13 @@ private Q_SLOTS:
         QFETCH(QString, flag);
         ReservationScreen *s = screen(reserve);
         s->showOnBed(code, number);
-        QCOMPARE(s->Text1->text(), QStringLiteral("Ladies"));
-        QCOMPARE(s->Text2->text(), QStringLiteral("300"));
-        QCOMPARE(s->Text3->text(), QStringLiteral("ALB"));
-        QCOMPARE(s->Text4->text(), number);
-        QCOMPARE(s->Combo1->text(), flag);
-        QTRY_COMPARE(focused(), static_cast<QWidget *>(s->Combo1));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text1")->text(), QStringLiteral("Ladies"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text2")->text(), QStringLiteral("300"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("ALB"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), number);
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), flag);
+        QTRY_COMPARE(focused(),
+                     static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
         QVERIFY(responder().texts().isEmpty());
     }
 
@@ -160,8 +167,8 @@ private Q_SLOTS:
     {
         Reservation *s = host().get<Reservation>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("2"));
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        click(s->Command2);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        click(shell::control<QPushButton>(s, "Command2"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
         QVERIFY(!s->isShown());
@@ -171,12 +178,12 @@ private Q_SLOTS:
     {
         Reservation2 *s = host().get<Reservation2>();
         s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
-        QCOMPARE(s->Combo1->text(), QStringLiteral("TRUE"));
-        typeInto(s->Combo1, QStringLiteral("FALSE"));
-        tab(s->Combo1);
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), QStringLiteral("TRUE"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("FALSE"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(flags(), QStringList({"FALSE", "FALSE", "TRUE"}));
-        click(s->Command2);
+        click(shell::control<QPushButton>(s, "Command2"));
         QVERIFY(!s->isShown());
     }
 
@@ -210,14 +217,14 @@ private Q_SLOTS:
         const QStringList before = flags();
         ReservationScreen *s = screen(reserve);
         s->showOnBed(QStringLiteral("ALB"), number);
-        typeInto(s->Combo1, text);
-        tab(s->Combo1);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), text);
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QCOMPARE(responder().take(), QStringList{message});
-        QCOMPARE(focused(), static_cast<QWidget *>(s->Combo1));
+        QCOMPARE(focused(), static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
         // Every attempt shows the message again.
-        tab(s->Combo1);
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QCOMPARE(responder().take(), QStringList{message});
-        QCOMPARE(focused(), static_cast<QWidget *>(s->Combo1));
+        QCOMPARE(focused(), static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
         QCOMPARE(flags(), before);
     }
 
@@ -228,22 +235,25 @@ private Q_SLOTS:
         QVERIFY(reg);
         Reservation *s = host().get<Reservation>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("2"));
-        QTRY_COMPARE(focused(), static_cast<QWidget *>(s->Combo1));
+        QTRY_COMPARE(focused(),
+                     static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
         for (int attempt = 1; attempt <= 3; ++attempt) {
             // One click on another screen is one attempt to leave.
-            QTest::mouseClick(reg->Command8, Qt::LeftButton);
+            QTest::mouseClick(shell::control<QPushButton>(reg, "Command8"), Qt::LeftButton);
             QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Reserve the Bed")});
-            QTRY_COMPARE(focused(), static_cast<QWidget *>(s->Combo1));
+            QTRY_COMPARE(focused(),
+                         static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
             QCoreApplication::processEvents();
             QVERIFY(responder().texts().isEmpty());
         }
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "TRUE"}));
         // With the right value the operator may go.
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        clickInto(reg->Command9);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        clickInto(shell::control<QPushButton>(reg, "Command9"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
-        QTRY_VERIFY(focused() != static_cast<QWidget *>(s->Combo1));
+        QTRY_VERIFY(focused() !=
+                    static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
     }
 
     void endRules_data()
@@ -273,9 +283,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ReservationScreen *s = screen(reserve);
         s->showOnBed(QStringLiteral("ALB"), number);
-        typeInto(s->Combo1, text);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), text);
         // With the mouse, as the operator does: the box is left for the button.
-        click(s->Command2);
+        click(shell::control<QPushButton>(s, "Command2"));
         if (message.isEmpty()) {
             QVERIFY(responder().texts().isEmpty());
             QVERIFY(!s->isShown());
@@ -283,9 +293,10 @@ private Q_SLOTS:
         } else {
             QCOMPARE(responder().take(), QStringList{message});
             QVERIFY(s->isShown());
-            QTRY_COMPARE(focused(), static_cast<QWidget *>(s->Combo1));
+            QTRY_COMPARE(focused(),
+                         static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo1")));
             // From the keyboard the button is pressed where it already has the focus.
-            s->Command2->click();
+            shell::control<QPushButton>(s, "Command2")->click();
             QCOMPARE(responder().take(), QStringList{message});
         }
     }
@@ -297,8 +308,8 @@ private Q_SLOTS:
         s->subWindow()->close();
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Reserve the bed")});
         QVERIFY(s->isShown());
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        tab(s->Combo1);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         s->subWindow()->close();
         QVERIFY(responder().texts().isEmpty());
         QVERIFY(!s->isShown());
@@ -309,12 +320,12 @@ private Q_SLOTS:
     {
         Reservation *s = host().get<Reservation>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("3"));
-        QCOMPARE(s->Combo1->text(), QStringLiteral("TRUE"));
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), QStringLiteral("TRUE"));
         QSignalSpy writes(&database(), &data::Database::tableChanged);
-        tab(s->Combo1);
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QCOMPARE(writes.count(), 1);
-        clickInto(s->Combo1);
-        tab(s->Combo1);
+        clickInto(shell::control<shell::ComboField>(s, "Combo1"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QCOMPARE(writes.count(), 2);
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "TRUE"}));
@@ -325,10 +336,10 @@ private Q_SLOTS:
         execute(QStringLiteral("UPDATE Availability SET Reserved = 'true' WHERE BedNo = '3'"));
         Reservation2 *s = host().get<Reservation2>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("3"));
-        QCOMPARE(s->Combo1->text(), QStringLiteral("true"));
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), QStringLiteral("true"));
         // The flag shows as stored; the release writes it in capitals.
-        typeInto(s->Combo1, QStringLiteral("FALSE"));
-        tab(s->Combo1);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("FALSE"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "FALSE"}));
     }
 
@@ -338,29 +349,29 @@ private Q_SLOTS:
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("2"));
         // The rate changes on the register while the bed is on this screen.
         execute(QStringLiteral("UPDATE Availability SET Charge = '450' WHERE BedNo = '2'"));
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        tab(s->Combo1);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         const QStringList bed = rows(QStringLiteral("Availability")).at(1);
         QCOMPARE(bed.at(4), QStringLiteral("450"));
         QCOMPARE(bed.at(5), QStringLiteral("TRUE"));
-        QCOMPARE(s->Text2->text(), QStringLiteral("450"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text2")->text(), QStringLiteral("450"));
     }
 
     void laterOpeningPointsAtAnotherBed()
     {
         Reservation *s = host().get<Reservation>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("2"));
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        click(s->Command2);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        click(shell::control<QPushButton>(s, "Command2"));
         QVERIFY(!s->isShown());
         execute(QStringLiteral("UPDATE Availability SET Reserved = 'FALSE' WHERE BedNo = '1'"));
         QCOMPARE(host().get<Reservation>(), s);
         s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
         QVERIFY(s->isShown());
-        QCOMPARE(s->Text3->text(), QStringLiteral("AGA"));
-        QCOMPARE(s->Combo1->text(), QStringLiteral("FALSE"));
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        tab(s->Combo1);
+        QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("AGA"));
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), QStringLiteral("FALSE"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
     }
 
@@ -368,10 +379,10 @@ private Q_SLOTS:
     {
         Reservation *s = host().get<Reservation>();
         s->showOnBed(QStringLiteral("ALB' OR '1'='1"), QStringLiteral("2' OR '1'='1"));
-        QVERIFY(s->Text3->text().isEmpty());
-        QVERIFY(s->Combo1->text().isEmpty());
-        typeInto(s->Combo1, QStringLiteral("TRUE"));
-        tab(s->Combo1);
+        QVERIFY(shell::control<shell::TextField>(s, "Text3")->text().isEmpty());
+        QVERIFY(shell::control<shell::ComboField>(s, "Combo1")->text().isEmpty());
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
+        tab(shell::control<shell::ComboField>(s, "Combo1"));
         // No bed to write: the operator is told, and nothing changes.
         QCOMPARE(responder().take().size(), 1);
         QCOMPARE(flags(), QStringList({"TRUE", "FALSE", "TRUE"}));

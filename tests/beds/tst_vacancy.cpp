@@ -3,6 +3,7 @@
 #include "beds/vacancy.h"
 #include "data/database.h"
 #include "shell/record.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
@@ -37,7 +38,7 @@ class VacancyTest : public test::GuiTest
     Vacancy *open()
     {
         triggerAction(QStringLiteral("mnuAvailable"));
-        click(host().existing<beds::Availability>()->Command12);
+        click(shell::control<QPushButton>(host().existing<beds::Availability>(), "Command12"));
         return host().existing<Vacancy>();
     }
     static QStringList numbers(const Vacancy *s)

@@ -1,0 +1,48 @@
+#include "shell/toolkit/form.h"
+
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/keyfilters.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace wardlyn::shell {
+
+Form::Form(QWidget *parent, DataControl *data)
+    : m_parent(parent), m_data(data), m_grid(new QGridLayout)
+{
+}
+
+void Form::add(QWidget *control, const Row &row)
+{
+    control->setObjectName(row.name);
+    if (!row.label.isEmpty()) {
+        auto *label = new QLabel(row.label, m_parent);
+        if (!row.labelName.isEmpty())
+            label->setObjectName(row.labelName);
+        label->setBuddy(control);
+        m_grid->addWidget(label, m_line, 0);
+        m_labels.insert(control, label);
+    }
+    m_grid->addWidget(control, m_line, 1);
+    ++m_line;
+    if (!row.column.isEmpty()) {
+        Q_ASSERT(m_data);
+        m_data->bind(control, row.column);
+    }
+    switch (row.keys) {
+    case Keys::Digits:
+        installDigitFilter(control);
+        break;
+    case Keys::Name:
+        installNameFilter(control);
+        break;
+    case Keys::Any:
+        break;
+    }
+    if (m_last)
+        QWidget::setTabOrder(m_last, control);
+    m_last = control;
+}
+
+} // namespace wardlyn::shell

@@ -1,0 +1,96 @@
+#include "shell/toolkit/modes.h"
+
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace wardlyn::shell {
+
+namespace {
+
+bool hasLockedState(const QWidget *w)
+{
+    return w->metaObject()->indexOfProperty("locked") >= 0;
+}
+
+void apply(QWidget *w, const State &s)
+{
+    if (s.enabled >= 0)
+        w->setEnabled(s.enabled == 1);
+    if (s.visible >= 0)
+        w->setVisible(s.visible == 1);
+    if (s.locked >= 0)
+        w->setProperty("locked", s.locked == 1);
+}
+
+bool comesOn(const State &s)
+{
+    return s.enabled == 1 || s.visible == 1;
+}
+
+} // namespace
+
+ModeTable::ModeTable(QWidget *screen) : QObject(screen), m_screen(screen)
+{
+    setObjectName(QStringLiteral("modes"));
+}
+
+ModeTable *ModeTable::of(const QWidget *screen)
+{
+    return screen->findChild<ModeTable *>(QStringLiteral("modes"), Qt::FindDirectChildrenOnly);
+}
+
+void ModeTable::addMode(int mode, const QList<Row> &rows)
+{
+    QList<Entry> entries;
+    for (const Row &row : rows) {
+        auto *w = m_screen->findChild<QWidget *>(row.first);
+        if (!w)
+            throw std::logic_error("mode table: no control named " + row.first.toStdString());
+        if (row.second.locked >= 0 && !hasLockedState(w))
+            throw std::logic_error("mode table: " + row.first.toStdString() + " cannot be locked");
+        entries.append({w, row.first, row.second});
+    }
+    if (!m_modes.contains(mode))
+        m_order.append(mode);
+    m_modes.insert(mode, entries);
+}
+
+void ModeTable::enterMode(int mode)
+{
+    Q_ASSERT(m_modes.contains(mode));
+    m_current = mode;
+    const QList<Entry> entries = m_modes.value(mode);
+    for (const Entry &e : entries) {
+        if (e.control && comesOn(e.state))
+            apply(e.control, e.state);
+    }
+    for (const Entry &e : entries) {
+        if (e.control && !comesOn(e.state))
+            apply(e.control, e.state);
+    }
+}
+
+QStringList ModeTable::mismatches() const
+{
+    QStringList out;
+    for (const Entry &e : m_modes.value(m_current)) {
+        if (!e.control) {
+            out << e.name + QStringLiteral(": gone");
+            continue;
+        }
+        const QWidget *w = e.control;
+        auto differs = [&](const char *what, signed char table, bool widget) {
+            if (table >= 0 && (table == 1) != widget)
+                out << QStringLiteral("%1: %2 is %3, the table says %4")
+                           .arg(e.name, QLatin1String(what), widget ? u"true" : u"false",
+                                table == 1 ? u"true" : u"false");
+        };
+        differs("enabled", e.state.enabled, w->isEnabled());
+        differs("visible", e.state.visible, !w->isHidden());
+        differs("locked", e.state.locked, w->property("locked").toBool());
+    }
+    return out;
+}
+
+} // namespace wardlyn::shell

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+class QWidget;
+
+namespace wardlyn::shell {
+
+// What a mode does to one control: any of enabled or disabled, shown or
+// hidden, locked (shows its text and takes the focus but refuses changes) or
+// unlocked. What a state leaves out, the mode leaves as it is. Combine with
+// |, e.g. `Off | Hidden`; the right-hand side wins where both say something.
+struct State
+{
+    // 1 yes, 0 no, -1 left as it is.
+    signed char enabled = -1;
+    signed char visible = -1;
+    signed char locked = -1;
+};
+inline constexpr State On{1, -1, -1};  // enabled
+inline constexpr State Off{0, -1, -1}; // disabled
+inline constexpr State Shown{-1, 1, -1};
+inline constexpr State Hidden{-1, 0, -1};
+inline constexpr State Locked{-1, -1, 1}; // fields only
+inline constexpr State Unlocked{-1, -1, 0};
+constexpr State operator|(State a, State b)
+{
+    return {b.enabled >= 0 ? b.enabled : a.enabled, b.visible >= 0 ? b.visible : a.visible,
+            b.locked >= 0 ? b.locked : a.locked};
+}
+
+// The modes of a screen as data: for each mode, the state of each control it
+// names (by objectName). Controls a mode does not name, and what a state
+// leaves out, keep as they are. Locked and Unlocked need a field with a
+// `locked` property (the toolkit's fields).
+//
+//   using shell::On, shell::Off, shell::Locked, shell::Unlocked;
+//   enum class Mode { Browsing, Editing };
+//   m_modes = new shell::ModeTable(this);
+//   m_modes->add(Mode::Browsing, {{"Command2", On}, {"Command3", Off}, {"Text3", Locked}});
+//   m_modes->add(Mode::Editing, {{"Command2", Off}, {"Command3", On}, {"Text3", Unlocked}});
+//   m_modes->enter(Mode::Browsing);
+//
+// Names are looked up when a mode is added: a name with no control under the
+// screen, or Locked on a control without a locked state, throws
+// std::logic_error (a fault of the screen's code, found the first time it is
+// built). The table is a child of the screen, so tests find it with
+// ModeTable::of(screen) and compare it with the widgets (mismatches()).
+class ModeTable : public QObject
+{
+    Q_OBJECT
+public:
+    using Row = std::pair<QString, State>;
+
+    explicit ModeTable(QWidget *screen);
+
+    // Declares a mode (again: replaces it). Rows may be built up, e.g.
+    // `add(Mode::Adding, editing + QList<Row>{{"Text5", On}})`.
+    template <class M> void add(M mode, const QList<Row> &rows)
+    {
+        addMode(static_cast<int>(mode), rows);
+    }
+    // Sets every control the mode names. Controls that come on (enabled or
+    // shown) go first, so a button that goes off while it has the focus
+    // hands it to one that is on.
+    template <class M> void enter(M mode) { enterMode(static_cast<int>(mode)); }
+    template <class M> bool in(M mode) const { return m_current == static_cast<int>(mode); }
+
+    // The mode last entered, -1 before the first.
+    int current() const { return m_current; }
+    QList<int> modes() const { return m_order; }
+    // For each control the current mode names whose widget is not in the
+    // state the table gives, a line saying what differs. Empty when the
+    // widgets follow the table.
+    QStringList mismatches() const;
+
+    // The table of a screen, or nullptr when it has none.
+    static ModeTable *of(const QWidget *screen);
+
+private:
+    struct Entry
+    {
+        QPointer<QWidget> control;
+        QString name;
+        State state;
+    };
+    void addMode(int mode, const QList<Row> &rows);
+    void enterMode(int mode);
+
+    QWidget *m_screen;
+    QHash<int, QList<Entry>> m_modes;
+    QList<int> m_order;
+    int m_current = -1;
+};
+
+} // namespace wardlyn::shell

@@ -1,0 +1,371 @@
+// The toolkit's table-driven parts: mode tables, form rows, the list field,
+// binding by the USER property, the required-fields check, finding controls
+// by name and showing a screen through a pointer.
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/form.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+#include "shell/toolkit/screen.h"
+
+#include "../../support/tempdatabase.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <stdexcept>
+
+using namespace wardlyn;
+using namespace wardlyn::shell;
+
+namespace {
+
+// A screen base class that shows itself without knowing its own class.
+class SelfShowing : public Screen
+{
+    Q_OBJECT
+public:
+    using Screen::Screen;
+    void handOver() { host().show(this); }
+};
+
+class Derived : public SelfShowing
+{
+    Q_OBJECT
+public:
+    using SelfShowing::SelfShowing;
+};
+
+void wheel(QWidget *w, int steps)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TablesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> t;
+
+private Q_SLOTS:
+    void init() { t = std::make_unique<test::TempDatabase>(); }
+    void cleanup() { t.reset(); }
+
+    void modeTableSetsEveryNamedControl()
+    {
+        enum class Mode { Browsing, Editing };
+        QWidget screen;
+        auto *add = named(new QPushButton(&screen), QStringLiteral("Command1"));
+        auto *save = named(new QPushButton(&screen), QStringLiteral("Command2"));
+        auto *name = named(new TextField(&screen), QStringLiteral("Text1"));
+        auto *combo = named(new ComboField(&screen), QStringLiteral("Combo1"));
+        auto *modes = new ModeTable(&screen);
+        modes->add(Mode::Browsing, {{"Command1", On | Shown},
+                                    {"Command2", Off},
+                                    {"Text1", Locked},
+                                    {"Combo1", Off | Hidden}});
+        modes->add(Mode::Editing, {{"Command1", Off}, {"Command2", On}, {"Text1", Unlocked}});
+        QCOMPARE(ModeTable::of(&screen), modes);
+        QCOMPARE(modes->current(), -1);
+
+        modes->enter(Mode::Browsing);
+        QVERIFY(modes->in(Mode::Browsing));
+        QVERIFY(add->isEnabled());
+        QVERIFY(!save->isEnabled());
+        QVERIFY(name->isLocked() && name->isEnabled());
+        QVERIFY(combo->isHidden() && !combo->isEnabled());
+        QVERIFY2(modes->mismatches().isEmpty(), qPrintable(modes->mismatches().join('\n')));
+
+        modes->enter(Mode::Editing);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(save->isEnabled());
+        QVERIFY(!name->isLocked());
+        // A control the mode does not name keeps its state, and so does
+        // what a state leaves out.
+        QVERIFY(combo->isHidden());
+        save->setVisible(false);
+        modes->enter(Mode::Editing);
+        QVERIFY(save->isHidden());
+        QVERIFY(name->isEnabled());
+        save->setVisible(true);
+        QVERIFY(modes->mismatches().isEmpty());
+        QCOMPARE(modes->modes(), (QList<int>{int(Mode::Browsing), int(Mode::Editing)}));
+
+        // A widget set behind the table's back is reported.
+        name->setLocked(true);
+        add->setEnabled(true);
+        const QStringList off = modes->mismatches();
+        QCOMPARE(off.size(), 2);
+        QVERIFY(off.at(0).startsWith(QStringLiteral("Command1: enabled")));
+        QVERIFY(off.at(1).startsWith(QStringLiteral("Text1: locked")));
+    }
+
+    void statesCombine()
+    {
+        const State s = Off | Hidden | Locked;
+        QCOMPARE(int(s.enabled), 0);
+        QCOMPARE(int(s.visible), 0);
+        QCOMPARE(int(s.locked), 1);
+        const State t = Off | On;
+        QCOMPARE(int(t.enabled), 1);
+        QCOMPARE(int(t.visible), -1);
+    }
+
+    void modeTableRefusesWhatTheScreenLacks()
+    {
+        QWidget screen;
+        named(new QPushButton(&screen), QStringLiteral("Command1"));
+        ModeTable modes(&screen);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, modes.add(0, {{"Command9", On}}));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, modes.add(0, {{"Command1", Locked}}));
+    }
+
+    void formRowsNameLabelBindFilterAndOrder()
+    {
+        t->insert(QStringLiteral("Contact"),
+                  {{QStringLiteral("NAME"), QStringLiteral("Apollo")},
+                   {QStringLiteral("PHONE NUMBER"), QStringLiteral("12")},
+                   {QStringLiteral("CATAGORY"), QStringLiteral("HOSPITALS")}});
+        QWidget screen;
+        auto *data = new DataControl(t->db(), QStringLiteral("Contact"), &screen);
+        Form form(&screen, data);
+        auto *name = form.row<TextField>({"NAME", "Text1", "NAME", Keys::Name, "Label3"});
+        auto *category = form.row<ComboField>({"CATAGORY", "Combo1", "CATAGORY"});
+        auto *phone = form.row<TextField>(
+            {.label = "PHONE NO", .name = "Text3", .column = "PHONE NUMBER", .keys = Keys::Digits});
+        auto *free = form.row<TextField>({.label = {}, .name = "Text9"});
+        auto *layout = new QVBoxLayout(&screen);
+        layout->addLayout(form.layout());
+        data->refresh();
+
+        QCOMPARE(name->objectName(), QStringLiteral("Text1"));
+        QCOMPARE(control<TextField>(screen, "Text3"), phone);
+        QCOMPARE(form.label(name)->text(), QStringLiteral("NAME"));
+        QCOMPARE(form.label(name)->objectName(), QStringLiteral("Label3"));
+        QCOMPARE(form.label(name)->buddy(), name);
+        QCOMPARE(form.label(phone)->text(), QStringLiteral("PHONE NO"));
+        QCOMPARE(form.label(free), nullptr);
+        QCOMPARE(form.layout()->itemAtPosition(1, 0)->widget(), form.label(category));
+        QCOMPARE(form.layout()->itemAtPosition(1, 1)->widget(), category);
+        QCOMPARE(form.nextLine(), 4);
+
+        QCOMPARE(name->text(), QStringLiteral("Apollo"));
+        QCOMPARE(category->text(), QStringLiteral("HOSPITALS"));
+        QCOMPARE(phone->text(), QStringLiteral("12"));
+
+        phone->clear();
+        QTest::keyClicks(phone, QStringLiteral("4a5"));
+        QCOMPARE(phone->text(), QStringLiteral("45"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Lo1tus"));
+        QCOMPARE(name->text(), QStringLiteral("Lotus"));
+
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        name->setFocus();
+        for (QWidget *next : std::initializer_list<QWidget *>{category, phone, free}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void listFieldClicksOncePerChoice()
+    {
+        ListField list;
+        list.resize(200, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy clicked(&list, &ListField::clicked);
+        list.setItems({QStringLiteral("Apollo"), QStringLiteral("Lotus"), QStringLiteral("Nile")});
+        QCOMPARE(clicked.size(), 0);
+        QVERIFY(list.text().isEmpty());
+
+        auto clickRow = [&](int row) {
+            const QRect r = list.visualItemRect(list.item(row));
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, r.center());
+        };
+        clickRow(1);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(list.text(), QStringLiteral("Lotus"));
+        // Again on the same row: a choice of its own.
+        clickRow(1);
+        QCOMPARE(clicked.size(), 2);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(clicked.size(), 3);
+        QCOMPARE(list.text(), QStringLiteral("Nile"));
+
+        // Filled anew, nothing is chosen and nothing fired.
+        list.setItems({QStringLiteral("Apollo")});
+        QCOMPARE(clicked.size(), 3);
+        QVERIFY(list.text().isEmpty());
+
+        list.setLocked(true);
+        clickRow(0);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(clicked.size(), 3);
+        QVERIFY(list.text().isEmpty());
+    }
+
+    void bindingUsesTheUserProperty()
+    {
+        t->insert(QStringLiteral("Contact"),
+                  {{QStringLiteral("NAME"), QStringLiteral("Apollo")},
+                   {QStringLiteral("ADDRESS"), QStringLiteral("Ring Road")}});
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        MemoField address;
+        QLineEdit plain;
+        data.bind(&address, QStringLiteral("ADDRESS"));
+        data.bind(&plain, QStringLiteral("NAME"));
+        data.refresh();
+        QCOMPARE(address.text(), QStringLiteral("Ring Road"));
+        QCOMPARE(plain.text(), QStringLiteral("Apollo"));
+        QVERIFY(!data.boundChanged());
+        address.setText(QStringLiteral("Lake Road"));
+        QVERIFY(data.isChanged(&address));
+        QVERIFY(!data.isChanged(&plain));
+    }
+
+    void bindingAnUnknownKindIsAnError()
+    {
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        QLabel label;
+        ListField list; // its text can be read, not set
+        TextField name;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, data.bind(&label, QStringLiteral("NAME")));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, data.bind(&list, QStringLiteral("NAME")));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, data.bind(&name, QStringLiteral("NOSUCH")));
+    }
+
+    void anyEmpty_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<bool>("empty");
+        QTest::addRow("all filled") << "a"
+                                    << "b"
+                                    << "c" << false;
+        QTest::addRow("blanks count as filled") << " "
+                                                << "  "
+                                                << " " << false;
+        QTest::addRow("text empty") << ""
+                                    << "b"
+                                    << "c" << true;
+        QTest::addRow("memo empty") << "a"
+                                    << ""
+                                    << "c" << true;
+        QTest::addRow("combo empty") << "a"
+                                     << "b"
+                                     << "" << true;
+    }
+    void anyEmpty()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, memo);
+        QFETCH(QString, combo);
+        QFETCH(bool, empty);
+        TextField t1;
+        MemoField m1;
+        ComboField c1;
+        t1.setText(text);
+        m1.setText(memo);
+        c1.setText(combo);
+        QCOMPARE(shell::anyEmpty({&t1, &m1, &c1}), empty);
+    }
+
+    void anEmptyListReadsEmpty()
+    {
+        TextField filled;
+        filled.setText(QStringLiteral("x"));
+        ListField list;
+        list.setItems({QStringLiteral("Apollo")});
+        QVERIFY(shell::anyEmpty({&filled, &list}));
+        list.setCurrentRow(0);
+        QVERIFY(!shell::anyEmpty({&filled, &list}));
+    }
+
+    void controlFindsByNameAndKind()
+    {
+        QWidget screen;
+        auto *inner = new QWidget(&screen);
+        auto *text = named(new TextField(inner), QStringLiteral("Text3"));
+        QCOMPARE(control<TextField>(&screen, "Text3"), text);
+        QCOMPARE(control<QLineEdit>(screen, "Text3"), text);
+        QCOMPARE(control<ComboField>(&screen, "Text3"), nullptr);
+        QCOMPARE(control<TextField>(&screen, "Text4"), nullptr);
+        QCOMPARE(control<TextField>(nullptr, "Text3"), nullptr);
+    }
+
+    void aScreenShowsItselfThroughItsHost()
+    {
+        QMdiArea area;
+        ScreenHost host(t->db(), &area);
+        auto *screen = host.show<Derived>();
+        screen->hideScreen();
+        QVERIFY(!screen->isShown());
+        screen->handOver();
+        QVERIFY(screen->isShown());
+        QCOMPARE(area.activeSubWindow(), screen->subWindow());
+        QCOMPARE(host.existing<Derived>(), screen);
+    }
+
+    void refusedWriteIsToldWithItsReason()
+    {
+        ScriptedResponder responder;
+        tellRefusedWrite(QStringLiteral("The bed was changed meanwhile."));
+        QCOMPARE(responder.texts(),
+                 QStringList{"The record could not be saved: The bed was changed meanwhile."});
+    }
+
+    void lockedFieldsIgnoreTheWheel()
+    {
+        ComboField combo;
+        combo.addItems({QStringLiteral("TRUE"), QStringLiteral("FALSE")});
+        combo.setText(QStringLiteral("TRUE"));
+        combo.resize(120, 24);
+        // Unlocked, the wheel steps through the items.
+        wheel(&combo, 1);
+        QCOMPARE(combo.text(), QStringLiteral("FALSE"));
+        combo.setText(QStringLiteral("TRUE"));
+        combo.setCurrentIndex(0);
+        combo.setLocked(true);
+        wheel(&combo, 1);
+        wheel(&combo, -1);
+        QCOMPARE(combo.text(), QStringLiteral("TRUE"));
+
+        TextField text;
+        text.setText(QStringLiteral("TRUE"));
+        text.setLocked(true);
+        wheel(&text, 1);
+        QCOMPARE(text.text(), QStringLiteral("TRUE"));
+
+        MemoField memo;
+        memo.setText(QStringLiteral("TRUE"));
+        memo.setLocked(true);
+        wheel(&memo, 1);
+        QCOMPARE(memo.text(), QStringLiteral("TRUE"));
+
+        ListField list;
+        list.setItems({QStringLiteral("TRUE"), QStringLiteral("FALSE")});
+        list.setCurrentRow(0);
+        list.setLocked(true);
+        wheel(list.viewport(), 1);
+        QCOMPARE(list.text(), QStringLiteral("TRUE"));
+    }
+};
+
+QTEST_MAIN(TablesTest)
+#include "tst_tables.moc"
