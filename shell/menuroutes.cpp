@@ -2,6 +2,8 @@
 
 #include "beds/availability.h"
 #include "contacts/contact.h"
+#include "records/reportlayout.h"
+#include "records/reportwindow.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
 #include "shell/toolkit/screen.h"
@@ -16,6 +18,15 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
+    // The reports open in windows of their own beside the main window.
+    const auto report = [&record](const records::ReportLayout &layout) {
+        return [&record, &layout](ScreenHost &h) {
+            records::ReportWindow::showReport(h.database(), layout, &record);
+        };
+    };
+    record.route(QStringLiteral("Report1"), report(records::dataReport1()));
+    record.route(QStringLiteral("Report2"), report(records::dataReport2()));
+    record.route(QStringLiteral("ptransaction"), report(records::dataReport3()));
 }
 
 } // namespace wardlyn::shell
