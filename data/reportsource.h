@@ -8,6 +8,10 @@
 #include <QVector>
 
 #include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace wardlyn::data {
 
@@ -58,6 +62,17 @@ public:
             &parent);
     }
 
+    // The first `limit` parent rows in stored order with their numbers of
+    // children, from a grouped count of their children alone: what the first
+    // pages need while the counting pass is still on its way. Call after
+    // beginCount(); the counts are those the pass gives.
+    struct ParentCount
+    {
+        qint64 key;
+        int children;
+    };
+    QVector<ParentCount> firstParents(int limit);
+
     // --- page reading
     // The parent rows with keys in [first, last] (as counted) that still
     // exist, each as its key followed by the parent columns.
@@ -72,6 +87,9 @@ private:
     using Sink = void (*)(void *, qint64, int);
     Step stepCount(int rows, Sink sink, void *context);
     bool fail(const QSqlQuery &q);
+    bool failWalk();
+    bool startWalk(const QString &sql, qint64 bound);
+    void endWalk();
     QSqlQuery &prepare(std::optional<QSqlQuery> &q, const QString &sql);
 
     Database &m_db;
@@ -89,9 +107,20 @@ private:
     qint64 m_childTotal = 0;
     qint64 m_done = 0;
     enum class Stage { Idle, Children, Parents, Finished } m_stage = Stage::Idle;
-    QHash<QString, int> m_counts; // folded relate value -> children, while counting
+    // Children per relate value while counting. IDs in plain decimal digits
+    // (all of them, as the desk numbers patients) index a table; any other
+    // value is looked up by its folded text.
+    void storeCount(const unsigned char *text, int size, int children);
+    int countOf(const unsigned char *text, int size) const;
+    std::vector<int> m_countsByNumber;
+    QHash<QByteArray, int> m_countsByText;
 
-    std::optional<QSqlQuery> m_walk; // the running statement of the pass
+    // The running statement of the pass. It steps through up to a million
+    // rows, so it runs on the connection's SQLite handle itself, reading
+    // each value where it lies instead of converting every row as Qt's
+    // driver does.
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_walk = nullptr;
     std::optional<QSqlQuery> m_parentQuery;
     std::optional<QSqlQuery> m_childQuery;
 };

@@ -69,8 +69,21 @@ bool Report::begin()
         m_state = State::Failed;
         return false;
     }
-    m_keys.reserve(size_t(std::max<qint64>(0, m_source->countWork())));
     m_state = State::Counting;
+    // Enough parents for the first few pages of any of the layouts.
+    constexpr int kHeadParents = 64;
+    m_head = std::make_unique<Paginator>(m_layout, kPaperHeight - 2 * kReportMargin);
+    for (const auto &p : m_source->firstParents(kHeadParents)) {
+        m_headKeys.push_back(p.key);
+        m_head->addParent(p.children);
+    }
+    if (!m_source->isValid()) {
+        m_state = State::Failed;
+        return false;
+    }
+    // Fewer parents than asked: they are the whole file.
+    if (m_headKeys.size() < size_t(kHeadParents))
+        m_head->finish();
     return true;
 }
 
@@ -87,6 +100,8 @@ Report::State Report::step(int rows)
     } else if (s == data::ReportSource::Step::Done) {
         m_paginator.finish();
         m_keys.shrink_to_fit();
+        m_head.reset();
+        m_headKeys = {};
         m_state = State::Complete;
     }
     return m_state;
@@ -114,16 +129,31 @@ double Report::progress() const
 
 int Report::pageCount() const
 {
-    return m_state == State::Failed ? 0 : m_paginator.completePages();
+    if (m_state == State::Failed)
+        return 0;
+    const int head = m_head ? m_head->completePages() : 0;
+    return std::max(head, m_paginator.completePages());
+}
+
+const Paginator &Report::pagination(int page, const std::vector<qint64> **keys) const
+{
+    if (m_head && page >= m_paginator.completePages()) {
+        *keys = &m_headKeys;
+        return *m_head;
+    }
+    *keys = &m_keys;
+    return m_paginator;
 }
 
 PageContent Report::page(int index)
 {
     PageContent content;
     content.page = index;
-    const std::vector<PlacedBand> bands = m_paginator.layoutPage(index);
+    const std::vector<qint64> *keyList = nullptr;
+    const std::vector<PlacedBand> bands = pagination(index, &keyList).layoutPage(index);
     if (bands.empty())
         return content;
+    const std::vector<qint64> &keys = *keyList;
 
     // The parent rows of the page, by key, and the range of children each shows.
     int first = -1;
@@ -142,13 +172,13 @@ PageContent Report::page(int index)
         parents.resize(size_t(n));
         children.resize(size_t(n));
         childFrom.assign(size_t(n), -1);
-        const auto rows = m_source->parentRows(m_keys[size_t(first)], m_keys[size_t(last)]);
+        const auto rows = m_source->parentRows(keys[size_t(first)], keys[size_t(last)]);
         int i = 0;
         for (const QVector<QVariant> &row : rows) {
             const qint64 key = row.value(0).toLongLong();
-            while (i < n && m_keys[size_t(first + i)] < key)
+            while (i < n && keys[size_t(first + i)] < key)
                 ++i;
-            if (i < n && m_keys[size_t(first + i)] == key)
+            if (i < n && keys[size_t(first + i)] == key)
                 parents[size_t(i)] = row;
         }
         std::vector<int> childTo(size_t(n), -1);

@@ -85,8 +85,16 @@ public:
 private:
     const ReportLayout &m_layout;
     std::unique_ptr<data::ReportSource> m_source;
+    // Which pagination a page is laid out from, and its parents' keys.
+    const Paginator &pagination(int page, const std::vector<qint64> **keys) const;
+
     Paginator m_paginator;
     std::vector<qint64> m_keys; // parent row keys in stored order
+    // The first pages, ready at once from the first parents' counts while
+    // the whole file is still being counted; the same pages the full count
+    // gives.
+    std::unique_ptr<Paginator> m_head;
+    std::vector<qint64> m_headKeys;
     State m_state = State::Counting;
     QStringList m_parentColumns;
     QStringList m_childColumns;

@@ -239,6 +239,8 @@ void ReportWindow::reload()
     }
     m_work = Work::Counting;
     m_workLabel->setText(QStringLiteral("Counting pages"));
+    if (m_report->pageCount() > 0)
+        showPage(); // the first pages are known before the whole file is counted
     updateControls();
     m_timer->start();
 }

@@ -374,6 +374,31 @@ private Q_SLOTS:
         QCOMPARE(shownIds, ids);
     }
 
+    void firstPagesBeforeTheWholeCount()
+    {
+        // Pages shown while the file is still being counted are the pages
+        // the whole count gives.
+        test::TempDatabase t;
+        for (int p = 1; p <= 90; ++p)
+            admit(t, QString::number(p), QStringLiteral("P%1").arg(p));
+        for (int p = 1; p <= 90; ++p) {
+            for (int k = 0; k < p % 7; ++k)
+                addTest(t, QString::number(p), QStringLiteral("T%1-%2").arg(p).arg(k));
+        }
+        Report r(t.db(), dataReport2());
+        QVERIFY(r.begin());
+        QCOMPARE(r.state(), Report::State::Counting);
+        const int early = r.pageCount();
+        QVERIFY(early > 3);
+        QList<QStringList> before;
+        for (int p = 0; p < early; ++p)
+            before << shownTexts(r.page(p));
+        QCOMPARE(r.run(), Report::State::Complete);
+        QVERIFY(r.pageCount() > early);
+        for (int p = 0; p < early; ++p)
+            QCOMPARE(shownTexts(r.page(p)), before[p]);
+    }
+
     void pagesKeepTheFileAsCounted()
     {
         // Rows written after counting began join the next report only.
