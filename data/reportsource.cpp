@@ -152,13 +152,13 @@ bool ReportSource::failWalk()
     return false;
 }
 
-bool ReportSource::startWalk(const QString &sql, qint64 bound)
+bool ReportSource::startWalk(const QString &sql, std::optional<qint64> bound)
 {
     endWalk();
     m_handle = sqliteHandle(m_db.connection());
     if (!m_handle ||
         sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &m_walk, nullptr) != SQLITE_OK ||
-        sqlite3_bind_int64(m_walk, 1, bound) != SQLITE_OK)
+        (bound && sqlite3_bind_int64(m_walk, 1, *bound) != SQLITE_OK))
         return failWalk();
     return true;
 }
@@ -188,33 +188,39 @@ bool ReportSource::beginCount()
     m_countsByText.clear();
     m_done = 0;
     m_childUpper = m_childTotal = 0;
-    auto bounds = [this](const Table &t, qint64 *upper, qint64 *total) {
-        QSqlQuery q(m_db.connection());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT MAX(rowid), COUNT(*) FROM %1").arg(tableName(t))) ||
-            !q.next())
-            return fail(q);
-        *upper = q.value(0).toLongLong();
-        *total = q.value(1).toLongLong();
-        return true;
-    };
-    if (!bounds(*m_parent, &m_parentUpper, &m_parentTotal))
+    // The rows of a table end at its largest key; as rows are not deleted,
+    // it also tells how many there are, for the progress shown.
+    if (!largestKey(*m_parent, &m_parentUpper))
         return false;
-    if (m_child && !bounds(*m_child, &m_childUpper, &m_childTotal))
+    m_parentTotal = m_parentUpper;
+    if (m_child && !largestKey(*m_child, &m_childUpper))
         return false;
+    m_childTotal = m_childUpper;
 
     if (m_child) {
-        // "+rowid" keeps the bound from steering the plan away from the
-        // relate column's index, which hands the groups over in one pass.
+        // The whole index of the relate column, group by group, in one pass.
+        // A statement reads one state of the file from its first step to
+        // its last, and rows are added with ever larger keys, so the largest
+        // key taken when it ends bounds every row it counted; the page
+        // reads keep to that bound (see stepCount).
         m_stage = Stage::Children;
-        return startWalk(QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE +rowid <= ? GROUP BY %1")
-                             .arg(quoted(m_relate), tableName(*m_child)),
-                         m_childUpper);
+        return startWalk(QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1")
+                             .arg(quoted(m_relate), tableName(*m_child)));
     }
     m_stage = Stage::Parents;
     return startWalk(QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= ? ORDER BY rowid")
                          .arg(tableName(*m_parent)),
                      m_parentUpper);
+}
+
+bool ReportSource::largestKey(const Table &table, qint64 *key)
+{
+    QSqlQuery q(m_db.connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(tableName(table))) || !q.next())
+        return fail(q);
+    *key = q.value(0).toLongLong();
+    return true;
 }
 
 ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
@@ -227,6 +233,9 @@ ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
         const int rc = sqlite3_step(m_walk);
         if (rc == SQLITE_DONE && m_stage == Stage::Children) {
             m_stage = Stage::Parents;
+            endWalk();
+            if (!largestKey(*m_child, &m_childUpper))
+                return Step::Failed;
             if (!startWalk(
                     QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid <= ? ORDER BY rowid")
                         .arg(quoted(m_relate), tableName(*m_parent)),

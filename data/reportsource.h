@@ -27,9 +27,8 @@ struct Table;
 // child table and one walk of the parent table's keys; it runs in steps so
 // a caller can keep a window responsive and stop it. Afterwards the rows of
 // one page are read by key and by position among a parent's children. Both
-// are bounded by the largest keys that existed when counting began, so rows
-// added later by anyone join only a new source, and the pages stay as they
-// were counted.
+// are bounded by the largest keys of the rows counted, so rows added later by
+// anyone join only a new source, and the pages stay as they were counted.
 class ReportSource
 {
 public:
@@ -88,7 +87,8 @@ private:
     Step stepCount(int rows, Sink sink, void *context);
     bool fail(const QSqlQuery &q);
     bool failWalk();
-    bool startWalk(const QString &sql, qint64 bound);
+    bool startWalk(const QString &sql, std::optional<qint64> bound = {});
+    bool largestKey(const Table &table, qint64 *key);
     void endWalk();
     QSqlQuery &prepare(std::optional<QSqlQuery> &q, const QString &sql);
 
