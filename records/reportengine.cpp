@@ -5,6 +5,7 @@
 #include "data/textnumbers.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -41,6 +42,30 @@ QVector<bool> datesOf(const char *table, const QStringList &columns)
     return dates;
 }
 
+// Faces with the widths of Arial, for machines that do not have it: the
+// layouts' captions were fitted to those widths.
+void substituteArial()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QString::fromLatin1(kReportFamily), arialLikeFaces());
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+// Marks the places where words run together ("AdmissionDate:") as places a
+// line may break, with a zero-width space.
+QString joinedWordsBroken(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (i > 0 && caption[i].isUpper() && caption[i - 1].isLower())
+            out += QChar(0x200B);
+        out += caption[i];
+    }
+    return out;
+}
+
 QString shown(const QVariant &value, bool date)
 {
     const QString text = value.toString();
@@ -48,6 +73,13 @@ QString shown(const QVariant &value, bool date)
 }
 
 } // namespace
+
+QStringList arialLikeFaces()
+{
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("Nimbus Sans"),     QStringLiteral("Nimbus Sans L"),
+            QStringLiteral("Helvetica"),       QStringLiteral("FreeSans")};
+}
 
 Report::Report(data::Database &database, const ReportLayout &layout)
     : m_layout(layout), m_paginator(layout, kPaperHeight - 2 * kReportMargin),
@@ -235,6 +267,7 @@ void Report::paint(QPainter &painter, const PageContent &content, double scale,
     // Point sizes as the device sees them: at scale dpi/1440 a point is a point.
     const double points = scale * 1440.0 / dpi;
     QHash<const ReportControl *, QFont> fonts;
+    substituteArial();
     painter.save();
     painter.setPen(Qt::black);
     for (const PageText &t : content.texts) {
@@ -251,13 +284,24 @@ void Report::paint(QPainter &painter, const PageContent &content, double scale,
         painter.setFont(*it);
         const QRectF r(origin.x() + t.rect.x() * scale, origin.y() + t.rect.y() * scale,
                        t.rect.width() * scale, t.rect.height() * scale);
-        // One line each. A label is a fixed caption: it stands whole, a little
-        // past its box where the type is wider than the box. A field is
-        // clipped to its box, so a long value never runs into its neighbours.
-        const int flags = t.control->kind == ControlKind::Label
-                              ? Qt::TextSingleLine | Qt::TextDontClip
-                              : Qt::TextSingleLine;
-        painter.drawText(r, int(t.control->alignment | Qt::AlignTop) | flags, t.text);
+        // A field shows one line, clipped to its box, so a long value never
+        // runs into its neighbours. A label is a fixed caption and stands
+        // whole: in a box of two lines a caption too wide for one breaks
+        // where its words join ("Admission|Date:"); otherwise it stands on
+        // one line, a little past a box narrower than its type.
+        int flags = Qt::TextSingleLine;
+        QString text = t.text;
+        if (t.control->kind == ControlKind::Label) {
+            flags = Qt::TextSingleLine | Qt::TextDontClip;
+            const QFontMetricsF metrics(*it, painter.device());
+            // Arial's line is 1.15 of its size; a point is 20 twips.
+            if (t.rect.height() >= 2 * 1.15 * 20 * t.control->pointSize &&
+                metrics.horizontalAdvance(text) > r.width()) {
+                text = joinedWordsBroken(text);
+                flags = Qt::TextWordWrap | Qt::TextDontClip;
+            }
+        }
+        painter.drawText(r, int(t.control->alignment | Qt::AlignTop) | flags, text);
     }
     painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -35,6 +36,10 @@ struct PageContent
     int page = -1;
     std::vector<PageText> texts;
 };
+
+// The installed faces that stand in for Arial where it is missing, closest
+// first: they have its widths.
+QStringList arialLikeFaces();
 
 // A report over the database in two phases. Counting works out where each
 // page starts from row counts alone, in steps (see step()); a page is then

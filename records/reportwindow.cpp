@@ -77,7 +77,7 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Dark));
         const QSizeF paper = Report::paperSize() * m_scale;
         const QRectF sheet(kGap, kGap, paper.width(), paper.height());
-        p.fillRect(sheet.translated(3, 3), Qt::black);
+        p.fillRect(sheet.translated(2, 2), Qt::darkGray);
         p.fillRect(sheet, Qt::white);
         if (m_content.page >= 0)
             Report::paint(p, m_content, m_scale, sheet.topLeft());
@@ -168,6 +168,7 @@ void ReportWindow::createControls()
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->installEventFilter(this);
 }
 
 void ReportWindow::layOut()
@@ -402,11 +403,13 @@ void ReportWindow::stepZoom(int direction)
     setZoom(Zoom::Percent, chosen);
 }
 
-void ReportWindow::resizeEvent(QResizeEvent *event)
+bool ReportWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (m_zoom != Zoom::Percent)
+    // A fitted page follows the room the page area has.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoom != Zoom::Percent)
         m_view->show(m_view->content(), scale());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportWindow::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 #include "../support/tempdatabase.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -477,14 +478,23 @@ private Q_SLOTS:
         int checked = 0;
         for (const PageText &x : page.texts) {
             const QString name = QLatin1String(x.control->name);
-            QCOMPARE(drawn.value(&x).remove(QLatin1Char(' ')),
+            QCOMPARE(drawn.value(&x).remove(QLatin1Char(' ')).remove(QChar(0x200B)),
                      QString(x.text).remove(QLatin1Char(' ')));
             if (x.text.isEmpty())
                 continue;
             const QFont font = fonts.value(&x);
             QCOMPARE(font.bold(), x.control->bold);
             QCOMPARE(font.pointSizeF(), x.control->pointSize);
-            QVERIFY2(!QFontInfo(font).family().isEmpty(), qPrintable(name));
+            // Arial, or a face of its widths where one is installed.
+            const QStringList faces = QStringList{QStringLiteral("Arial")} + arialLikeFaces();
+            const QStringList installed = QFontDatabase::families();
+            const bool anyInstalled =
+                std::any_of(faces.begin(), faces.end(),
+                            [&](const QString &f) { return installed.contains(f); });
+            if (anyInstalled)
+                QVERIFY2(
+                    faces.contains(QFontInfo(font).family().section(QLatin1String(" ["), 0, 0)),
+                    qPrintable(name + QLatin1Char(' ') + QFontInfo(font).family()));
             ++checked;
         }
         QVERIFY(checked >= 3);
