@@ -454,6 +454,8 @@ private Q_SLOTS:
         QHash<const PageText *, QString> drawn;
         QHash<const PageText *, QFont> fonts;
         for (const TextRecorder::Item &item : device.items()) {
+            if (QString(item.text).remove(QChar(0x200B)).trimmed().isEmpty())
+                continue; // a line break's mark
             const QFontMetricsF metrics(item.font, &device);
             const double start = item.position.x();
             const double middle = start + metrics.horizontalAdvance(item.text) / 2;
