@@ -318,6 +318,23 @@ QVector<ReportSource::ParentCount> ReportSource::firstParents(int limit)
     return parents;
 }
 
+QVector<QVector<QVariant>> ReportSource::readRows(QSqlQuery &q, int width)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!q.exec()) {
+        fail(q);
+        return rows;
+    }
+    while (q.next()) {
+        QVector<QVariant> row(width);
+        for (int i = 0; i < width; ++i)
+            row[i] = q.value(i);
+        rows << row;
+    }
+    q.finish();
+    return rows;
+}
+
 QVector<QVector<QVariant>> ReportSource::parentRows(qint64 first, qint64 last)
 {
     QVector<QVector<QVariant>> rows;
@@ -329,19 +346,7 @@ QVector<QVector<QVariant>> ReportSource::parentRows(qint64 first, qint64 last)
             .arg(columnList(m_parentColumns), tableName(*m_parent)));
     q.bindValue(0, first);
     q.bindValue(1, last);
-    if (!q.exec()) {
-        fail(q);
-        return rows;
-    }
-    const int width = int(m_parentColumns.size()) + 1;
-    while (q.next()) {
-        QVector<QVariant> row(width);
-        for (int i = 0; i < width; ++i)
-            row[i] = q.value(i);
-        rows << row;
-    }
-    q.finish();
-    return rows;
+    return readRows(q, int(m_parentColumns.size()) + 1);
 }
 
 QVector<QVector<QVariant>> ReportSource::childRows(const QVariant &relate, int offset, int limit)
@@ -358,19 +363,7 @@ QVector<QVector<QVariant>> ReportSource::childRows(const QVariant &relate, int o
     q.bindValue(1, m_childUpper);
     q.bindValue(2, limit);
     q.bindValue(3, offset);
-    if (!q.exec()) {
-        fail(q);
-        return rows;
-    }
-    const int width = int(m_childColumns.size());
-    while (q.next()) {
-        QVector<QVariant> row(width);
-        for (int i = 0; i < width; ++i)
-            row[i] = q.value(i);
-        rows << row;
-    }
-    q.finish();
-    return rows;
+    return readRows(q, int(m_childColumns.size()));
 }
 
 } // namespace wardlyn::data

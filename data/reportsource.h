@@ -86,6 +86,8 @@ private:
     using Sink = void (*)(void *, qint64, int);
     Step stepCount(int rows, Sink sink, void *context);
     bool fail(const QSqlQuery &q);
+    // Runs a prepared statement and reads its rows of `width` columns.
+    QVector<QVector<QVariant>> readRows(QSqlQuery &q, int width);
     bool failWalk();
     bool startWalk(const QString &sql, std::optional<qint64> bound = {});
     bool largestKey(const Table &table, qint64 *key);

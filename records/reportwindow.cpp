@@ -118,9 +118,14 @@ ReportWindow *ReportWindow::showReport(data::Database &database, const ReportLay
         w = new ReportWindow(database, layout, owner);
         // Most of the screen's height, a page's width at a readable size.
         const QRect free = (owner ? owner->screen() : w->screen())->availableGeometry();
-        const QSize size(std::min(free.width() - 40, 920), std::min(free.height() - 60, 1000));
+        const QSize size(std::min(free.width() - 100, 920), std::min(free.height() - 100, 1000));
         w->resize(size);
-        w->move(free.center() - QPoint(size.width() / 2, size.height() / 2));
+        // Each report a little apart, so windows open together do not hide
+        // one another.
+        const auto all = reportLayouts();
+        const int n = int(std::find(all.begin(), all.end(), &layout) - all.begin());
+        w->move(free.center() - QPoint(size.width() / 2, size.height() / 2) +
+                QPoint(30 * n - 30, 30 * n - 30));
     }
     if (!w->isBusy() || w->m_work == Work::Counting)
         w->reload();

@@ -259,6 +259,21 @@ private Q_SLOTS:
         QCOMPARE(pdfPages(path), 3);
     }
 
+    void lastWhileCountingGoesThereOnceCounted()
+    {
+        admitPatients(100, 2); // more than the first pages need
+        triggerAction(QStringLiteral("Report2"));
+        auto *w = record()->findChild<ReportWindow *>(QStringLiteral("DataReport2"));
+        QVERIFY(w && w->isBusy());
+        QCOMPARE(w->currentPage(), 0);
+        QVERIFY(w->report().pageCount() > 0); // the first page is there at once
+        QVERIFY(pageLabel(w).endsWith(QStringLiteral("so far")));
+        QTest::mouseClick(control<QToolButton>(w, QStringLiteral("lastPage")), Qt::LeftButton);
+        waitForWork(w);
+        QCOMPARE(w->currentPage(), w->report().pageCount() - 1);
+        QVERIFY(shownTexts(w->report().page(w->currentPage())).contains(QStringLiteral("100")));
+    }
+
     void countingCanBeCancelled()
     {
         admitPatients(10, 1);
