@@ -142,32 +142,35 @@ void paginate(benchmark::State &state, Hospital *h, int report)
     state.counters["patients"] = h->admissions;
 }
 
-// The same reads by hand: the grouped count of the child table, then the
-// parent keys with their relate values, each count found by its folded ID.
-void paginateByHand(benchmark::State &state, Hospital *h, int stage)
+// The same counting through Qt's driver, as a hand-written pair: the
+// grouped count of the child table, then the parent keys with their relate
+// values, each count found by its folded ID in a hash, fed to the same
+// paginator.
+void paginateThroughQt(benchmark::State &state, Hospital *h)
 {
     for (auto _ : state) {
         QHash<QString, int> counts;
-        qint64 sum = 0;
+        std::vector<std::pair<qint64, int>> parents;
         {
             QSqlQuery q(h->db->connection());
             q.setForwardOnly(true);
             q.exec(QStringLiteral("SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" "
                                   "GROUP BY \"PatientID\""));
-            while (q.next()) {
-                if (stage > 0)
-                    counts.insert(q.value(0).toString().toCaseFolded(), q.value(1).toInt());
-            }
-        }
-        if (stage > 1) {
-            QSqlQuery q(h->db->connection());
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("SELECT rowid, \"PatientID\" FROM \"AInt\" ORDER BY rowid"));
             while (q.next())
-                sum += q.value(0).toLongLong() +
-                       counts.value(q.value(1).toString().toCaseFolded());
+                counts.insert(q.value(0).toString().toCaseFolded(), q.value(1).toInt());
         }
-        benchmark::DoNotOptimize(sum);
+        QSqlQuery q(h->db->connection());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT rowid, \"PatientID\" FROM \"AInt\" ORDER BY rowid"));
+        records::Paginator pages(records::dataReport2(),
+                                 records::Report::kPaperHeight - 2 * records::kReportMargin);
+        while (q.next()) {
+            const int children = counts.value(q.value(1).toString().toCaseFolded());
+            parents.emplace_back(q.value(0).toLongLong(), children);
+            pages.addParent(children);
+        }
+        pages.finish();
+        benchmark::DoNotOptimize(pages.pagesBegun());
     }
 }
 
@@ -290,13 +293,10 @@ void registerBenchmarks()
             const std::string name = std::string(reports[r]);
             benchmark::RegisterBenchmark((name + "_paginate" + size).c_str(), paginate, &h, r)
                 ->Unit(benchmark::kMillisecond);
-            if (r == 1) {
-                for (int stage = 0; stage < 3; ++stage)
-                    benchmark::RegisterBenchmark(
-                        (name + "_paginate_by_hand_" + std::to_string(stage) + size).c_str(),
-                        paginateByHand, &h, stage)
-                        ->Unit(benchmark::kMillisecond);
-            }
+            if (r == 1)
+                benchmark::RegisterBenchmark((name + "_paginate_through_qt" + size).c_str(),
+                                             paginateThroughQt, &h)
+                    ->Unit(benchmark::kMillisecond);
             for (int p = 0; p < 3; ++p)
                 benchmark::RegisterBenchmark((name + "_page_" + places[p] + size).c_str(),
                                              renderPage, &h, r, p)

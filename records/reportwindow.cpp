@@ -69,6 +69,7 @@ public:
         update();
     }
     const PageContent &content() const { return m_content; }
+    double scale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -150,6 +151,10 @@ void ReportWindow::createControls()
     m_last = toolButton(QStringLiteral(">|"), QStringLiteral("lastPage"),
                         QStringLiteral("Last page"), this);
     m_pageLabel = named(new QLabel(this), QStringLiteral("pageLabel"));
+    // Wide enough for any count, so a changing count never moves the bar.
+    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(
+                                     QStringLiteral("page 8888888 of 8888888 (counting stopped)")) +
+                                 8);
     m_zoomBox = named(new QComboBox(this), QStringLiteral("zoomBox"));
     m_zoomBox->addItem(QStringLiteral("Fit page"));
     m_zoomBox->addItem(QStringLiteral("Fit width"));
@@ -412,7 +417,7 @@ bool ReportWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A fitted page follows the room the page area has.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
-        m_zoom != Zoom::Percent)
+        m_zoom != Zoom::Percent && !qFuzzyCompare(scale(), m_view->scale()))
         m_view->show(m_view->content(), scale());
     return QWidget::eventFilter(watched, event);
 }
