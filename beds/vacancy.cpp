@@ -5,8 +5,10 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/form.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
 #include "shell/toolkit/twips.h"
 
 #include <QButtonGroup>
@@ -39,75 +41,90 @@ data::Condition vacant()
 Vacancy::Vacancy(shell::ScreenHost &host) : shell::Screen(host)
 {
     setObjectName(QStringLiteral("Vacancy"));
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
+}
 
-    auto *list = new QWidget(this);
-    auto *title = shell::look::title(QStringLiteral("List Of Vacant Beds"), list);
-    auto *stars = shell::look::asterisks(list);
-    MSFlexGrid1 = new shell::FlexGrid(list);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    Command2 = new QPushButton(QStringLiteral("Search"), list);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(QStringLiteral("End"), list);
-    Command3->setObjectName(QStringLiteral("Command3"));
+void Vacancy::createControls()
+{
+    using shell::button;
+    using shell::named;
+    m_list = new QWidget(this);
+    MSFlexGrid1 = named(new shell::FlexGrid(m_list), QStringLiteral("MSFlexGrid1"));
+    Command2 = button(QStringLiteral("Search"), QStringLiteral("Command2"), m_list);
+    Command3 = button(QStringLiteral("End"), QStringLiteral("Command3"), m_list);
+
+    m_panel = new QWidget(this);
+    Option2 =
+        named(new QRadioButton(QStringLiteral("By Gender"), m_panel), QStringLiteral("Option2"));
+    Option1 =
+        named(new QRadioButton(QStringLiteral("By Ward"), m_panel), QStringLiteral("Option1"));
+    Option3 = named(new QRadioButton(QStringLiteral("By Gender and Ward"), m_panel),
+                    QStringLiteral("Option3"));
+    m_options = new QButtonGroup(this);
+    m_options->setExclusive(true);
+    for (QRadioButton *o : {Option2, Option1, Option3})
+        m_options->addButton(o);
+    shell::Form form(m_panel);
+    Combo1 = form.row<shell::ComboField>({"Gender", "Combo1"});
+    Combo1->addItems(sectionWords());
+    Combo1->setText(QStringLiteral("Gender"));
+    Combo2 = form.row<shell::ComboField>({"Ward", "Combo2"});
+    Combo2->addItems(wardLetters());
+    Combo2->setText(QStringLiteral("Wards"));
+    m_combos = form.layout();
+    Command1 = button(QStringLiteral("Ok"), QStringLiteral("Command1"), m_panel);
+    Data1 = named(new shell::DataControl(database(), kTable, m_panel), QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Beds"));
+    MSFlexGrid1->bindTo(&Data1->recordset());
+}
+
+void Vacancy::layOut()
+{
     auto *commands = new QHBoxLayout;
     commands->addStretch();
     commands->addWidget(Command2);
     commands->addWidget(Command3);
     commands->addStretch();
-    auto *listLayout = new QVBoxLayout(list);
+    auto *listLayout = new QVBoxLayout(m_list);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(title);
-    listLayout->addWidget(stars);
+    listLayout->addWidget(shell::look::title(QStringLiteral("List Of Vacant Beds"), m_list));
+    listLayout->addWidget(shell::look::asterisks(m_list));
     listLayout->addWidget(MSFlexGrid1, 1);
     listLayout->addLayout(commands);
-    shell::placeTwips(list, kListArea);
+    shell::placeTwips(m_list, kListArea);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     shell::placeTwips(divider, kDividerArea);
 
-    auto *panel = new QWidget(this);
-    Option2 = new QRadioButton(QStringLiteral("By Gender"), panel);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option1 = new QRadioButton(QStringLiteral("By Ward"), panel);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option3 = new QRadioButton(QStringLiteral("By Gender and Ward"), panel);
-    Option3->setObjectName(QStringLiteral("Option3"));
-    m_options = new QButtonGroup(this);
-    m_options->setExclusive(true);
-    m_options->addButton(Option2);
-    m_options->addButton(Option1);
-    m_options->addButton(Option3);
-    Combo1 = new shell::ComboField(panel);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems(sectionWords());
-    Combo1->setText(QStringLiteral("Gender"));
-    Combo1->setVisible(false);
-    Combo2 = new shell::ComboField(panel);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->addItems(wardLetters());
-    Combo2->setText(QStringLiteral("Wards"));
-    Combo2->setVisible(false);
-    Command1 = new QPushButton(QStringLiteral("Ok"), panel);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Data1 = new shell::DataControl(database(), kTable, panel);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Beds"));
-    auto *panelLayout = new QVBoxLayout(panel);
+    auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     // At their own width, so that a click anywhere on an option chooses it.
-    panelLayout->addWidget(Option2, 0, Qt::AlignLeft);
-    panelLayout->addWidget(Option1, 0, Qt::AlignLeft);
-    panelLayout->addWidget(Option3, 0, Qt::AlignLeft);
-    panelLayout->addWidget(Combo1);
-    panelLayout->addWidget(Combo2);
+    for (QRadioButton *o : {Option2, Option1, Option3})
+        panelLayout->addWidget(o, 0, Qt::AlignLeft);
+    panelLayout->addLayout(m_combos);
     panelLayout->addWidget(Command1);
     panelLayout->addStretch();
     panelLayout->addWidget(Data1);
-    shell::placeTwips(panel, kPanelArea);
+    shell::placeTwips(m_panel, kPanelArea);
+}
 
-    MSFlexGrid1->bindTo(&Data1->recordset());
+void Vacancy::defineModes()
+{
+    using shell::Hidden, shell::Shown;
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Listing, {{"Combo1", Hidden}, {"Combo2", Hidden}});
+    m_modes->add(Mode::ByGender, {{"Combo1", Shown}, {"Combo2", Hidden}});
+    m_modes->add(Mode::ByWard, {{"Combo1", Hidden}, {"Combo2", Shown}});
+    m_modes->add(Mode::ByGenderAndWard, {{"Combo1", Shown}, {"Combo2", Shown}});
+    m_modes->enter(Mode::Listing);
+}
 
+void Vacancy::connectSignals()
+{
     connect(Command2, &QPushButton::clicked, this, &Vacancy::onSearchClicked);
     connect(Command3, &QPushButton::clicked, this, &Vacancy::onEndClicked);
     connect(Option2, &QRadioButton::clicked, this, &Vacancy::onByGenderClicked);
@@ -134,24 +151,21 @@ void Vacancy::onSearchClicked()
 void Vacancy::onByGenderClicked()
 {
     Combo1->setText(QString());
-    Combo1->setVisible(true);
-    Combo2->setVisible(false);
+    m_modes->enter(Mode::ByGender);
     Combo2->setText(QString());
     Combo1->setFocus();
 }
 
 void Vacancy::onByWardClicked()
 {
-    Combo2->setVisible(true);
-    Combo1->setVisible(false);
+    m_modes->enter(Mode::ByWard);
     Combo2->setText(QString());
     Combo2->setFocus();
 }
 
 void Vacancy::onByGenderAndWardClicked()
 {
-    Combo1->setVisible(true);
-    Combo2->setVisible(true);
+    m_modes->enter(Mode::ByGenderAndWard);
     Combo1->setText(QString());
     Combo2->setText(QString());
     Combo1->setFocus();
@@ -174,8 +188,7 @@ void Vacancy::onOkClicked()
             shell::tell(QStringLiteral("Either your entry is wrong or there is no Vacancy"));
     }
     setWidthTwips(7785);
-    Combo1->setVisible(false);
-    Combo2->setVisible(false);
+    m_modes->enter(Mode::Listing);
 }
 
 void Vacancy::onEndClicked()

@@ -3,6 +3,7 @@
 #include "shell/toolkit/screen.h"
 
 class QButtonGroup;
+class QGridLayout;
 class QPushButton;
 class QRadioButton;
 
@@ -10,6 +11,7 @@ namespace wardlyn::shell {
 class ComboField;
 class DataControl;
 class FlexGrid;
+class ModeTable;
 } // namespace wardlyn::shell
 
 namespace wardlyn::beds {
@@ -21,19 +23,6 @@ class Vacancy : public shell::Screen
     Q_OBJECT
 public:
     explicit Vacancy(shell::ScreenHost &host);
-
-    shell::FlexGrid *MSFlexGrid1;
-    QPushButton *Command2; // Search
-    QPushButton *Command3; // End
-
-    // The search panel.
-    QRadioButton *Option2;     // By Gender
-    QRadioButton *Option1;     // By Ward
-    QRadioButton *Option3;     // By Gender and Ward
-    shell::ComboField *Combo1; // gender section
-    shell::ComboField *Combo2; // ward letter
-    QPushButton *Command1;     // Ok
-    shell::DataControl *Data1;
 
 protected:
     void load() override;
@@ -47,7 +36,31 @@ private Q_SLOTS:
     void onEndClicked();
 
 private:
+    // Which of the search panel's combo boxes are shown.
+    enum class Mode { Listing, ByGender, ByWard, ByGenderAndWard };
+
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
+
+    QWidget *m_list;
+    shell::FlexGrid *MSFlexGrid1;
+    QPushButton *Command2; // Search
+    QPushButton *Command3; // End
+
+    // The search panel.
+    QWidget *m_panel;
+    QRadioButton *Option2; // By Gender
+    QRadioButton *Option1; // By Ward
+    QRadioButton *Option3; // By Gender and Ward
     QButtonGroup *m_options;
+    QGridLayout *m_combos;
+    shell::ComboField *Combo1; // gender section
+    shell::ComboField *Combo2; // ward letter
+    QPushButton *Command1;     // Ok
+    shell::DataControl *Data1;
+    shell::ModeTable *m_modes;
 };
 
 } // namespace wardlyn::beds

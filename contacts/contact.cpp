@@ -1,19 +1,18 @@
 #include "contacts/contact.h"
 
 #include "data/recordset.h"
-#include "data/textnumbers.h"
+#include "shell/toolkit/checks.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
-#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/form.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,36 +52,31 @@ const QStringList &Contact::categories()
 Contact::Contact(shell::ScreenHost &host) : Screen(host)
 {
     setObjectName(QStringLiteral("Contact"));
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
+}
 
+Contact::~Contact() = default;
+
+void Contact::createControls()
+{
+    using shell::Keys;
     Frame1 = named(shell::look::frame(this), "Frame1");
-    Label1 = named(shell::look::title(QStringLiteral("Contact Diary"), Frame1), "Label1");
-    Label2 = named(shell::look::asterisks(Frame1), "Label2");
-    Label3 = label(QStringLiteral("NAME"), "Label3", Frame1);
-    Label4 = label(QStringLiteral("CATAGORY"), "Label4", Frame1);
-    Label5 = label(QStringLiteral("ADDRESS"), "Label5", Frame1);
-    Label6 = label(QStringLiteral("PHONE NO"), "Label6", Frame1);
-    Label7 = label(QStringLiteral("CATAGORY"), "Label7", Frame1);
-    Label8 = label(QStringLiteral("LIST OF NAMES"), "Label8", Frame1);
-    Line1 = named(new QFrame(Frame1), "Line1");
-    Line1->setFrameShape(QFrame::VLine);
-    Line1->setFrameShadow(QFrame::Plain);
-
-    Text1 = named(new shell::TextField(Frame1), "Text1");
-    Combo1 = named(new shell::ComboField(Frame1), "Combo1");
+    Data1 = named(new shell::DataControl(database(), QStringLiteral("Contact"), this), "Data1");
+    Data1->setCaption(QStringLiteral("CONTACT DIARY"));
+    shell::Form form(Frame1, Data1);
+    Text1 = form.row<shell::TextField>({"NAME", "Text1", kName, Keys::Name, "Label3"});
+    Combo1 = form.row<shell::ComboField>({"CATAGORY", "Combo1", kCategory, Keys::Any, "Label4"});
     Combo1->addItems(categories());
-    Text2 = named(new shell::MemoField(Frame1), "Text2");
-    Text3 = named(new shell::TextField(Frame1), "Text3");
+    Text2 = form.row<shell::MemoField>({"ADDRESS", "Text2", kAddress, Keys::Any, "Label5"});
+    Text3 = form.row<shell::TextField>({"PHONE NO", "Text3", kPhone, Keys::Digits, "Label6"});
+    m_fields = form.layout();
     Combo2 = named(new shell::ComboField(Frame1), "Combo2");
     Combo2->addItems(categories());
     Combo2->setText(QStringLiteral("Category"));
-    List1 = named(new QListWidget(Frame1), "List1");
-
-    Data1 = named(new shell::DataControl(database(), QStringLiteral("Contact"), this), "Data1");
-    Data1->setCaption(QStringLiteral("CONTACT DIARY"));
-    Data1->bind(Text1, kName);
-    Data1->bind(Combo1, kCategory);
-    Data1->bind(Text2, kAddress);
-    Data1->bind(Text3, kPhone);
+    List1 = named(new shell::ListField(Frame1), "List1");
 
     Command1 = button(QStringLiteral("ADD"), "Command1", this);
     Command2 = button(QStringLiteral("SAVE"), "Command2", this);
@@ -90,27 +84,42 @@ Contact::Contact(shell::ScreenHost &host) : Screen(host)
     Command4 = button(QStringLiteral("DELETE"), "Command4", this);
     Command5 = button(QStringLiteral("End"), "Command5", this);
 
-    auto *grid = new QGridLayout(Frame1);
-    grid->addWidget(Label1, 0, 0, 1, 5);
-    grid->addWidget(Label2, 1, 0, 1, 5);
-    grid->addWidget(Label3, 2, 0);
-    grid->addWidget(Text1, 2, 1);
-    grid->addWidget(Label4, 3, 0);
-    grid->addWidget(Combo1, 3, 1);
-    grid->addWidget(Label5, 4, 0, Qt::AlignTop);
-    grid->addWidget(Text2, 4, 1);
-    grid->addWidget(Label6, 5, 0);
-    grid->addWidget(Text3, 5, 1);
-    grid->addWidget(Line1, 2, 2, 4, 1);
+    // ADD, the contact's fields (in the form's order), the other buttons,
+    // then the category search.
+    QWidget *order[] = {Text3, Command2, Command3, Command4, Command5, List1, Combo2};
+    setTabOrder(Command1, Text1);
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    m_lookup = std::make_unique<data::RecordSet>(database(), QStringLiteral("Contact"));
+}
+
+void Contact::layOut()
+{
+    auto *line = named(new QFrame(Frame1), "Line1");
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
     auto *search = new QVBoxLayout;
-    search->addWidget(Label7);
+    QLabel *category = label(QStringLiteral("CATAGORY"), "Label7", Frame1);
+    category->setBuddy(Combo2);
+    QLabel *names = label(QStringLiteral("LIST OF NAMES"), "Label8", Frame1);
+    names->setBuddy(List1);
+    search->addWidget(category);
     search->addWidget(Combo2);
-    search->addWidget(Label8);
+    search->addWidget(names);
     search->addWidget(List1, 1);
-    grid->addLayout(search, 2, 3, 4, 1);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(3, 2);
-    grid->setRowStretch(4, 1);
+    m_fields->setRowStretch(2, 1);
+    // The address label stays level with the first line of the address.
+    if (QLayoutItem *addressLabel = m_fields->itemAtPosition(2, 0))
+        addressLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(m_fields, 3);
+    columns->addWidget(line);
+    columns->addLayout(search, 2);
+    auto *frame = new QVBoxLayout(Frame1);
+    frame->addWidget(named(shell::look::title(QStringLiteral("Contact Diary"), Frame1), "Label1"));
+    frame->addWidget(named(shell::look::asterisks(Frame1), "Label2"));
+    frame->addLayout(columns, 1);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {Command1, Command2, Command3, Command4, Command5})
@@ -119,19 +128,28 @@ Contact::Contact(shell::ScreenHost &host) : Screen(host)
     layout->addWidget(Frame1, 1);
     layout->addWidget(Data1);
     layout->addLayout(buttons);
+}
 
-    // ADD, the contact's fields, the other buttons, then the category search.
-    QWidget *order[] = {Command1, Text1,    Combo1,   Text2, Text3, Command2,
-                        Command3, Command4, Command5, List1, Combo2};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+void Contact::defineModes()
+{
+    using shell::Locked, shell::Off, shell::On, shell::Unlocked;
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows buttonsOn{
+        {"Command1", On}, {"Command2", Off}, {"Command3", On}, {"Command4", On}, {"Command5", On}};
+    const Rows saveOnly{{"Command1", Off},
+                        {"Command2", On},
+                        {"Command3", Off},
+                        {"Command4", Off},
+                        {"Command5", Off}};
+    const QStringList fields{"Text1", "Combo1", "Text2", "Text3"};
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Opened, buttonsOn + shell::ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Entering, saveOnly + shell::ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Browsing, buttonsOn + shell::ModeTable::each(fields, Locked));
+}
 
-    shell::installNameFilter(Text1);
-    shell::installDigitFilter(Text3);
-
-    m_lookup = std::make_unique<data::RecordSet>(database(), QStringLiteral("Contact"));
-    List1->viewport()->installEventFilter(this);
-
+void Contact::connectSignals()
+{
     connect(Command1, &QPushButton::clicked, this, &Contact::onAddClicked);
     connect(Command2, &QPushButton::clicked, this, &Contact::onSaveClicked);
     connect(Command3, &QPushButton::clicked, this, &Contact::onUpdateClicked);
@@ -140,15 +158,12 @@ Contact::Contact(shell::ScreenHost &host) : Screen(host)
     connect(Data1, &shell::DataControl::validate, this, &Contact::onData1Validate);
     connect(Combo2, &shell::ComboField::clicked, this, &Contact::onCombo2Click);
     connect(Combo2, &shell::ComboField::changed, this, &Contact::onCombo2Change);
-    connect(List1, &QListWidget::currentRowChanged, this, &Contact::onList1CurrentRowChanged);
-    connect(List1, &QListWidget::itemClicked, this, &Contact::onList1ItemClicked);
+    connect(List1, &shell::ListField::clicked, this, &Contact::onList1Click);
     connect(Text1, &shell::TextField::lostFocus, this, &Contact::onNameLostFocus);
     connect(Combo1, &shell::ComboField::lostFocus, this, &Contact::onCategoryLostFocus);
     connect(Text2, &shell::MemoField::lostFocus, this, &Contact::onAddressLostFocus);
     connect(Text3, &shell::TextField::lostFocus, this, &Contact::onPhoneLostFocus);
 }
-
-Contact::~Contact() = default;
 
 void Contact::load()
 {
@@ -156,27 +171,8 @@ void Contact::load()
     setFixedBorder();
     setSizeTwips(9270, 7815);
     Data1->refresh();
-    setMode(Mode::Opened);
+    m_modes->enter(Mode::Opened);
     Command1->setFocus();
-}
-
-void Contact::setFieldsLocked(bool locked)
-{
-    Text1->setLocked(locked);
-    Combo1->setLocked(locked);
-    Text2->setLocked(locked);
-    Text3->setLocked(locked);
-}
-
-void Contact::setMode(Mode mode)
-{
-    const bool entering = mode == Mode::Entering;
-    // The buttons that come on first, so a button that goes off while it
-    // has the focus hands it to one that is on.
-    for (QPushButton *b : {Command1, Command3, Command4, Command5})
-        b->setEnabled(!entering);
-    Command2->setEnabled(entering);
-    setFieldsLocked(mode == Mode::Browsing);
 }
 
 bool Contact::rowIsUnsaved() const
@@ -192,9 +188,8 @@ void Contact::onAddClicked()
     // that row stays as it was.
     if (Data1->recordset().editMode() != data::RecordSet::EditMode::Adding)
         return;
-    setFieldsLocked(false);
+    m_modes->enter(Mode::Entering);
     Text1->setFocus();
-    setMode(Mode::Entering);
 }
 
 void Contact::onUpdateClicked()
@@ -209,20 +204,18 @@ void Contact::onUpdateClicked()
         tell(QStringLiteral("The record cannot be updated: %1").arg(Data1->error()));
         return;
     }
-    setFieldsLocked(false);
+    m_modes->enter(Mode::Entering);
     Text1->setFocus();
-    setMode(Mode::Entering);
 }
 
 void Contact::onSaveClicked()
 {
-    if (Text1->text().isEmpty() || Combo1->text().isEmpty() || Text2->text().isEmpty() ||
-        Text3->text().isEmpty()) {
+    if (shell::anyEmpty({Text1, Combo1, Text2, Text3})) {
         tell(QStringLiteral("Please fill all the fields"));
         Text1->setFocus();
         return;
     }
-    data::RecordSet &set = Data1->recordset();
+    const data::RecordSet &set = Data1->recordset();
     if (set.editMode() == data::RecordSet::EditMode::None && !set.hasCurrent() &&
         Data1->boundChanged()) {
         // The navigator dropped the pending row and no contact is shown: what
@@ -231,7 +224,7 @@ void Contact::onSaveClicked()
         const QString category = Combo1->text();
         const QString address = Text2->text();
         const QString phone = Text3->text();
-        set.addNew();
+        Data1->addNew();
         Text1->setText(name);
         Combo1->setText(category);
         Text2->setText(address);
@@ -241,16 +234,17 @@ void Contact::onSaveClicked()
     // changes made to the contact now shown are saved; with none the screen
     // simply returns to browsing.
     if (Data1->write() == shell::DataControl::WriteResult::Failed) {
-        tell(QStringLiteral("The record could not be saved: %1").arg(Data1->error()));
+        shell::tellRefusedWrite(Data1->error());
         return;
     }
+    // ADD takes the focus once it is on again.
+    m_modes->enter(Mode::Browsing);
     Command1->setFocus();
-    setMode(Mode::Browsing);
 }
 
 void Contact::onDeleteClicked()
 {
-    data::RecordSet &set = Data1->recordset();
+    const data::RecordSet &set = Data1->recordset();
     if (!set.hasCurrent()) {
         tell(QStringLiteral("There is no record to delete"));
         return;
@@ -262,9 +256,9 @@ void Contact::onDeleteClicked()
         return;
     }
     tell(QStringLiteral("your record is deleted"));
-    set.moveNext();
+    Data1->moveNext();
     if (set.isEof()) {
-        set.movePrevious();
+        Data1->movePrevious();
         if (set.isBof())
             tell(QStringLiteral("This was the only record in the table"));
     }
@@ -295,76 +289,41 @@ void Contact::onCombo2Change()
 
 void Contact::searchCategory()
 {
-    m_filling = true;
-    List1->clear();
     // The search walks Data1 and leaves it on the last contact found. While
     // the shown row holds unsaved work it must not move (that would save or
     // drop the work on a keystroke), so the names come from a set of its own.
+    // Otherwise nothing bound has changed, so the walk runs no validate event.
     data::RecordSet *set = &Data1->recordset();
     if (rowIsUnsaved()) {
         m_lookup->refresh();
         set = m_lookup.get();
     }
     const data::Conditions criterion{{kCategory, Combo2->text()}};
+    QStringList names;
     set->moveFirst();
     if (set->findFirst(criterion)) {
-        List1->addItem(set->text(kNamePosition));
+        names << set->text(kNamePosition);
         while (set->findNext(criterion))
-            List1->addItem(set->text(kNamePosition));
+            names << set->text(kNamePosition);
     }
-    m_filling = false;
+    List1->setItems(names);
 }
 
-bool Contact::eventFilter(QObject *watched, QEvent *event)
+void Contact::onList1Click()
 {
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress)
-        m_rowChangedThisPress = false;
-    return Screen::eventFilter(watched, event);
-}
-
-void Contact::onList1CurrentRowChanged(int row)
-{
-    if (m_filling || row < 0)
-        return;
-    // A mouse press that changes the row is followed by a click on the same
-    // entry: the choice is made once.
-    m_rowChangedThisPress = true;
-    chooseName(row);
-}
-
-void Contact::onList1ItemClicked(QListWidgetItem *item)
-{
-    if (m_rowChangedThisPress) {
-        m_rowChangedThisPress = false;
-        return;
-    }
-    chooseName(List1->row(item));
-}
-
-void Contact::chooseName(int row)
-{
-    const QListWidgetItem *item = List1->item(row);
-    if (!item)
-        return;
     // The category is the entry picked from Combo2's list, not its typed text.
-    Data1->findFirst({{kName, item->text()}, {kCategory, Combo2->chosenText()}});
+    Data1->findFirst({{kName, List1->text()}, {kCategory, Combo2->chosenText()}});
 }
 
 void Contact::onNameLostFocus()
 {
-    const QString name = Text1->text();
-    if (name.isEmpty()) {
-        shell::focus::refocus(Text1);
-        tell(QStringLiteral("Please Fill The Name"));
-    } else if (data::isNumeric(name)) {
-        tell(QStringLiteral("Please Enter Your Name"));
-        Text1->clear();
-        shell::focus::refocus(Text1);
-    }
+    shell::refuseEmpty(Text1, QStringLiteral("Please Fill The Name")) ||
+        shell::refuseNumber(Text1, QStringLiteral("Please Enter Your Name"));
 }
 
 void Contact::onCategoryLostFocus()
 {
+    // Here the message comes before the focus goes back.
     if (Combo1->text().isEmpty()) {
         tell(QStringLiteral("Please fill the category"));
         shell::focus::refocus(Combo1);
@@ -373,23 +332,13 @@ void Contact::onCategoryLostFocus()
 
 void Contact::onAddressLostFocus()
 {
-    const QString address = Text2->text();
-    if (address.isEmpty()) {
-        shell::focus::refocus(Text2);
-        tell(QStringLiteral("Please Fill The Patient's Address"));
-    } else if (data::isNumeric(address)) {
-        tell(QStringLiteral("Please Enter Patient's Address"));
-        Text2->clear();
-        shell::focus::refocus(Text2);
-    }
+    shell::refuseEmpty(Text2, QStringLiteral("Please Fill The Patient's Address")) ||
+        shell::refuseNumber(Text2, QStringLiteral("Please Enter Patient's Address"));
 }
 
 void Contact::onPhoneLostFocus()
 {
-    if (Text3->text().isEmpty()) {
-        shell::focus::refocus(Text3);
-        tell(QStringLiteral("PLEASE FILL THE PHONE NUMBER"));
-    }
+    shell::refuseEmpty(Text3, QStringLiteral("PLEASE FILL THE PHONE NUMBER"));
 }
 
 } // namespace wardlyn::contacts

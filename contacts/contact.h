@@ -7,9 +7,7 @@
 #include <memory>
 
 class QFrame;
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QGridLayout;
 class QPushButton;
 
 namespace wardlyn::data {
@@ -19,7 +17,9 @@ class RecordSet;
 namespace wardlyn::shell {
 class ComboField;
 class DataControl;
+class ListField;
 class MemoField;
+class ModeTable;
 class TextField;
 } // namespace wardlyn::shell
 
@@ -35,34 +35,10 @@ public:
     explicit Contact(shell::ScreenHost &host);
     ~Contact() override;
 
-    QFrame *Frame1;
-    QLabel *Label1; // title
-    QLabel *Label2; // asterisks
-    QLabel *Label3;
-    QLabel *Label4;
-    QLabel *Label5;
-    QLabel *Label6;
-    QLabel *Label7;
-    QLabel *Label8;
-    QFrame *Line1;
-    shell::TextField *Text1;   // NAME
-    shell::ComboField *Combo1; // CATAGORY
-    shell::MemoField *Text2;   // ADDRESS
-    shell::TextField *Text3;   // PHONE NUMBER
-    shell::ComboField *Combo2; // category search
-    QListWidget *List1;        // names of the category searched
-    shell::DataControl *Data1;
-    QPushButton *Command1; // ADD
-    QPushButton *Command2; // SAVE
-    QPushButton *Command3; // UPDATE
-    QPushButton *Command4; // DELETE
-    QPushButton *Command5; // End
-
     static const QStringList &categories();
 
 protected:
     void load() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void onAddClicked();
@@ -73,8 +49,7 @@ private Q_SLOTS:
     void onData1Validate(int action, bool *save);
     void onCombo2Click();
     void onCombo2Change();
-    void onList1CurrentRowChanged(int row);
-    void onList1ItemClicked(QListWidgetItem *item);
+    void onList1Click();
     void onNameLostFocus();
     void onCategoryLostFocus();
     void onAddressLostFocus();
@@ -82,16 +57,32 @@ private Q_SLOTS:
 
 private:
     enum class Mode { Opened, Entering, Browsing };
-    void setMode(Mode mode);
-    void setFieldsLocked(bool locked);
+
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
     void searchCategory();
-    void chooseName(int row);
     bool rowIsUnsaved() const;
+
+    QFrame *Frame1;
+    shell::DataControl *Data1;
+    shell::TextField *Text1;   // NAME
+    shell::ComboField *Combo1; // CATAGORY
+    shell::MemoField *Text2;   // ADDRESS
+    shell::TextField *Text3;   // PHONE NUMBER
+    QGridLayout *m_fields;
+    shell::ComboField *Combo2; // category search
+    shell::ListField *List1;   // names of the category searched
+    QPushButton *Command1;     // ADD
+    QPushButton *Command2;     // SAVE
+    QPushButton *Command3;     // UPDATE
+    QPushButton *Command4;     // DELETE
+    QPushButton *Command5;     // End
+    shell::ModeTable *m_modes;
 
     // Lists a category without moving Data1 while its row holds unsaved work.
     std::unique_ptr<data::RecordSet> m_lookup;
-    bool m_filling = false;
-    bool m_rowChangedThisPress = false;
 };
 
 } // namespace wardlyn::contacts

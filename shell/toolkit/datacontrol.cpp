@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,8 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
         b->setObjectName(name);
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
+        // Narrow, so that the caption keeps its room on a narrow panel.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 10);
         connect(b, &QToolButton::clicked, this, [this, action] { navigate(action); });
         layout->addWidget(b);
         return b;
@@ -43,6 +46,9 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
 void DataControl::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
+    // The layout never squeezes the caption below its text.
+    m_caption->setMinimumWidth(std::max(60, m_caption->fontMetrics().horizontalAdvance(caption) +
+                                                2 * m_caption->margin() + 4));
 }
 
 QString DataControl::caption() const
@@ -124,6 +130,10 @@ DataControl::WriteResult DataControl::store(int action)
     const bool changed = boundChanged();
     if (!changed && m_set->editMode() == data::RecordSet::EditMode::None)
         return WriteResult::Nothing;
+    if (!hasRow()) {
+        m_error = QStringLiteral("there is no record shown to hold the changes.");
+        return WriteResult::Failed;
+    }
     if (changed) {
         bool save = true;
         Q_EMIT validate(action, &save);
@@ -150,6 +160,11 @@ DataControl::WriteResult DataControl::store(int action)
     return WriteResult::Written;
 }
 
+bool DataControl::hasRow() const
+{
+    return m_set->hasCurrent() || m_set->editMode() != data::RecordSet::EditMode::None;
+}
+
 DataControl::WriteResult DataControl::write()
 {
     return store(Update);
@@ -157,7 +172,9 @@ DataControl::WriteResult DataControl::write()
 
 bool DataControl::leaveRow(int action)
 {
-    if (!boundChanged()) {
+    // With no row shown and none pending, typed text has no row to belong
+    // to: there is nothing to save and nothing to ask.
+    if (!boundChanged() || !hasRow()) {
         m_set->cancelUpdate();
         return true;
     }

@@ -101,6 +101,8 @@ private:
     // row, drops an untouched pending one. False when a failed write keeps
     // the row (and the operator has been told).
     bool leaveRow(int action);
+    // A row is shown (current) or pending (added or edited).
+    bool hasRow() const;
     WriteResult store(int action);
     void showRow();
     void navigate(int action);

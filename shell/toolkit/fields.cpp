@@ -206,7 +206,7 @@ ListField::ListField(QWidget *parent) : QListWidget(parent)
 QString ListField::text() const
 {
     const QListWidgetItem *item = currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item ? item->text() : QString();
 }
 
 void ListField::setItems(const QStringList &items)

@@ -115,7 +115,7 @@ private:
 // makes, whether by mouse (a press that changes the row and the click that
 // follows it count once; a click on the row already current counts too) or
 // by the arrow keys; never for changes the program makes. text() is the
-// chosen item's text, empty when nothing is chosen.
+// text of the chosen (current) item, empty when nothing is chosen.
 class ListField : public QListWidget
 {
     Q_OBJECT

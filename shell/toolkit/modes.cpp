@@ -1,5 +1,6 @@
 #include "shell/toolkit/modes.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <stdexcept>
@@ -17,8 +18,16 @@ void apply(QWidget *w, const State &s)
 {
     if (s.enabled >= 0)
         w->setEnabled(s.enabled == 1);
-    if (s.visible >= 0)
+    if (s.visible >= 0) {
         w->setVisible(s.visible == 1);
+        // A field's label comes and goes with it.
+        if (QWidget *parent = w->parentWidget()) {
+            for (QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (label->buddy() == w)
+                    label->setVisible(s.visible == 1);
+            }
+        }
+    }
     if (s.locked >= 0)
         w->setProperty("locked", s.locked == 1);
 }
@@ -38,6 +47,14 @@ ModeTable::ModeTable(QWidget *screen) : QObject(screen), m_screen(screen)
 ModeTable *ModeTable::of(const QWidget *screen)
 {
     return screen->findChild<ModeTable *>(QStringLiteral("modes"), Qt::FindDirectChildrenOnly);
+}
+
+QList<ModeTable::Row> ModeTable::each(const QStringList &controls, State state)
+{
+    QList<Row> rows;
+    for (const QString &c : controls)
+        rows.append({c, state});
+    return rows;
 }
 
 void ModeTable::addMode(int mode, const QList<Row> &rows)

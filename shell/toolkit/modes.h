@@ -38,8 +38,9 @@ constexpr State operator|(State a, State b)
 
 // The modes of a screen as data: for each mode, the state of each control it
 // names (by objectName). Controls a mode does not name, and what a state
-// leaves out, keep as they are. Locked and Unlocked need a field with a
-// `locked` property (the toolkit's fields).
+// leaves out, keep as they are. A label whose buddy is a control (a form
+// row's label) is shown and hidden with it. Locked and Unlocked need a field
+// with a `locked` property (the toolkit's fields).
 //
 //   using shell::On, shell::Off, shell::Locked, shell::Unlocked;
 //   enum class Mode { Browsing, Editing };
@@ -72,6 +73,10 @@ public:
     // hands it to one that is on.
     template <class M> void enter(M mode) { enterMode(static_cast<int>(mode)); }
     template <class M> bool in(M mode) const { return m_current == static_cast<int>(mode); }
+
+    // One row per control, all in the same state: a block of fields, e.g.
+    // `buttons + ModeTable::each({"Text1", "Text2"}, Locked)`.
+    static QList<Row> each(const QStringList &controls, State state);
 
     // The mode last entered, -1 before the first.
     int current() const { return m_current; }

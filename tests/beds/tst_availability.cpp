@@ -506,6 +506,29 @@ private Q_SLOTS:
         QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("2"));
     }
 
+    // The editing panel is narrow: its labels and the navigator's caption
+    // must still show their whole text.
+    void thePanelCutsNoText()
+    {
+        Availability *s = open();
+        modify(s);
+        auto *data = shell::control<shell::DataControl>(s, "Data1");
+        auto *panel = data->parentWidget();
+        // A layout given less than its minimum lets its parts overlap.
+        QVERIFY2(
+            data->width() >= data->minimumSizeHint().width(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(data->width()).arg(data->minimumSizeHint().width())));
+        for (const QLabel *label : panel->findChildren<QLabel *>()) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->contentsRect().width() >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(label->text())
+                                    .arg(label->contentsRect().width())
+                                    .arg(needed)));
+        }
+    }
+
     void vacancyOpensTheSearch()
     {
         Availability *s = open();

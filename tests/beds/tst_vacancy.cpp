@@ -11,6 +11,7 @@
 #include "../support/guitest.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,9 +45,18 @@ class VacancyTest : public test::GuiTest
     static QStringList numbers(const Vacancy *s)
     {
         QStringList out;
-        for (int r = 1; r < s->MSFlexGrid1->rows(); ++r)
-            out << s->MSFlexGrid1->textMatrix(r, 3);
+        for (int r = 1; r < shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(); ++r)
+            out << shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(r, 3);
         return out;
+    }
+    // The label beside a field.
+    static QLabel *labelOf(const QWidget *field)
+    {
+        for (QLabel *l : field->parentWidget()->findChildren<QLabel *>()) {
+            if (l->buddy() == field)
+                return l;
+        }
+        return nullptr;
     }
     // Whether a control lies right of the window's edge, out of sight.
     static bool beyondEdge(const Vacancy *s, const QWidget *w)
@@ -88,24 +98,30 @@ private Q_SLOTS:
         QCOMPARE(s->widthTwips(), 7770);
         QCOMPARE(s->heightTwips(), 7065);
         QCOMPARE(numbers(s), QStringList({"1", "3", "4", "5", "7"}));
-        QCOMPARE(s->MSFlexGrid1->cols(), 7);
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->cols(), 7);
         const QStringList header{"", "Wards", "Gender", "BedNo", "BedCode", "Charge", "Reserved"};
         for (int c = 0; c < header.size(); ++c)
-            QCOMPARE(s->MSFlexGrid1->textMatrix(0, c), header.at(c));
-        QCOMPARE(s->MSFlexGrid1->textMatrix(2, 6), QStringLiteral("false"));
-        QCOMPARE(s->Command2->text(), QStringLiteral("Search"));
-        QCOMPARE(s->Command3->text(), QStringLiteral("End"));
-        QCOMPARE(s->Command1->text(), QStringLiteral("Ok"));
-        QCOMPARE(s->Option2->text(), QStringLiteral("By Gender"));
-        QCOMPARE(s->Option1->text(), QStringLiteral("By Ward"));
-        QCOMPARE(s->Option3->text(), QStringLiteral("By Gender and Ward"));
-        QVERIFY(!s->Option1->isChecked() && !s->Option2->isChecked() && !s->Option3->isChecked());
-        QVERIFY(!s->Combo1->isVisible() && !s->Combo2->isVisible());
-        QCOMPARE(s->Combo1->text(), QStringLiteral("Gender"));
-        QCOMPARE(s->Combo2->text(), QStringLiteral("Wards"));
-        QCOMPARE(s->Data1->caption(), QStringLiteral("Beds"));
-        QVERIFY(beyondEdge(s, s->Command1));
-        QVERIFY(!beyondEdge(s, s->Command3));
+            QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(0, c),
+                     header.at(c));
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->textMatrix(2, 6),
+                 QStringLiteral("false"));
+        QCOMPARE(shell::control<QPushButton>(s, "Command2")->text(), QStringLiteral("Search"));
+        QCOMPARE(shell::control<QPushButton>(s, "Command3")->text(), QStringLiteral("End"));
+        QCOMPARE(shell::control<QPushButton>(s, "Command1")->text(), QStringLiteral("Ok"));
+        QCOMPARE(shell::control<QRadioButton>(s, "Option2")->text(), QStringLiteral("By Gender"));
+        QCOMPARE(shell::control<QRadioButton>(s, "Option1")->text(), QStringLiteral("By Ward"));
+        QCOMPARE(shell::control<QRadioButton>(s, "Option3")->text(),
+                 QStringLiteral("By Gender and Ward"));
+        QVERIFY(!shell::control<QRadioButton>(s, "Option1")->isChecked() &&
+                !shell::control<QRadioButton>(s, "Option2")->isChecked() &&
+                !shell::control<QRadioButton>(s, "Option3")->isChecked());
+        QVERIFY(!shell::control<shell::ComboField>(s, "Combo1")->isVisible() &&
+                !shell::control<shell::ComboField>(s, "Combo2")->isVisible());
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), QStringLiteral("Gender"));
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo2")->text(), QStringLiteral("Wards"));
+        QCOMPARE(shell::control<shell::DataControl>(s, "Data1")->caption(), QStringLiteral("Beds"));
+        QVERIFY(beyondEdge(s, shell::control<QPushButton>(s, "Command1")));
+        QVERIFY(!beyondEdge(s, shell::control<QPushButton>(s, "Command3")));
         QVERIFY(responder().texts().isEmpty());
     }
 
@@ -115,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(q.exec(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE'")));
         database().noteWrite(QStringLiteral("Availability"));
         Vacancy *s = open();
-        QCOMPARE(s->MSFlexGrid1->rows(), 1);
+        QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(), 1);
         QVERIFY(responder().texts().isEmpty());
     }
 
@@ -136,23 +152,36 @@ private Q_SLOTS:
         QFETCH(bool, ward);
         QFETCH(QString, focus);
         Vacancy *s = open();
-        click(s->Command2);
+        click(shell::control<QPushButton>(s, "Command2"));
         QCOMPARE(s->widthTwips(), 10785);
-        QVERIFY(!beyondEdge(s, s->Command1));
-        QVERIFY(s->Combo1->text().isEmpty() && s->Combo2->text().isEmpty());
-        QVERIFY(!s->Combo1->isVisible() && !s->Combo2->isVisible());
+        QVERIFY(!beyondEdge(s, shell::control<QPushButton>(s, "Command1")));
+        QVERIFY(shell::control<shell::ComboField>(s, "Combo1")->text().isEmpty() &&
+                shell::control<shell::ComboField>(s, "Combo2")->text().isEmpty());
+        QVERIFY(!shell::control<shell::ComboField>(s, "Combo1")->isVisible() &&
+                !shell::control<shell::ComboField>(s, "Combo2")->isVisible());
         auto *chosen = s->findChild<QRadioButton *>(option);
         click(chosen);
         QVERIFY(chosen->isChecked());
-        QCOMPARE(s->Combo1->isVisible(), gender);
-        QCOMPARE(s->Combo2->isVisible(), ward);
+        auto *sections = shell::control<shell::ComboField>(s, "Combo1");
+        auto *wards = shell::control<shell::ComboField>(s, "Combo2");
+        QCOMPARE(sections->isVisible(), gender);
+        QCOMPARE(wards->isVisible(), ward);
+        // Each box shown has its label beside it.
+        QCOMPARE(labelOf(sections)->text(), QStringLiteral("Gender"));
+        QCOMPARE(labelOf(wards)->text(), QStringLiteral("Ward"));
+        QCOMPARE(labelOf(sections)->isVisible(), gender);
+        QCOMPARE(labelOf(wards)->isVisible(), ward);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(s->Combo1->count(), 3);
-        QCOMPARE(s->Combo2->count(), 4);
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->count(), 3);
+        QCOMPARE(shell::control<shell::ComboField>(s, "Combo2")->count(), 4);
         // Choosing another option clears the first.
-        QRadioButton *other = chosen == s->Option1 ? s->Option2 : s->Option1;
+        QRadioButton *other = chosen == shell::control<QRadioButton>(s, "Option1")
+                                  ? shell::control<QRadioButton>(s, "Option2")
+                                  : shell::control<QRadioButton>(s, "Option1");
         click(other);
         QVERIFY(!chosen->isChecked() && other->isChecked());
+        click(shell::control<QPushButton>(s, "Command1"));
+        QVERIFY(!labelOf(sections)->isVisible() && !labelOf(wards)->isVisible());
     }
 
     void search_data()
@@ -195,28 +224,29 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         QFETCH(bool, message);
         Vacancy *s = open();
-        click(s->Command2);
+        click(shell::control<QPushButton>(s, "Command2"));
         click(s->findChild<QRadioButton *>(option));
-        if (s->Combo1->isVisible())
-            typeInto(s->Combo1, gender);
-        if (s->Combo2->isVisible())
-            typeInto(s->Combo2, ward);
-        click(s->Command1);
+        if (shell::control<shell::ComboField>(s, "Combo1")->isVisible())
+            typeInto(shell::control<shell::ComboField>(s, "Combo1"), gender);
+        if (shell::control<shell::ComboField>(s, "Combo2")->isVisible())
+            typeInto(shell::control<shell::ComboField>(s, "Combo2"), ward);
+        click(shell::control<QPushButton>(s, "Command1"));
         QCOMPARE(numbers(s), found);
         QCOMPARE(responder().take(), message
                                          ? QStringList{QStringLiteral(
                                                "Either your entry is wrong or there is no Vacancy")}
                                          : QStringList());
         QCOMPARE(s->widthTwips(), 7785);
-        QVERIFY(!s->Combo1->isVisible() && !s->Combo2->isVisible());
+        QVERIFY(!shell::control<shell::ComboField>(s, "Combo1")->isVisible() &&
+                !shell::control<shell::ComboField>(s, "Combo2")->isVisible());
         QCOMPARE(rows(QStringLiteral("Availability")).size(), 7);
     }
 
     void okWithoutAnOptionKeepsTheList()
     {
         Vacancy *s = open();
-        click(s->Command2);
-        click(s->Command1);
+        click(shell::control<QPushButton>(s, "Command2"));
+        click(shell::control<QPushButton>(s, "Command1"));
         QCOMPARE(numbers(s), QStringList({"1", "3", "4", "5", "7"}));
         QCOMPARE(s->widthTwips(), 7785);
         QVERIFY(responder().texts().isEmpty());
@@ -234,17 +264,18 @@ private Q_SLOTS:
         QFETCH(QString, option);
         QFETCH(bool, message);
         Vacancy *s = open();
-        click(s->Command2);
+        click(shell::control<QPushButton>(s, "Command2"));
         click(s->findChild<QRadioButton *>(option));
-        typeInto(s->Combo1, QStringLiteral("Gents"));
-        typeInto(s->Combo2, QStringLiteral("A"));
-        click(s->Command1);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
+        click(shell::control<QPushButton>(s, "Command1"));
         QCOMPARE(numbers(s).size() > 0, true);
         responder().clear();
         // Search empties the boxes but shows none; the option still chosen is used.
-        click(s->Command2);
-        QVERIFY(!s->Combo1->isVisible() && !s->Combo2->isVisible());
-        click(s->Command1);
+        click(shell::control<QPushButton>(s, "Command2"));
+        QVERIFY(!shell::control<shell::ComboField>(s, "Combo1")->isVisible() &&
+                !shell::control<shell::ComboField>(s, "Combo2")->isVisible());
+        click(shell::control<QPushButton>(s, "Command1"));
         QCOMPARE(numbers(s), QStringList());
         QCOMPARE(responder().take().size(), message ? 1 : 0);
     }
@@ -252,15 +283,15 @@ private Q_SLOTS:
     void endKeepsTheLastSearch()
     {
         Vacancy *s = open();
-        click(s->Command2);
-        click(s->Option1);
-        typeInto(s->Combo2, QStringLiteral("B"));
-        click(s->Command1);
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command2"));
+        click(shell::control<QRadioButton>(s, "Option1"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("B"));
+        click(shell::control<QPushButton>(s, "Command1"));
+        click(shell::control<QPushButton>(s, "Command3"));
         QVERIFY(!s->isShown());
         QCOMPARE(open(), s);
         QVERIFY(s->isShown());
-        QVERIFY(s->Option1->isChecked());
+        QVERIFY(shell::control<QRadioButton>(s, "Option1")->isChecked());
         QCOMPARE(numbers(s), QStringList({"3", "4"}));
         QCOMPARE(s->widthTwips(), 7785);
     }

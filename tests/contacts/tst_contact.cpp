@@ -3,6 +3,7 @@
 #include "contacts/contact.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/screen.h"
@@ -87,21 +88,30 @@ class ContactTest : public test::GuiTest
 
     static QString shown(const Contact *c)
     {
-        return QStringList{c->Text1->text(), c->Combo1->text(), c->Text2->text(), c->Text3->text()}
+        return QStringList{shell::control<shell::TextField>(c, "Text1")->text(),
+                           shell::control<shell::ComboField>(c, "Combo1")->text(),
+                           shell::control<shell::MemoField>(c, "Text2")->text(),
+                           shell::control<shell::TextField>(c, "Text3")->text()}
             .join(QLatin1Char('|'));
     }
 
     // The screen's state by its buttons and fields, as the states table names them.
     static QString state(const Contact *c)
     {
-        const bool browse = c->Command1->isEnabled() && !c->Command2->isEnabled() &&
-                            c->Command3->isEnabled() && c->Command4->isEnabled() &&
-                            c->Command5->isEnabled();
-        const bool enter = !c->Command1->isEnabled() && c->Command2->isEnabled() &&
-                           !c->Command3->isEnabled() && !c->Command4->isEnabled() &&
-                           !c->Command5->isEnabled();
-        const int locked = int(c->Text1->isLocked()) + int(c->Combo1->isLocked()) +
-                           int(c->Text2->isLocked()) + int(c->Text3->isLocked());
+        const bool browse = shell::control<QPushButton>(c, "Command1")->isEnabled() &&
+                            !shell::control<QPushButton>(c, "Command2")->isEnabled() &&
+                            shell::control<QPushButton>(c, "Command3")->isEnabled() &&
+                            shell::control<QPushButton>(c, "Command4")->isEnabled() &&
+                            shell::control<QPushButton>(c, "Command5")->isEnabled();
+        const bool enter = !shell::control<QPushButton>(c, "Command1")->isEnabled() &&
+                           shell::control<QPushButton>(c, "Command2")->isEnabled() &&
+                           !shell::control<QPushButton>(c, "Command3")->isEnabled() &&
+                           !shell::control<QPushButton>(c, "Command4")->isEnabled() &&
+                           !shell::control<QPushButton>(c, "Command5")->isEnabled();
+        const int locked = int(shell::control<shell::TextField>(c, "Text1")->isLocked()) +
+                           int(shell::control<shell::ComboField>(c, "Combo1")->isLocked()) +
+                           int(shell::control<shell::MemoField>(c, "Text2")->isLocked()) +
+                           int(shell::control<shell::TextField>(c, "Text3")->isLocked());
         if (browse && locked == 0)
             return QStringLiteral("opened");
         if (enter && locked == 0)
@@ -123,8 +133,8 @@ class ContactTest : public test::GuiTest
     static QStringList listed(const Contact *c)
     {
         QStringList names;
-        for (int i = 0; i < c->List1->count(); ++i)
-            names << c->List1->item(i)->text();
+        for (int i = 0; i < shell::control<QListWidget>(c, "List1")->count(); ++i)
+            names << shell::control<QListWidget>(c, "List1")->item(i)->text();
         return names;
     }
 
@@ -132,14 +142,14 @@ class ContactTest : public test::GuiTest
     void fill(Contact *c, const QString &name, const QString &category, const QString &address,
               const QString &phone)
     {
-        clickInto(c->Text1);
-        QTest::keyClicks(c->Text1, name);
-        clickInto(c->Combo1);
-        QTest::keyClicks(c->Combo1, category);
-        clickInto(c->Text2);
-        QTest::keyClicks(c->Text2, address);
-        clickInto(c->Text3);
-        QTest::keyClicks(c->Text3, phone);
+        clickInto(shell::control<shell::TextField>(c, "Text1"));
+        QTest::keyClicks(shell::control<shell::TextField>(c, "Text1"), name);
+        clickInto(shell::control<shell::ComboField>(c, "Combo1"));
+        QTest::keyClicks(shell::control<shell::ComboField>(c, "Combo1"), category);
+        clickInto(shell::control<shell::MemoField>(c, "Text2"));
+        QTest::keyClicks(shell::control<shell::MemoField>(c, "Text2"), address);
+        clickInto(shell::control<shell::TextField>(c, "Text3"));
+        QTest::keyClicks(shell::control<shell::TextField>(c, "Text3"), phone);
     }
 
     // Picks an item from a combo box's list with the mouse.
@@ -158,10 +168,12 @@ class ContactTest : public test::GuiTest
 
     static void chooseFromList(Contact *c, const QString &name)
     {
-        const auto items = c->List1->findItems(name, Qt::MatchExactly);
+        const auto items =
+            shell::control<QListWidget>(c, "List1")->findItems(name, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        QTest::mouseClick(c->List1->viewport(), Qt::LeftButton, {},
-                          c->List1->visualItemRect(items.first()).center());
+        QTest::mouseClick(
+            shell::control<QListWidget>(c, "List1")->viewport(), Qt::LeftButton, {},
+            shell::control<QListWidget>(c, "List1")->visualItemRect(items.first()).center());
     }
 
 private Q_SLOTS:
@@ -184,27 +196,31 @@ private Q_SLOTS:
                  QSize(shell::twipsToPixelsX(9270, c), shell::twipsToPixelsY(7815, c)));
         QVERIFY(c->hasFixedBorder());
         QVERIFY(!(c->subWindow()->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(c->Label1->text(), QStringLiteral("Contact Diary"));
-        QVERIFY(c->Label2->text().startsWith(QStringLiteral("***")));
-        QCOMPARE(c->Data1->caption(), QStringLiteral("CONTACT DIARY"));
-        QCOMPARE(c->Command1->text(), QStringLiteral("ADD"));
-        QCOMPARE(c->Command2->text(), QStringLiteral("SAVE"));
-        QCOMPARE(c->Command3->text(), QStringLiteral("UPDATE"));
-        QCOMPARE(c->Command4->text(), QStringLiteral("DELETE"));
-        QCOMPARE(c->Command5->text(), QStringLiteral("End"));
+        QCOMPARE(shell::control<QLabel>(c, "Label1")->text(), QStringLiteral("Contact Diary"));
+        QVERIFY(shell::control<QLabel>(c, "Label2")->text().startsWith(QStringLiteral("***")));
+        QCOMPARE(shell::control<shell::DataControl>(c, "Data1")->caption(),
+                 QStringLiteral("CONTACT DIARY"));
+        QCOMPARE(shell::control<QPushButton>(c, "Command1")->text(), QStringLiteral("ADD"));
+        QCOMPARE(shell::control<QPushButton>(c, "Command2")->text(), QStringLiteral("SAVE"));
+        QCOMPARE(shell::control<QPushButton>(c, "Command3")->text(), QStringLiteral("UPDATE"));
+        QCOMPARE(shell::control<QPushButton>(c, "Command4")->text(), QStringLiteral("DELETE"));
+        QCOMPARE(shell::control<QPushButton>(c, "Command5")->text(), QStringLiteral("End"));
         const QStringList items = Contact::categories();
         QCOMPARE(items, (QStringList{kBloodBanks, QStringLiteral("FARMACUITICALS"), kHospitals}));
-        for (shell::ComboField *combo : {c->Combo1, c->Combo2}) {
+        for (shell::ComboField *combo : {shell::control<shell::ComboField>(c, "Combo1"),
+                                         shell::control<shell::ComboField>(c, "Combo2")}) {
             QStringList got;
             for (int i = 0; i < combo->count(); ++i)
                 got << combo->itemText(i);
             QCOMPARE(got, items);
         }
-        QCOMPARE(c->Combo2->text(), QStringLiteral("Category"));
-        QCOMPARE(c->List1->count(), 0);
+        QCOMPARE(shell::control<shell::ComboField>(c, "Combo2")->text(),
+                 QStringLiteral("Category"));
+        QCOMPARE(shell::control<QListWidget>(c, "List1")->count(), 0);
         QCOMPARE(state(c), QStringLiteral("opened"));
         QCOMPARE(shown(c), QStringLiteral("City Hospital|HOSPITALS|MG Road|2345"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Command1));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(shell::control<QPushButton>(c, "Command1")));
         for (const char *name :
              {"Frame1", "Text1", "Combo1", "Text2", "Text3", "Combo2", "List1", "Data1", "Command1",
               "Command2", "Command3", "Command4", "Command5"})
@@ -216,10 +232,18 @@ private Q_SLOTS:
     {
         seed(QStringLiteral("City Hospital"), kHospitals);
         Contact *c = open();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Command1));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(shell::control<QPushButton>(c, "Command1")));
         // SAVE is off while browsing, so Tab passes over it.
-        const QList<QWidget *> order{c->Text1,    c->Combo1,   c->Text2, c->Text3, c->Command3,
-                                     c->Command4, c->Command5, c->List1, c->Combo2};
+        const QList<QWidget *> order{shell::control<shell::TextField>(c, "Text1"),
+                                     shell::control<shell::ComboField>(c, "Combo1"),
+                                     shell::control<shell::MemoField>(c, "Text2"),
+                                     shell::control<shell::TextField>(c, "Text3"),
+                                     shell::control<QPushButton>(c, "Command3"),
+                                     shell::control<QPushButton>(c, "Command4"),
+                                     shell::control<QPushButton>(c, "Command5"),
+                                     shell::control<QListWidget>(c, "List1"),
+                                     shell::control<shell::ComboField>(c, "Combo2")};
         for (QWidget *next : order) {
             tab(QApplication::focusWidget());
             QWidget *now = QApplication::focusWidget();
@@ -241,23 +265,25 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         QFETCH(QStringList, expected);
         Contact *c = open();
-        click(c->Command1);
+        click(shell::control<QPushButton>(c, "Command1"));
         QCOMPARE(state(c), QStringLiteral("entering"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Text1));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::TextField>(c, "Text1")));
         fill(c, QStringLiteral("Apollo"), kHospitals, QStringLiteral("12 Park Street"),
              QStringLiteral("5551234"));
         // A second line of the address.
-        clickInto(c->Text2);
-        c->Text2->moveCursor(QTextCursor::End);
-        QTest::keyClick(c->Text2, Qt::Key_Return);
-        QTest::keyClicks(c->Text2, QStringLiteral("Pune"));
-        clickInto(c->Text3);
+        clickInto(shell::control<shell::MemoField>(c, "Text2"));
+        shell::control<shell::MemoField>(c, "Text2")->moveCursor(QTextCursor::End);
+        QTest::keyClick(shell::control<shell::MemoField>(c, "Text2"), Qt::Key_Return);
+        QTest::keyClicks(shell::control<shell::MemoField>(c, "Text2"), QStringLiteral("Pune"));
+        clickInto(shell::control<shell::TextField>(c, "Text3"));
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        click(c->Command2);
+        click(shell::control<QPushButton>(c, "Command2"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored(), expected);
         QCOMPARE(state(c), QStringLiteral("browsing"));
-        QCOMPARE(c->Data1->recordset().editMode(), data::RecordSet::EditMode::None);
+        QCOMPARE(shell::control<shell::DataControl>(c, "Data1")->recordset().editMode(),
+                 data::RecordSet::EditMode::None);
     }
 
     void saveRefusesAnEmptyField_data()
@@ -272,22 +298,26 @@ private Q_SLOTS:
     {
         QFETCH(int, empty);
         Contact *c = open();
-        click(c->Command1);
+        click(shell::control<QPushButton>(c, "Command1"));
         // Typed without visiting the empty field, so only SAVE can object.
         if (empty != 0)
-            QTest::keyClicks(c->Text1, QStringLiteral("Apollo"));
+            QTest::keyClicks(shell::control<shell::TextField>(c, "Text1"),
+                             QStringLiteral("Apollo"));
         if (empty != 1)
-            QTest::keyClicks(c->Combo1, kHospitals);
+            QTest::keyClicks(shell::control<shell::ComboField>(c, "Combo1"), kHospitals);
         if (empty != 2)
-            QTest::keyClicks(c->Text2, QStringLiteral("Park Street"));
+            QTest::keyClicks(shell::control<shell::MemoField>(c, "Text2"),
+                             QStringLiteral("Park Street"));
         if (empty != 3)
-            QTest::keyClicks(c->Text3, QStringLiteral("555"));
-        click(c->Command2);
+            QTest::keyClicks(shell::control<shell::TextField>(c, "Text3"), QStringLiteral("555"));
+        click(shell::control<QPushButton>(c, "Command2"));
         QCOMPARE(responder().last(), QStringLiteral("Please fill all the fields"));
         QVERIFY(!responder().texts().contains(QStringLiteral("Are you sure you want to save?")));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Text1));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::TextField>(c, "Text1")));
         QCOMPARE(state(c), QStringLiteral("entering"));
-        QCOMPARE(c->Data1->recordset().editMode(), data::RecordSet::EditMode::Adding);
+        QCOMPARE(shell::control<shell::DataControl>(c, "Data1")->recordset().editMode(),
+                 data::RecordSet::EditMode::Adding);
         QVERIFY(stored().isEmpty());
     }
 
@@ -307,17 +337,18 @@ private Q_SLOTS:
         seed(QStringLiteral("City Hospital"), kHospitals);
         seed(QStringLiteral("Red Cross"), kBloodBanks);
         Contact *c = open();
-        click(c->Command3);
+        click(shell::control<QPushButton>(c, "Command3"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Please make your changes here")});
         QCOMPARE(state(c), QStringLiteral("entering"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Text1));
-        c->Text1->selectAll();
-        QTest::keyClicks(c->Text1, QStringLiteral("City Care"));
-        clickInto(c->Text3);
-        c->Text3->selectAll();
-        QTest::keyClicks(c->Text3, QStringLiteral("5550199"));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::TextField>(c, "Text1")));
+        shell::control<shell::TextField>(c, "Text1")->selectAll();
+        QTest::keyClicks(shell::control<shell::TextField>(c, "Text1"), QStringLiteral("City Care"));
+        clickInto(shell::control<shell::TextField>(c, "Text3"));
+        shell::control<shell::TextField>(c, "Text3")->selectAll();
+        QTest::keyClicks(shell::control<shell::TextField>(c, "Text3"), QStringLiteral("5550199"));
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        click(c->Command2);
+        click(shell::control<QPushButton>(c, "Command2"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored().first(), expected);
         QCOMPARE(stored().size(), 2);
@@ -330,9 +361,9 @@ private Q_SLOTS:
         seed(QStringLiteral("City Hospital"), kHospitals);
         const QStringList before = stored();
         Contact *c = open();
-        click(c->Command3);
+        click(shell::control<QPushButton>(c, "Command3"));
         responder().clear();
-        click(c->Command2);
+        click(shell::control<QPushButton>(c, "Command2"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(stored(), before);
         QCOMPARE(state(c), QStringLiteral("browsing"));
@@ -359,18 +390,20 @@ private Q_SLOTS:
         seed(QStringLiteral("Red Cross"), kBloodBanks);
         Contact *c = open();
         if (change) {
-            clickInto(c->Text1);
-            c->Text1->end(false);
-            QTest::keyClicks(c->Text1, QStringLiteral("s"));
+            clickInto(shell::control<shell::TextField>(c, "Text1"));
+            shell::control<shell::TextField>(c, "Text1")->end(false);
+            QTest::keyClicks(shell::control<shell::TextField>(c, "Text1"), QStringLiteral("s"));
         }
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        QTest::mouseClick(c->Data1->nextButton(), Qt::LeftButton);
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
+                          Qt::LeftButton);
         const QStringList asked =
             change ? QStringList{QStringLiteral("Are you sure you want to save?")} : QStringList{};
         QCOMPARE(responder().take(), asked);
         QCOMPARE(stored().first(), first);
-        QCOMPARE(c->Text1->text(), QStringLiteral("Red Cross"));
-        QTest::mouseClick(c->Data1->firstButton(), Qt::LeftButton);
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Red Cross"));
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
+                          Qt::LeftButton);
         QCOMPARE(shown(c), first);
         QVERIFY(responder().texts().isEmpty());
     }
@@ -390,16 +423,18 @@ private Q_SLOTS:
         QFETCH(int, rows);
         seed(QStringLiteral("City Hospital"), kHospitals);
         Contact *c = open();
-        click(c->Command1);
+        click(shell::control<QPushButton>(c, "Command1"));
         fill(c, QStringLiteral("Apollo"), kHospitals, QStringLiteral("Park Street"),
              QStringLiteral("555"));
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        QTest::mouseClick(c->Data1->firstButton(), Qt::LeftButton);
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
+                          Qt::LeftButton);
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored().size(), rows);
         QCOMPARE(state(c), QStringLiteral("entering"));
-        QCOMPARE(c->Text1->text(), QStringLiteral("City Hospital"));
-        click(c->Command2);
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(),
+                 QStringLiteral("City Hospital"));
+        click(shell::control<QPushButton>(c, "Command2"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(stored().size(), rows);
         QCOMPARE(stored().first(), QStringLiteral("City Hospital|HOSPITALS|1 Main Road|5550100"));
@@ -409,28 +444,53 @@ private Q_SLOTS:
     void saveKeepsWhatWasTypedAfterTheNavigatorDroppedAnEmptyAddedRow()
     {
         Contact *c = open();
-        click(c->Command1);
-        QTest::mouseClick(c->Data1->nextButton(), Qt::LeftButton);
-        QCOMPARE(c->Data1->recordset().editMode(), data::RecordSet::EditMode::None);
+        click(shell::control<QPushButton>(c, "Command1"));
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
+                          Qt::LeftButton);
+        QCOMPARE(shell::control<shell::DataControl>(c, "Data1")->recordset().editMode(),
+                 data::RecordSet::EditMode::None);
         fill(c, QStringLiteral("Apollo"), kHospitals, QStringLiteral("Park Street"),
              QStringLiteral("555"));
-        click(c->Command2);
+        click(shell::control<QPushButton>(c, "Command2"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored(), QStringList{QStringLiteral("Apollo|HOSPITALS|Park Street|555")});
         QCOMPARE(state(c), QStringLiteral("browsing"));
     }
 
+    // With no contact shown, what is typed before ADD has no row to be saved
+    // into: ADD asks nothing and starts a new contact.
+    void addOnAnEmptyDiaryAfterTypingStartsAtOnce()
+    {
+        Contact *c = open();
+        auto *name = shell::control<shell::TextField>(c, "Text1");
+        clickInto(name);
+        QTest::keyClicks(name, QStringLiteral("Apollo"));
+        click(shell::control<QPushButton>(c, "Command1"));
+        const QStringList told = responder().take();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('/'))));
+        QCOMPARE(state(c), QStringLiteral("entering"));
+        QCOMPARE(shown(c), QStringLiteral("|||"));
+        fill(c, QStringLiteral("Lotus"), kHospitals, QStringLiteral("Park Street"),
+             QStringLiteral("555"));
+        click(shell::control<QPushButton>(c, "Command2"));
+        QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
+        QCOMPARE(stored(), QStringList{QStringLiteral("Lotus|HOSPITALS|Park Street|555")});
+        QCOMPARE(state(c), QStringLiteral("browsing"));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<QPushButton>(c, "Command1")));
+    }
+
     void updateOnAnEmptyDiaryChangesNothing()
     {
         Contact *c = open();
-        click(c->Command3);
+        click(shell::control<QPushButton>(c, "Command3"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("There is no record to update")});
         QCOMPARE(state(c), QStringLiteral("opened"));
         // The screen still works: a contact can be added.
-        click(c->Command1);
+        click(shell::control<QPushButton>(c, "Command1"));
         fill(c, QStringLiteral("Apollo"), kHospitals, QStringLiteral("Park Street"),
              QStringLiteral("555"));
-        click(c->Command2);
+        click(shell::control<QPushButton>(c, "Command2"));
         QCOMPARE(stored().size(), 1);
     }
 
@@ -475,15 +535,16 @@ private Q_SLOTS:
             seed(QString(QLatin1Char(char('A' + i))), kHospitals);
         Contact *c = open();
         for (int i = 0; i < at; ++i)
-            QTest::mouseClick(c->Data1->nextButton(), Qt::LeftButton);
+            QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
+                              Qt::LeftButton);
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        click(c->Command4);
+        click(shell::control<QPushButton>(c, "Command4"));
         QCOMPARE(responder().take(), messages);
         QStringList names;
         for (const QString &row : stored())
             names << row.section(QLatin1Char('|'), 0, 0);
         QCOMPARE(names, left);
-        QCOMPARE(c->Text1->text(), shownName);
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), shownName);
         QCOMPARE(state(c), QStringLiteral("opened"));
     }
 
@@ -491,9 +552,9 @@ private Q_SLOTS:
     {
         seed(QStringLiteral("A"), kHospitals);
         Contact *c = open();
-        click(c->Command4);
+        click(shell::control<QPushButton>(c, "Command4"));
         responder().clear();
-        click(c->Command4);
+        click(shell::control<QPushButton>(c, "Command4"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("There is no record to delete")});
         QVERIFY(stored().isEmpty());
     }
@@ -519,14 +580,14 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         seedMixed();
         Contact *c = open();
-        clickInto(c->Combo2);
-        c->Combo2->lineEdit()->selectAll();
-        QTest::keyClicks(c->Combo2, typed);
+        clickInto(shell::control<shell::ComboField>(c, "Combo2"));
+        shell::control<shell::ComboField>(c, "Combo2")->lineEdit()->selectAll();
+        QTest::keyClicks(shell::control<shell::ComboField>(c, "Combo2"), typed);
         QCOMPARE(listed(c), names);
         QVERIFY(responder().texts().isEmpty());
         // The search leaves the record set on the last contact found, or
         // on the first row when nothing matched.
-        QCOMPARE(c->Text1->text(),
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(),
                  names.isEmpty() ? QStringLiteral("City Hospital") : names.last());
         QCOMPARE(stored().size(), 6);
     }
@@ -535,13 +596,13 @@ private Q_SLOTS:
     {
         seedMixed();
         Contact *c = open();
-        pick(c->Combo2, kBloodBanks);
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kBloodBanks);
         QCOMPARE(listed(c), QStringList{QStringLiteral("Red Cross")});
-        pick(c->Combo2, kHospitals);
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
         QCOMPARE(listed(c),
                  (QStringList{QStringLiteral("City Hospital"), QStringLiteral("St. John's"),
                               QStringLiteral("Ruby Hall")}));
-        QCOMPARE(c->Text1->text(), QStringLiteral("Ruby Hall"));
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Ruby Hall"));
     }
 
     void choosingANameShowsThatContact_data()
@@ -559,11 +620,12 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         seedMixed();
         Contact *c = open();
-        pick(c->Combo2, kHospitals);
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
         chooseFromList(c, name);
         QCOMPARE(shown(c), expected);
         // Choosing again after moving away finds it again.
-        QTest::mouseClick(c->Data1->lastButton(), Qt::LeftButton);
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->lastButton(),
+                          Qt::LeftButton);
         chooseFromList(c, name);
         QCOMPARE(shown(c), expected);
         QVERIFY(responder().texts().isEmpty());
@@ -573,15 +635,17 @@ private Q_SLOTS:
     {
         seedMixed();
         Contact *c = open();
-        clickInto(c->Combo2);
-        c->Combo2->lineEdit()->selectAll();
-        QTest::keyClicks(c->Combo2, kHospitals);
+        clickInto(shell::control<shell::ComboField>(c, "Combo2"));
+        shell::control<shell::ComboField>(c, "Combo2")->lineEdit()->selectAll();
+        QTest::keyClicks(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
         QCOMPARE(listed(c).size(), 3);
-        QTest::mouseClick(c->Data1->firstButton(), Qt::LeftButton);
-        QTest::mouseClick(c->Data1->nextButton(), Qt::LeftButton);
-        QCOMPARE(c->Text1->text(), QStringLiteral("Red Cross"));
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
+                          Qt::LeftButton);
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
+                          Qt::LeftButton);
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Red Cross"));
         chooseFromList(c, QStringLiteral("Ruby Hall"));
-        QCOMPARE(c->Text1->text(), QStringLiteral("Red Cross"));
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Red Cross"));
         QVERIFY(responder().texts().isEmpty());
     }
 
@@ -600,23 +664,27 @@ private Q_SLOTS:
         const QStringList before = stored();
         Contact *c = open();
         if (adding) {
-            click(c->Command1);
-            QTest::keyClicks(c->Text1, QStringLiteral("Apollo"));
+            click(shell::control<QPushButton>(c, "Command1"));
+            QTest::keyClicks(shell::control<shell::TextField>(c, "Text1"),
+                             QStringLiteral("Apollo"));
         } else {
-            c->Text1->setText(QStringLiteral("City Hospital East"));
+            shell::control<shell::TextField>(c, "Text1")
+                ->setText(QStringLiteral("City Hospital East"));
         }
         const QString typed = shown(c);
-        pick(c->Combo2, kHospitals);
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
         QCOMPARE(listed(c).size(), 3);
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(shown(c), typed);
         QCOMPARE(stored(), before);
         if (adding) {
-            QCOMPARE(c->Data1->recordset().editMode(), data::RecordSet::EditMode::Adding);
-            QTest::keyClicks(c->Combo1, kHospitals);
-            QTest::keyClicks(c->Text2, QStringLiteral("Park Street"));
-            QTest::keyClicks(c->Text3, QStringLiteral("555"));
-            click(c->Command2);
+            QCOMPARE(shell::control<shell::DataControl>(c, "Data1")->recordset().editMode(),
+                     data::RecordSet::EditMode::Adding);
+            QTest::keyClicks(shell::control<shell::ComboField>(c, "Combo1"), kHospitals);
+            QTest::keyClicks(shell::control<shell::MemoField>(c, "Text2"),
+                             QStringLiteral("Park Street"));
+            QTest::keyClicks(shell::control<shell::TextField>(c, "Text3"), QStringLiteral("555"));
+            click(shell::control<QPushButton>(c, "Command2"));
             QCOMPARE(stored().size(), 7);
             QCOMPARE(stored().last(), QStringLiteral("Apollo|HOSPITALS|Park Street|555"));
         } else {
@@ -627,7 +695,8 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("Are you sure you want to save?")});
             QCOMPARE(stored().first().section(QLatin1Char('|'), 0, 0),
                      QStringLiteral("City Hospital East"));
-            QCOMPARE(c->Text1->text(), QStringLiteral("Ruby Hall"));
+            QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(),
+                     QStringLiteral("Ruby Hall"));
         }
     }
 
@@ -710,15 +779,16 @@ private Q_SLOTS:
     void aPastedNumberIsRefusedAsAName()
     {
         Contact *c = open();
-        clickInto(c->Text1);
+        clickInto(shell::control<shell::TextField>(c, "Text1"));
         QGuiApplication::clipboard()->setText(QStringLiteral("12"));
-        c->Text1->paste();
-        if (c->Text1->text() != QStringLiteral("12"))
+        shell::control<shell::TextField>(c, "Text1")->paste();
+        if (shell::control<shell::TextField>(c, "Text1")->text() != QStringLiteral("12"))
             QSKIP("no clipboard on this platform");
-        tab(c->Text1);
+        tab(shell::control<shell::TextField>(c, "Text1"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Enter Your Name")});
-        QCOMPARE(c->Text1->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Text1));
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QString());
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<shell::TextField>(c, "Text1")));
     }
 
     void keyFiltersOfNameAndPhone_data()
@@ -760,15 +830,17 @@ private Q_SLOTS:
     {
         seedMixed();
         Contact *c = open();
-        pick(c->Combo2, kHospitals);
-        QTest::mouseClick(c->Data1->firstButton(), Qt::LeftButton);
-        click(c->Command5);
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
+        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
+                          Qt::LeftButton);
+        click(shell::control<QPushButton>(c, "Command5"));
         QVERIFY(!c->isShown());
         QCOMPARE(open(), c);
         QVERIFY(c->isShown());
         QCOMPARE(listed(c).size(), 3);
-        QCOMPARE(c->Combo2->text(), kHospitals);
-        QCOMPARE(c->Text1->text(), QStringLiteral("City Hospital"));
+        QCOMPARE(shell::control<shell::ComboField>(c, "Combo2")->text(), kHospitals);
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(),
+                 QStringLiteral("City Hospital"));
     }
 
     // Closed with the focus on ADD, the hidden screen must not leave the
@@ -776,7 +848,8 @@ private Q_SLOTS:
     void aClosedScreenRunsNoChecksOutOfSight()
     {
         Contact *c = open();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->Command1));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(shell::control<QPushButton>(c, "Command1")));
         c->subWindow()->close();
         QVERIFY(!c->isShown());
         QVERIFY(!c->isAncestorOf(QApplication::focusWidget()));
@@ -791,11 +864,11 @@ private Q_SLOTS:
     {
         seedMixed();
         Contact *c = open();
-        click(c->Command1);
+        click(shell::control<QPushButton>(c, "Command1"));
         fill(c, QStringLiteral("D'Souza Clinic"), QStringLiteral("hospitals"),
              QStringLiteral("Park Street"), QStringLiteral("555"));
-        click(c->Command2);
-        pick(c->Combo2, kHospitals);
+        click(shell::control<QPushButton>(c, "Command2"));
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
         QCOMPARE(listed(c).last(), QStringLiteral("D'Souza Clinic"));
         chooseFromList(c, QStringLiteral("D'Souza Clinic"));
         QCOMPARE(shown(c), QStringLiteral("D'Souza Clinic|hospitals|Park Street|555"));

@@ -3,6 +3,7 @@
 #include "contacts/contact.h"
 #include "shell/record.h"
 #include "shell/session.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/screen.h"
 
@@ -39,8 +40,9 @@ private Q_SLOTS:
         triggerAction(QStringLiteral("mnuContact"));
         auto *contact = host().existing<contacts::Contact>();
         QVERIFY(contact);
-        click(contact->Command1); // ADD
-        QTest::keyClicks(contact->Text1, QStringLiteral("Lotus Blood Bank"));
+        click(shell::control<QPushButton>(contact, "Command1")); // ADD
+        QTest::keyClicks(shell::control<shell::TextField>(contact, "Text1"),
+                         QStringLiteral("Lotus Blood Bank"));
 
         triggerAction(QStringLiteral("mnuAvailable"));
         auto *beds = host().existing<beds::Availability>();
@@ -50,9 +52,11 @@ private Q_SLOTS:
         triggerAction(QStringLiteral("mnuContact"));
         QCOMPARE(host().existing<contacts::Contact>(), contact);
         QCOMPARE(record()->area()->activeSubWindow(), contact->subWindow());
-        QCOMPARE(contact->Text1->text(), QStringLiteral("Lotus Blood Bank"));
-        QVERIFY(contact->Command2->isEnabled()); // still adding: SAVE on
-        QVERIFY(!contact->Command1->isEnabled());
+        QCOMPARE(shell::control<shell::TextField>(contact, "Text1")->text(),
+                 QStringLiteral("Lotus Blood Bank"));
+        QVERIFY(
+            shell::control<QPushButton>(contact, "Command2")->isEnabled()); // still adding: SAVE on
+        QVERIFY(!shell::control<QPushButton>(contact, "Command1")->isEnabled());
         QCOMPARE(record()->area()->subWindowList().size(), 2);
     }
 
@@ -61,8 +65,9 @@ private Q_SLOTS:
         triggerAction(QStringLiteral("mnuContact"));
         auto *contact = host().existing<contacts::Contact>();
         QVERIFY(contact);
-        click(contact->Command1);
-        QTest::keyClicks(contact->Text1, QStringLiteral("Half Entered"));
+        click(shell::control<QPushButton>(contact, "Command1"));
+        QTest::keyClicks(shell::control<shell::TextField>(contact, "Text1"),
+                         QStringLiteral("Half Entered"));
         QPointer<shell::Record> main = record();
         triggerAction(QStringLiteral("mnuExit"));
         // Closing every screen asked nothing and wrote nothing.

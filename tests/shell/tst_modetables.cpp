@@ -1,0 +1,149 @@
+// Every screen with a mode table, driven through its widgets into each of its
+// modes: after each step the widgets must be as the table says, and each
+// mode of the table must be reached.
+#include "beds/availability.h"
+#include "beds/reservation.h"
+#include "beds/vacancy.h"
+#include "contacts/contact.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/modes.h"
+
+#include "../support/guitest.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+
+using namespace wardlyn;
+
+class ModeTablesTest;
+// Drives one screen; calls `reached` after each step that enters a mode.
+using Reached = std::function<void(shell::Screen *)>;
+using Drive = std::function<void(ModeTablesTest &, const Reached &)>;
+Q_DECLARE_METATYPE(Drive)
+
+class ModeTablesTest : public test::GuiTest
+{
+    Q_OBJECT
+
+public:
+    template <class S> S *open(const char *action)
+    {
+        triggerAction(QLatin1String(action));
+        return host().existing<S>();
+    }
+    void press(const QObject *screen, const char *name)
+    {
+        auto *b = shell::control<QAbstractButton>(screen, QLatin1String(name));
+        QVERIFY2(b, name);
+        click(b);
+    }
+    void typeInto(const QObject *screen, const char *name, const QString &text)
+    {
+        auto *w = shell::control<QWidget>(screen, QLatin1String(name));
+        clickInto(w);
+        QTest::keyClicks(w, text);
+    }
+    void addBed()
+    {
+        insert(QStringLiteral("Availability"),
+               {{QStringLiteral("Wards"), QStringLiteral("A")},
+                {QStringLiteral("Gender"), QStringLiteral("Gents")},
+                {QStringLiteral("BedNo"), QStringLiteral("1")},
+                {QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                {QStringLiteral("Charge"), QStringLiteral("100")},
+                {QStringLiteral("Reserved"), QStringLiteral("FALSE")}});
+    }
+    void modify(beds::Availability *s)
+    {
+        press(s, "ModifyAccess");
+        QTest::keyClicks(shell::control<QWidget>(s, "ModifyPassword"), QStringLiteral("patient"));
+        QTest::keyClick(shell::control<QWidget>(s, "ModifyPassword"), Qt::Key_Return);
+        press(s, "Command6");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startProgram();
+        addBed();
+    }
+    void cleanup() { stopProgram(); }
+
+    void widgetsFollowTheTable_data()
+    {
+        QTest::addColumn<Drive>("drive");
+        QTest::addRow("Availability") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            auto *s = t.open<beds::Availability>("mnuAvailable");
+            reached(s);
+            t.modify(s);
+            t.press(s, "Command2"); // Add
+            reached(s);
+            t.press(s, "Command1"); // Cancel
+            reached(s);
+            t.press(s, "Command5"); // Update
+            reached(s);
+        });
+        QTest::addRow("Vacancy") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            t.open<beds::Availability>("mnuAvailable");
+            t.press(t.host().existing<beds::Availability>(), "Command12");
+            auto *s = t.host().existing<beds::Vacancy>();
+            reached(s);
+            t.press(s, "Command2"); // Search
+            for (const char *option : {"Option2", "Option1", "Option3"}) {
+                t.press(s, option);
+                reached(s);
+            }
+            t.press(s, "Command1"); // Ok
+            reached(s);
+        });
+        QTest::addRow("Reservation") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            auto *s = t.host().get<beds::Reservation>();
+            s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
+            reached(s);
+        });
+        QTest::addRow("Reservation2") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            auto *s = t.host().get<beds::Reservation2>();
+            s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
+            reached(s);
+        });
+        QTest::addRow("Contact") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            auto *s = t.open<contacts::Contact>("mnuContact");
+            reached(s);
+            t.press(s, "Command1"); // ADD
+            reached(s);
+            t.typeInto(s, "Text1", QStringLiteral("Apollo"));
+            t.typeInto(s, "Combo1", QStringLiteral("HOSPITALS"));
+            t.typeInto(s, "Text2", QStringLiteral("Park Street"));
+            t.typeInto(s, "Text3", QStringLiteral("555"));
+            t.press(s, "Command2"); // SAVE
+            reached(s);
+            t.press(s, "Command3"); // UPDATE
+            reached(s);
+        });
+    }
+    void widgetsFollowTheTable()
+    {
+        QFETCH(Drive, drive);
+        QSet<int> visited;
+        shell::ModeTable *table = nullptr;
+        drive(*this, [&](shell::Screen *screen) {
+            QVERIFY(screen);
+            table = shell::ModeTable::of(screen);
+            QVERIFY2(table, qPrintable(screen->objectName()));
+            QVERIFY(table->current() >= 0);
+            const QStringList off = table->mismatches();
+            QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
+            visited.insert(table->current());
+        });
+        QVERIFY(table);
+        const QList<int> modes = table->modes();
+        QCOMPARE(visited, QSet<int>(modes.begin(), modes.end()));
+    }
+};
+
+QTEST_MAIN(ModeTablesTest)
+#include "tst_modetables.moc"
