@@ -318,6 +318,49 @@ private Q_SLOTS:
         QCOMPARE(texts, expected);
     }
 
+    void patientWithoutChildrenKeepsHisHeader_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("no test, treatment report")
+            << 1
+            << QStringList{"Label1=Patient's Treatment Transaction",
+                           "Label2=PatientID:",
+                           "txtPatientID=5",
+                           "Label3=Date:",
+                           "Label4=Treatment:",
+                           "Label5=Cause:",
+                           "Label6=TestReport:",
+                           "Label7=RefDoctor:"};
+        QTest::addRow("no bed move, transaction report")
+            << 2
+            << QStringList{"Label7=Patient's Transaction Report",
+                           "Label1=PatientID:",
+                           "txtPatientID=5",
+                           "Label4=On Date:",
+                           "Label5=FromBedCode:",
+                           "Label2=FromBedNo:",
+                           "Label6=ToBedCode:",
+                           "Label3=ToBedNo:",
+                           "Label8=Charge:"};
+    }
+    void patientWithoutChildrenKeepsHisHeader()
+    {
+        QFETCH(int, report);
+        QFETCH(QStringList, expected);
+        test::TempDatabase t;
+        admit(t, QStringLiteral("5"), QStringLiteral("Asha"));
+        addTest(t, QStringLiteral("6"), QStringLiteral("X_Ray")); // another patient's rows
+        t.insert(QStringLiteral("TransferIntimation"),
+                 {{QStringLiteral("PatientID"), QStringLiteral("6")},
+                  {QStringLiteral("ToBedCode"), QStringLiteral("AGA")}});
+        Report r(t.db(), *reportLayouts()[size_t(report)]);
+        QVERIFY(r.begin());
+        QCOMPARE(r.run(), Report::State::Complete);
+        QCOMPARE(r.pageCount(), 1);
+        QCOMPARE(shownTexts(r.page(0)), expected);
+    }
+
     void cardOfAPatientNotDischarged()
     {
         test::TempDatabase t;
