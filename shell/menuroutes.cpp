@@ -2,6 +2,9 @@
 
 #include "beds/availability.h"
 #include "contacts/contact.h"
+#include "records/oldrecord.h"
+#include "records/reportlayout.h"
+#include "records/reportwindow.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
 #include "shell/toolkit/screen.h"
@@ -15,7 +18,17 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
+    record.route(QStringLiteral("mnuRecord"), [](ScreenHost &h) { h.show<records::Oldrecord>(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
+    // The reports open in windows of their own beside the main window.
+    const auto report = [&record](const records::ReportLayout &layout) {
+        return [&record, &layout](ScreenHost &h) {
+            records::ReportWindow::showReport(h.database(), layout, &record);
+        };
+    };
+    record.route(QStringLiteral("Report1"), report(records::dataReport1()));
+    record.route(QStringLiteral("Report2"), report(records::dataReport2()));
+    record.route(QStringLiteral("ptransaction"), report(records::dataReport3()));
 }
 
 } // namespace wardlyn::shell
