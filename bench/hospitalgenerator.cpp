@@ -338,7 +338,9 @@ bool fill(Database &db, const HospitalSize &size, QString *error,
             return false;
     }
 
-    {
+    // A new file starts with the program's own price list; an older build
+    // made it empty.
+    if (countRows(db.connection(), QStringLiteral("TestDescription"), error) == 0) {
         Inserter ins(db, "TestDescription");
         for (size_t t = 0; t < kTreatments.size(); ++t) {
             ins.set(0, QLatin1String(kTreatments[t]));

@@ -129,6 +129,17 @@ const std::array<Table, 8> kTables{{
     {"Contact", kContact, kContactIdx},
 }};
 
+// The price list a new database starts with: the treatments the test screen
+// offers, "Daily" with its charge typed at each entry.
+constexpr std::array<PriceEntry, 6> kStartingPrices{{
+    {"Blood Test", "200"},
+    {"Urine Test", "150"},
+    {"X_Ray", "500"},
+    {"Scaning", "3000"},
+    {"SonoGraphy", "1200"},
+    {"Daily", "--"},
+}};
+
 QString indexStatement(const Table &table, const Index &index)
 {
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
@@ -196,7 +207,17 @@ QStringList createStatements()
                    .arg(quoted(QString::fromLatin1(t.name)), cols.join(QStringLiteral(", ")));
     }
     sql << indexStatements();
+    // Constants only: nothing typed by an operator reaches this text.
+    for (const PriceEntry &p : kStartingPrices)
+        sql << QStringLiteral("INSERT INTO %1 VALUES ('%2', '%3')")
+                   .arg(quoted(QStringLiteral("TestDescription")), QLatin1String(p.treatment),
+                        QLatin1String(p.charge));
     return sql;
+}
+
+std::span<const PriceEntry> startingPriceList()
+{
+    return kStartingPrices;
 }
 
 QStringList indexStatements()

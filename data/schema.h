@@ -43,7 +43,17 @@ const Table *findTable(const QString &name);
 // Quotes an identifier of the schema for use in SQL text ("PHONE NUMBER").
 QString quoted(const QString &identifier);
 
-// SQL that creates the tables and indexes on an empty file.
+struct PriceEntry
+{
+    const char *treatment;
+    const char *charge; // decimal digits, or "--": typed at each entry
+};
+// The price list (TestDescription) a new database starts with. An existing
+// file's price list is never changed.
+std::span<const PriceEntry> startingPriceList();
+
+// SQL that creates the tables and indexes on an empty file, and gives it the
+// starting price list.
 QStringList createStatements();
 // SQL that adds any index an existing file lacks.
 QStringList indexStatements();

@@ -128,6 +128,14 @@ QString formatAmount(double value)
     return s;
 }
 
+QString sumAmounts(const QStringList &texts)
+{
+    double total = 0;
+    for (const QString &t : texts)
+        total += numericValue(t);
+    return formatAmount(total);
+}
+
 QString storedDate(const QDate &date)
 {
     return date.toString(Qt::ISODate);

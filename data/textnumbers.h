@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace wardlyn::data {
 
@@ -17,6 +18,10 @@ bool isNumeric(const QString &text);
 // An amount as plain decimal text: no leading blank, no trailing zeros
 // (2500, 1250.5, -3).
 QString formatAmount(double value);
+
+// The sum of the numeric readings of texts, as plain decimal text ("0" for
+// none): the totals of bills.
+QString sumAmounts(const QStringList &texts);
 
 // Dates are stored as yyyy-MM-dd and shown in the system's short date form.
 QString storedDate(const QDate &date);

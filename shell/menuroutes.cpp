@@ -1,7 +1,13 @@
 #include "shell/menuroutes.h"
 
 #include "beds/availability.h"
+#include "billing/dischargebill.h"
+#include "billing/testtransaction.h"
+#include "billing/treatmentbill.h"
 #include "contacts/contact.h"
+#include "movement/admissionint.h"
+#include "movement/dischargeint.h"
+#include "movement/transferint.h"
 #include "records/oldrecord.h"
 #include "records/reportlayout.h"
 #include "records/reportwindow.h"
@@ -18,6 +24,17 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
+    record.route(QStringLiteral("mnuAdInt"),
+                 [](ScreenHost &h) { h.show<movement::AdmissionInt>(); });
+    record.route(QStringLiteral("mnuDisInt"),
+                 [](ScreenHost &h) { h.show<movement::DischargeInt>(); });
+    record.route(QStringLiteral("mnuTransInt"),
+                 [](ScreenHost &h) { h.get<movement::TransferInt>()->enterFindMode(); });
+    record.route(QStringLiteral("mnuOther"),
+                 [](ScreenHost &h) { h.show<billing::TestTransaction>(); });
+    record.route(QStringLiteral("tbill"), [](ScreenHost &h) { h.show<billing::TreatmentBill>(); });
+    record.route(QStringLiteral("mnuDisBill"),
+                 [](ScreenHost &h) { h.show<billing::DischargeBill>(); });
     record.route(QStringLiteral("mnuRecord"), [](ScreenHost &h) { h.show<records::Oldrecord>(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
     // The reports open in windows of their own beside the main window.

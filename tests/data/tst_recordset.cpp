@@ -244,6 +244,8 @@ private Q_SLOTS:
         t.insert(table, row);
         RecordSet set(t.db(), table);
         set.refresh();
+        // A new file already holds the starting price list: the row is the last.
+        set.moveLast();
         QCOMPARE(set.text(position), QStringLiteral("value of ") + column);
         QCOMPARE(set.text(position), set.text(column));
     }

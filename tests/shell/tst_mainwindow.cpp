@@ -24,15 +24,13 @@ private Q_SLOTS:
     void init() { startProgram(); }
     void cleanup() { stopProgram(); }
 
-    void routedItemsAreOnTheOthersWaitForTheirScreens()
+    void everyMenuCommandIsRouted()
     {
         for (const char *on :
-             {"mnuAvailable", "mnuFaculies", "mnuFacilities", "mnuContact", "mnuRecord", "Report1",
-              "Report2", "ptransaction", "mnuHelp", "mnuExit"})
+             {"mnuAvailable", "mnuFaculies", "mnuFacilities", "mnuContact", "mnuAdInt", "mnuDisInt",
+              "mnuTransInt", "mnuOther", "tbill", "mnuDisBill", "mnuRecord", "Report1", "Report2",
+              "ptransaction", "mnuHelp", "mnuExit"})
             QVERIFY2(record()->action(QLatin1String(on))->isEnabled(), on);
-        for (const char *off :
-             {"mnuAdInt", "mnuDisInt", "mnuTransInt", "mnuOther", "tbill", "mnuDisBill"})
-            QVERIFY2(!record()->action(QLatin1String(off))->isEnabled(), off);
     }
 
     void choosingAShownScreenBringsItBackAsItWas()

@@ -1,0 +1,458 @@
+// Speed of the billing screens' reads on hospitals of three sizes (10,000,
+// 100,000 and 1,000,000 test rows and as many bed moves). Each step runs
+// through the same function the screen calls (billing/lookups.h) and as the
+// same work done by hand-written statements on the same connection, prepared
+// once outside the timed loop. The summary puts each pair side by side.
+//
+//   wardlyn_billing_bench [--database PATH] [benchmark flags]
+//
+// PATH (or $WARDLYN_BENCH_DB, default /tmp/wardlyn-bench/Hospital.mdb) is the
+// large hospital; the two smaller ones are made beside it on first use.
+#include "bench/hospitalgenerator.h"
+
+#include "billing/lookups.h"
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/schema.h"
+#include "data/textnumbers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+using namespace wardlyn;
+using data::Database;
+using data::RecordSet;
+
+namespace {
+
+// The three hospitals: test rows (and bed moves) 10,000, 100,000, 1,000,000.
+bench::HospitalSize sizeOf(int k)
+{
+    bench::HospitalSize s;
+    if (k == 0) {
+        s.admissions = 2000;
+        s.finalBills = 1000;
+    } else if (k == 1) {
+        s.admissions = 20000;
+        s.finalBills = 10000;
+    }
+    return s;
+}
+constexpr int kSizes = 3;
+std::array<std::unique_ptr<Database>, kSizes> databases;
+
+int testRows(int k)
+{
+    const bench::HospitalSize s = sizeOf(k);
+    return s.admissions * s.testsPerPatient;
+}
+
+// A pseudo-random patient (and treatment number) per iteration.
+class Patients
+{
+public:
+    explicit Patients(int k) : m_count(unsigned(sizeOf(k).admissions)) {}
+    QString next() { return QString::number(1 + m_rng() % m_count); }
+    QString treatNo() { return QString::number(1 + m_rng() % 5); }
+
+private:
+    unsigned m_count;
+    std::mt19937 m_rng{4711};
+};
+
+QSqlQuery prepared(Database &db, const QString &sql)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql),
+                     qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+    return q;
+}
+
+bool run(QSqlQuery &q)
+{
+    if (q.exec())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    std::exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// Patient check of a new test row: the admission's entry type, then the
+// number of the patient's test rows, which gives the treatment number.
+
+void checkRecordSet(benchmark::State &state, int k, bool afterWrite)
+{
+    Patients patients(k);
+    RecordSet admissions(*databases[k], QStringLiteral("AInt"));
+    billing::WholeTable aint(admissions);
+    RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
+    billing::WholeTable tests(testRows);
+    for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
+        const QString id = patients.next();
+        if (billing::admissionOf(aint, id) == billing::Admission::Admitted)
+            benchmark::DoNotOptimize(billing::testRowCount(tests, id) + 1);
+    }
+}
+
+void checkPrepared(benchmark::State &state, int k, bool afterWrite)
+{
+    Patients patients(k);
+    QSqlQuery entry =
+        prepared(*databases[k], QStringLiteral("SELECT EntryType FROM AInt WHERE "
+                                               "PatientID = ? ORDER BY rowid LIMIT 1"));
+    QSqlQuery count = prepared(
+        *databases[k], QStringLiteral("SELECT COUNT(*) FROM TestTransaction WHERE PatientID = ?"));
+    for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
+        const QString id = patients.next();
+        entry.bindValue(0, id);
+        run(entry);
+        if (entry.next() &&
+            entry.value(0).toString().compare(QLatin1String("Discharge"), Qt::CaseInsensitive)) {
+            count.bindValue(0, id);
+            run(count);
+            count.next();
+            benchmark::DoNotOptimize(count.value(0).toInt() + 1);
+        }
+        entry.finish();
+        count.finish();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Charge lookup: the last price-list row of a treatment.
+
+const std::array<QString, 6> kTreatments{QStringLiteral("Blood Test"), QStringLiteral("Urine Test"),
+                                         QStringLiteral("X_Ray"),      QStringLiteral("Scaning"),
+                                         QStringLiteral("SonoGraphy"), QStringLiteral("Daily")};
+
+void chargeRecordSet(benchmark::State &state, int k, bool)
+{
+    RecordSet prices(*databases[k], QStringLiteral("TestDescription"));
+    prices.refresh();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            billing::priceOf(prices, kTreatments[i++ % kTreatments.size()], QString()));
+}
+
+void chargePrepared(benchmark::State &state, int k, bool)
+{
+    QSqlQuery q = prepared(*databases[k], QStringLiteral("SELECT Charge FROM TestDescription "
+                                                         "WHERE Treatment = ? ORDER BY rowid"));
+    size_t i = 0;
+    for (auto _ : state) {
+        q.bindValue(0, kTreatments[i++ % kTreatments.size()]);
+        run(q);
+        QString charge;
+        while (q.next())
+            charge = q.value(0).toString();
+        benchmark::DoNotOptimize(charge);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Find of one test row by patient ID and treatment number, reading the row
+// the entry fields show.
+
+void findRecordSet(benchmark::State &state, int k, bool)
+{
+    Patients patients(k);
+    RecordSet tests(*databases[k], QStringLiteral("TestTransaction"));
+    for (auto _ : state) {
+        const QString id = patients.next();
+        if (billing::findTestRow(tests, id, patients.treatNo()))
+            for (int c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(tests.value(c));
+    }
+}
+
+void findPrepared(benchmark::State &state, int k, bool)
+{
+    Patients patients(k);
+    const QString columns =
+        data::findTable(QStringLiteral("TestTransaction"))->columnNames().join(QLatin1Char(','));
+    QSqlQuery q = prepared(*databases[k],
+                           QStringLiteral("SELECT rowid, %1 FROM TestTransaction WHERE PatientID "
+                                          "= ? AND TreatNo = ? ORDER BY rowid LIMIT 1")
+                               .arg(columns));
+    for (auto _ : state) {
+        q.bindValue(0, patients.next());
+        q.bindValue(1, patients.treatNo());
+        run(q);
+        if (q.next())
+            for (int c = 1; c <= 10; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        q.finish();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Treatment bill: one patient's test rows listed, and their three totals.
+
+void treatmentBillRecordSet(benchmark::State &state, int k, bool afterWrite)
+{
+    Patients patients(k);
+    RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
+    billing::WholeTable tests(testRows);
+    for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
+        const billing::TestListing l = billing::listTests(tests, patients.next());
+        benchmark::DoNotOptimize(l.totalBalance);
+    }
+}
+
+void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
+{
+    Patients patients(k);
+    QSqlQuery q = prepared(*databases[k],
+                           QStringLiteral("SELECT Treatment, Charge, Received, Balance FROM "
+                                          "TestTransaction WHERE PatientID = ? ORDER BY rowid"));
+    for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TestTransaction"));
+        q.bindValue(0, patients.next());
+        run(q);
+        QStringList treatments, charges, received, balances;
+        while (q.next()) {
+            treatments << q.value(0).toString();
+            charges << q.value(1).toString();
+            received << q.value(2).toString();
+            balances << q.value(3).toString();
+        }
+        const QString totals[] = {data::sumAmounts(charges), data::sumAmounts(received),
+                                  data::sumAmounts(balances)};
+        benchmark::DoNotOptimize(totals);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Discharge bill: the patient's bed moves, found by find first / find next
+// on the whole refreshed ledger, and their total.
+
+void dischargeBillRecordSet(benchmark::State &state, int k, bool afterWrite)
+{
+    Patients patients(k);
+    RecordSet ledgerRows(*databases[k], QStringLiteral("TransferIntimation"));
+    billing::WholeTable ledger(ledgerRows);
+    for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TransferIntimation"));
+        const billing::BedMoves m = billing::listBedMoves(ledger, patients.next());
+        benchmark::DoNotOptimize(m.total);
+    }
+}
+
+void dischargeBillPrepared(benchmark::State &state, int k, bool afterWrite)
+{
+    Patients patients(k);
+    QSqlQuery q = prepared(*databases[k],
+                           QStringLiteral("SELECT PatientID, ToBedCode, Charge FROM "
+                                          "TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
+    for (auto _ : state) {
+        if (afterWrite)
+            databases[k]->noteWrite(QStringLiteral("TransferIntimation"));
+        q.bindValue(0, patients.next());
+        run(q);
+        QStringList first, codes, charges;
+        while (q.next()) {
+            first << q.value(0).toString();
+            codes << q.value(1).toString();
+            charges << q.value(2).toString();
+        }
+        benchmark::DoNotOptimize(data::sumAmounts(charges));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+struct Pair
+{
+    const char *name;
+    const char *label;
+    void (*recordSet)(benchmark::State &, int, bool);
+    void (*handWritten)(benchmark::State &, int, bool);
+    bool afterWrite; // a write (noteWrite) before each step: the sets refresh
+};
+const Pair kPairs[] = {
+    {"patient_check", "patient check + treatment number", checkRecordSet, checkPrepared, false},
+    {"patient_check_after_write", "  the same after a write", checkRecordSet, checkPrepared, true},
+    {"charge", "charge lookup", chargeRecordSet, chargePrepared, false},
+    {"find_row", "find by patient ID and TreatNo", findRecordSet, findPrepared, false},
+    {"treatment_bill", "treatment bill listing + totals", treatmentBillRecordSet,
+     treatmentBillPrepared, false},
+    {"treatment_bill_after_write", "  the same after a write", treatmentBillRecordSet,
+     treatmentBillPrepared, true},
+    {"discharge_bill", "discharge bill walk + total", dischargeBillRecordSet, dischargeBillPrepared,
+     false},
+    {"discharge_bill_after_write", "  the same after a write", dischargeBillRecordSet,
+     dischargeBillPrepared, true},
+};
+
+std::string benchmarkName(const Pair &p, const char *side, int k)
+{
+    return std::string(p.name) + "/" + side + "/" + std::to_string(testRows(k));
+}
+
+// Console output plus a closing table per pair and size.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            const std::string name = run.run_name.str();
+            if (median || !m_medians.count(name))
+                m_times[name] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
+            if (median)
+                m_medians.insert(name);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        std::ostream &out = GetOutputStream();
+        out << "\noperation                          test rows   record set   hand-written   "
+               "ratio   target\n";
+        for (const Pair &p : kPairs) {
+            for (int k = 0; k < kSizes; ++k) {
+                const auto a = m_times.find(benchmarkName(p, "recordset", k));
+                const auto b = m_times.find(benchmarkName(p, "prepared", k));
+                if (a == m_times.end() || b == m_times.end())
+                    continue;
+                const double ratio = a->second / b->second;
+                const bool fast = a->second < 5000;
+                char line[200];
+                std::snprintf(line, sizeof line, "%-34s %9d %9.1f us %11.1f us %7.2f   %s\n",
+                              p.label, testRows(k), a->second, b->second, ratio,
+                              fast && ratio <= 1.5 ? "met" : (fast ? "ratio missed" : "missed"));
+                out << line;
+            }
+        }
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    static double toMicroseconds(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1.0;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kSecond:
+            return 1e6;
+        }
+        return 1.0;
+    }
+
+    std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
+};
+
+QString takeDatabaseArgument(int &argc, char **argv)
+{
+    QString path;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--database" && i + 1 < argc)
+            path = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.rfind("--database=", 0) == 0)
+            path = QString::fromLocal8Bit(arg.substr(11).c_str());
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    return path;
+}
+
+// The file of hospital k: the large one at path, the others beside it.
+QString pathOf(const QString &large, int k)
+{
+    if (k == kSizes - 1)
+        return large;
+    const QFileInfo info(large);
+    return info.dir().filePath(QStringLiteral("%1-%2.%3")
+                                   .arg(info.completeBaseName())
+                                   .arg(testRows(k))
+                                   .arg(info.suffix()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QString path = takeDatabaseArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    QCoreApplication app(argc, argv);
+    if (path.isEmpty())
+        path = qEnvironmentVariable("WARDLYN_BENCH_DB",
+                                    QStringLiteral("/tmp/wardlyn-bench/Hospital.mdb"));
+
+    for (int k = 0; k < kSizes; ++k) {
+        QString error;
+        const QString file = pathOf(path, k);
+        if (bench::ensureHospital(file, sizeOf(k), &error,
+                                  [](const QString &line) {
+                                      std::fprintf(stderr, "%s\n", qPrintable(line));
+                                  }) == bench::Outcome::Failed ||
+            !(databases[k] = Database::open(file, &error))) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+
+    for (const Pair &p : kPairs) {
+        for (int k = 0; k < kSizes; ++k) {
+            benchmark::RegisterBenchmark(benchmarkName(p, "recordset", k).c_str(), p.recordSet, k,
+                                         p.afterWrite)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(benchmarkName(p, "prepared", k).c_str(), p.handWritten, k,
+                                         p.afterWrite)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (auto &d : databases)
+        d.reset();
+    return 0;
+}

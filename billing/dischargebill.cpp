@@ -1,0 +1,317 @@
+#include "billing/dischargebill.h"
+
+#include "billing/payments.h"
+#include "data/recordset.h"
+#include "data/textnumbers.h"
+#include "movement/dischargeint.h"
+#include "records/printout.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wardlyn::billing {
+
+using shell::Locked;
+using shell::Off;
+using shell::On;
+using shell::Unlocked;
+
+namespace {
+
+const QString kBills = QStringLiteral("FinalBill");
+
+} // namespace
+
+DischargeBill::DischargeBill(shell::ScreenHost &host) : shell::Screen(host)
+{
+    setObjectName(QStringLiteral("DischargeBill"));
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
+}
+
+DischargeBill::~DischargeBill() = default;
+
+void DischargeBill::createControls()
+{
+    using shell::button;
+    m_frame = shell::named(shell::look::frame(this), QStringLiteral("Frame1"));
+    auto data = [this](const char *name, const char *table) {
+        auto *d = shell::named(new shell::DataControl(database(), QString::fromLatin1(table), this),
+                               QString::fromLatin1(name));
+        d->setCaption(QString::fromLatin1(name));
+        d->setVisible(false);
+        return d;
+    };
+    Data1 = data("Data1", "FinalBill");
+    Data2 = data("Data2", "TransferIntimation");
+    Data3 = data("Data3", "TestTransaction");
+    Data4 = data("Data4", "AInt");
+    m_bills = std::make_unique<data::RecordSet>(database(), kBills);
+    m_ledger = std::make_unique<WholeTable>(Data2->recordset());
+    m_admissions = std::make_unique<WholeTable>(Data4->recordset());
+
+    auto text = [this](const char *name, const char *column) {
+        auto *t = shell::named(new shell::TextField(m_frame), QString::fromLatin1(name));
+        Data1->bind(t, QString::fromLatin1(column));
+        return t;
+    };
+    Text2 = text("Text2", "Date");
+    Text1 = text("Text1", "BillNo");
+    Text3 = text("Text3", "PatientID");
+    shell::installDigitFilter(Text3);
+    List1 = shell::named(new shell::ListField(m_frame), QStringLiteral("List1"));
+    List2 = shell::named(new shell::ListField(m_frame), QStringLiteral("List2"));
+    List3 = shell::named(new shell::ListField(m_frame), QStringLiteral("List3"));
+    Text4 = text("Text4", "TotalCharge");
+    Text11 = text("Text11", "Balance");
+    shell::installDigitFilter(Text11);
+
+    Command1 = button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
+    Command3 = button(QStringLiteral("Save"), QStringLiteral("Command3"), this);
+    Command2 = button(QStringLiteral("Cancel"), QStringLiteral("Command2"), this);
+    Command4 = button(QStringLiteral("End"), QStringLiteral("Command4"), this);
+    QWidget *order[] = {Text2, Text1,  Text3,    List1,    List2,    List3,
+                        Text4, Text11, Command1, Command3, Command2, Command4};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void DischargeBill::layOut()
+{
+    auto label = [this](const char *text) {
+        return new QLabel(QString::fromLatin1(text), m_frame);
+    };
+    auto *grid = new QGridLayout;
+    grid->addWidget(label("Date"), 0, 0);
+    grid->addWidget(Text2, 0, 1);
+    grid->addWidget(label("Bill No"), 0, 2);
+    grid->addWidget(Text1, 0, 3);
+    grid->addWidget(label("Patient ID"), 1, 0);
+    grid->addWidget(Text3, 1, 1);
+    auto *lists = new QHBoxLayout;
+    lists->setSpacing(0);
+    for (shell::ListField *l : {List1, List2, List3})
+        lists->addWidget(l);
+    auto *totals = new QGridLayout;
+    totals->addWidget(label("Total"), 0, 0);
+    totals->addWidget(Text4, 0, 1);
+    totals->addWidget(label("Recieved"), 0, 2);
+    totals->addWidget(Text11, 0, 3);
+    auto *frame = new QVBoxLayout(m_frame);
+    frame->addWidget(shell::look::title(QStringLiteral("Final Discharge Bill"), m_frame));
+    frame->addWidget(shell::look::asterisks(m_frame, 40));
+    frame->addLayout(grid);
+    frame->addWidget(label("Transaction"));
+    frame->addLayout(lists, 1);
+    frame->addLayout(totals);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Command1, Command3, Command2, Command4})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_frame, 1);
+    layout->addLayout(buttons);
+}
+
+void DischargeBill::defineModes()
+{
+    // The total is worked out from the ledger and cannot be typed over.
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows fields{{"Text2", Locked},
+                      {"Text1", Locked},
+                      {"Text3", Unlocked},
+                      {"Text4", Locked},
+                      {"Text11", Unlocked}};
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(
+        Mode::Idle,
+        fields + Rows{{"Command1", On}, {"Command3", Off}, {"Command2", Off}, {"Command4", On}});
+    m_modes->add(Mode::Begun,
+                 fields +
+                     Rows{{"Command1", Off}, {"Command3", On}, {"Command2", On}, {"Command4", On}});
+    m_modes->enter(Mode::Idle);
+}
+
+void DischargeBill::connectSignals()
+{
+    connect(Command1, &QPushButton::clicked, this, &DischargeBill::onAddClicked);
+    connect(Command3, &QPushButton::clicked, this, &DischargeBill::onSaveClicked);
+    connect(Command2, &QPushButton::clicked, this, &DischargeBill::onCancelClicked);
+    connect(Command4, &QPushButton::clicked, this, &DischargeBill::onEndClicked);
+    connect(Text3, &shell::TextField::lostFocus, this, &DischargeBill::onPatientIdLostFocus);
+    connect(Data1, &shell::DataControl::validate, this, &DischargeBill::onData1Validate);
+}
+
+void DischargeBill::load()
+{
+    setCaption(QStringLiteral("Discharge Bill"));
+    setFixedBorder();
+    setSizeTwips(5280, 6900);
+    for (shell::DataControl *d : {Data1, Data2, Data3, Data4})
+        d->refresh();
+}
+
+void DischargeBill::closeRequested()
+{
+    // The close box ends the screen as End does, dropping a bill not saved.
+    unloadScreen();
+}
+
+bool DischargeBill::billBegun() const
+{
+    return Data1->recordset().editMode() == data::RecordSet::EditMode::Adding;
+}
+
+void DischargeBill::onAddClicked()
+{
+    // Counted on the file as it is now, bills of other desks included. The
+    // write takes the number again inside its own transaction, the next
+    // free one when another bill took it meanwhile.
+    Data1->refresh();
+    const int bills = Data1->recordset().rowCount();
+    Data1->addNew();
+    numberBills();
+    m_billedFor.clear();
+    Text1->setText(QString::number(bills));
+    Text2->setText(data::todayStored());
+    m_modes->enter(Mode::Begun);
+    Text3->setFocus();
+}
+
+void DischargeBill::numberBills() {}
+
+void DischargeBill::onPatientIdLostFocus()
+{
+    if (!billBegun())
+        return;
+    checkPatient();
+}
+
+bool DischargeBill::checkPatient()
+{
+    const QString id = Text3->text();
+    const bool settled = hasRowOf(Data3->recordset(), QStringLiteral("TreatBill"), id);
+    const Admission admission = admissionOf(*m_admissions, id);
+    if (!settled) {
+        shell::tell(QStringLiteral("Please pay all the treatment bill first"));
+        endBill();
+        return false;
+    }
+    if (admission != Admission::Discharged) {
+        // Also a patient without an admission row: he was never discharged.
+        shell::tell(QStringLiteral("Please release the bed"));
+        endBill();
+        host().show<movement::DischargeInt>();
+        return false;
+    }
+    if (hasRowOf(*m_bills, kBills, id)) {
+        // A stay is billed once.
+        shell::tell(QStringLiteral("This patient already has a discharge bill (Bill No %1).")
+                        .arg(m_bills->text(QStringLiteral("BillNo"))));
+        endBill();
+        return false;
+    }
+    m_moves = listBedMoves(*m_ledger, id);
+    showBedMoves();
+    m_billedFor = id;
+    return true;
+}
+
+void DischargeBill::showBedMoves()
+{
+    List1->setItems(m_moves.first);
+    List2->setItems(m_moves.bedCodes);
+    List3->setItems(m_moves.charges);
+    Text4->setText(m_moves.total);
+}
+
+void DischargeBill::endBill()
+{
+    Data1->cancel();
+    Text4->clear();
+    m_billedFor.clear();
+    m_modes->enter(Mode::Idle);
+}
+
+void DischargeBill::onSaveClicked()
+{
+    if (!billBegun())
+        return;
+    // The total is the ledger's as it is now, for the ID in the field.
+    if (m_billedFor != Text3->text()) {
+        if (!checkPatient())
+            return;
+    } else {
+        m_moves = listBedMoves(*m_ledger, m_billedFor);
+        showBedMoves();
+    }
+    switch (checkSettlement(Text4->text(), Text11->text())) {
+    case Settlement::TooLittle:
+        shell::tell(QStringLiteral("Please pay all bill"));
+        Text11->clear();
+        Text11->setFocus();
+        return;
+    case Settlement::TooMuch:
+        shell::tell(QStringLiteral("Please pay exact bill"));
+        Text11->clear();
+        Text11->setFocus();
+        return;
+    case Settlement::Exact:
+        break;
+    }
+    m_saving = true;
+    const auto result = Data1->write();
+    m_saving = false;
+    if (result == shell::DataControl::WriteResult::Failed) {
+        // Nothing is written: the bill stays begun as typed.
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(Mode::Idle);
+    showDischargeBill();
+}
+
+void DischargeBill::showDischargeBill()
+{
+    auto *p = records::Printout::open<records::Form5oo>();
+    p->setText(QStringLiteral("Text1"), Text1->text());
+    p->setText(QStringLiteral("Text2"), Text2->text());
+    p->setText(QStringLiteral("Text3"), Text3->text());
+    p->setText(QStringLiteral("Text4"), Text4->text());
+    p->setText(QStringLiteral("Text11"), Text11->text());
+    p->setList(QStringLiteral("List1"), m_moves.first);
+    p->setList(QStringLiteral("List2"), m_moves.bedCodes);
+    p->setList(QStringLiteral("List3"), m_moves.charges);
+}
+
+void DischargeBill::onCancelClicked()
+{
+    // The lists and the received amount stay as shown.
+    const QString received = Text11->text();
+    endBill();
+    Text11->setText(received);
+}
+
+void DischargeBill::onEndClicked()
+{
+    unloadScreen();
+}
+
+void DischargeBill::onData1Validate(int, bool *save)
+{
+    // Only Save writes: a bound field changed outside a bill is never stored.
+    *save = m_saving;
+}
+
+} // namespace wardlyn::billing

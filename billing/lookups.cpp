@@ -1,0 +1,117 @@
+#include "billing/lookups.h"
+
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/textnumbers.h"
+
+namespace wardlyn::billing {
+
+namespace {
+
+const QString kPatientId = QStringLiteral("PatientID");
+const QString kDischarge = QStringLiteral("Discharge");
+
+void reopen(data::RecordSet &set, const QString &table, const data::Conditions &conditions)
+{
+    set.setSource(table, conditions);
+    set.refresh();
+}
+
+} // namespace
+
+void WholeTable::bringUpToDate()
+{
+    const quint64 version = set.database().dataVersion();
+    if (seen == version && seen != 0)
+        return;
+    set.refresh();
+    seen = version;
+}
+
+namespace {
+
+// Calls `take` on each row of the patient, in stored order.
+template <class F> void walkPatient(WholeTable &table, const QString &patientId, F take)
+{
+    table.bringUpToDate();
+    const data::Conditions criterion{{kPatientId, patientId}};
+    // Find first searches from the first row; each find moves forward, so
+    // the walk ends at the first miss.
+    for (bool found = table.set.findFirst(criterion); found; found = table.set.findNext(criterion))
+        take(table.set);
+}
+
+} // namespace
+
+Admission admissionOf(WholeTable &aint, const QString &patientId)
+{
+    aint.bringUpToDate();
+    if (!aint.set.findFirst({{kPatientId, patientId}}))
+        return Admission::None;
+    // The entry type is compared as the screens compare text: without
+    // regard to letter case.
+    return aint.set.text(4).compare(kDischarge, Qt::CaseInsensitive) == 0 ? Admission::Discharged
+                                                                          : Admission::Admitted;
+}
+
+int testRowCount(WholeTable &tests, const QString &patientId)
+{
+    int n = 0;
+    walkPatient(tests, patientId, [&n](data::RecordSet &) { ++n; });
+    return n;
+}
+
+QString priceOf(data::RecordSet &prices, const QString &treatment, const QString &current)
+{
+    QString charge = current;
+    // Find first searches from the first row.
+    const data::Conditions criterion{{QStringLiteral("Treatment"), treatment}};
+    if (!prices.findFirst(criterion))
+        return charge;
+    do
+        charge = prices.text(1);
+    while (prices.findNext(criterion));
+    return charge;
+}
+
+bool findTestRow(data::RecordSet &tests, const QString &patientId, const QString &treatNo)
+{
+    reopen(tests, QStringLiteral("TestTransaction"),
+           {{kPatientId, patientId}, {QStringLiteral("TreatNo"), treatNo}});
+    return tests.hasCurrent();
+}
+
+TestListing listTests(WholeTable &tests, const QString &patientId)
+{
+    TestListing l;
+    walkPatient(tests, patientId, [&l](data::RecordSet &row) {
+        l.treatments << row.text(2);
+        l.charges << row.text(4);
+        l.received << row.text(5);
+        l.balances << row.text(6);
+    });
+    l.totalCharge = data::sumAmounts(l.charges);
+    l.totalReceived = data::sumAmounts(l.received);
+    l.totalBalance = data::sumAmounts(l.balances);
+    return l;
+}
+
+bool hasRowOf(data::RecordSet &set, const QString &table, const QString &patientId)
+{
+    reopen(set, table, {{kPatientId, patientId}});
+    return set.hasCurrent();
+}
+
+BedMoves listBedMoves(WholeTable &ledger, const QString &patientId)
+{
+    BedMoves m;
+    walkPatient(ledger, patientId, [&m](data::RecordSet &row) {
+        m.first << row.text(0);
+        m.bedCodes << row.text(5);
+        m.charges << row.text(7);
+    });
+    m.total = data::sumAmounts(m.charges);
+    return m;
+}
+
+} // namespace wardlyn::billing

@@ -1,0 +1,63 @@
+#include "billing/payments.h"
+
+#include "data/textnumbers.h"
+
+namespace wardlyn::billing {
+
+using data::formatAmount;
+using data::numericValue;
+
+FirstPayment checkFirstPayment(const QString &charge, const QString &received)
+{
+    const double c = numericValue(charge);
+    const double r = numericValue(received);
+    if (r < 0)
+        return FirstPayment::Negative;
+    if (c > kMinimumPaymentAbove && r < c * 0.5)
+        return FirstPayment::BelowHalf;
+    if (r > c)
+        return FirstPayment::MoreThanCharge;
+    return FirstPayment::Accepted;
+}
+
+QString balanceOf(const QString &charge, const QString &received)
+{
+    return formatAmount(numericValue(charge) - numericValue(received));
+}
+
+LaterPayment applyLaterPayment(const QString &charge, const QString &received,
+                               const QString &paying)
+{
+    LaterPayment result;
+    result.received = formatAmount(numericValue(received));
+    result.balance = balanceOf(charge, received);
+    if (paying.trimmed().isEmpty())
+        return result;
+    const double p = numericValue(paying);
+    if (p < 0) {
+        result.outcome = LaterPayment::Negative;
+        return result;
+    }
+    if (p > numericValue(charge) - numericValue(received)) {
+        result.outcome = LaterPayment::MoreThanBalance;
+        return result;
+    }
+    const QString paid = formatAmount(numericValue(received) + p);
+    result.outcome = LaterPayment::Accepted;
+    result.received = paid;
+    result.balance = balanceOf(charge, paid);
+    return result;
+}
+
+Settlement checkSettlement(const QString &total, const QString &received)
+{
+    const double t = numericValue(total);
+    const double r = numericValue(received);
+    if (t > r)
+        return Settlement::TooLittle;
+    if (t < r)
+        return Settlement::TooMuch;
+    return Settlement::Exact;
+}
+
+} // namespace wardlyn::billing

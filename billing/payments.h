@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The money rules of the billing screens, on amounts held as text: each text
+// is read by data::numericValue and every result is written back by
+// data::formatAmount. No widgets here.
+namespace wardlyn::billing {
+
+// A charge above this needs at least half of it paid when the test is recorded.
+inline constexpr double kMinimumPaymentAbove = 5000;
+
+// What the patient pays when a test is recorded, against its charge.
+enum class FirstPayment {
+    Accepted,
+    BelowHalf,      // charge above 5000, less than half of it received
+    MoreThanCharge, // more received than charged
+    Negative        // the received text reads below 0 (only a paste gets there)
+};
+FirstPayment checkFirstPayment(const QString &charge, const QString &received);
+
+// The balance of a test row: charge minus received.
+QString balanceOf(const QString &charge, const QString &received);
+
+// A later payment against a stored row. The figures come from what the row
+// holds, so applying the same amount twice gives the same result, never a
+// second reduction.
+struct LaterPayment
+{
+    enum Outcome {
+        Nothing,         // no amount typed
+        Accepted,        // received and balance hold the new figures
+        MoreThanBalance, // the amount exceeds what is owed
+        Negative         // the amount reads below 0
+    };
+    Outcome outcome = Nothing;
+    QString received; // stored received plus the amount
+    QString balance;  // charge minus the new received amount
+};
+LaterPayment applyLaterPayment(const QString &charge, const QString &received,
+                               const QString &paying);
+
+// The discharge bill is paid exactly.
+enum class Settlement { Exact, TooLittle, TooMuch };
+Settlement checkSettlement(const QString &total, const QString &received);
+
+} // namespace wardlyn::billing

@@ -1,0 +1,230 @@
+#include "billing/pricelist.h"
+
+#include "data/recordsetmodel.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/form.h"
+#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace wardlyn::billing {
+
+using shell::Locked;
+using shell::Off;
+using shell::On;
+using shell::Unlocked;
+
+namespace {
+
+const QString kTable = QStringLiteral("TestDescription");
+
+} // namespace
+
+PriceList::PriceList(shell::ScreenHost &host) : shell::Screen(host)
+{
+    setObjectName(QStringLiteral("PriceList"));
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
+}
+
+bool PriceList::isValidCharge(const QString &charge)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return charge == QLatin1String("--") || digits.match(charge).hasMatch();
+}
+
+void PriceList::createControls()
+{
+    using shell::button;
+    Data1 = shell::named(new shell::DataControl(database(), kTable, this), QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Prices"));
+    MSFlexGrid1 = shell::named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->bindTo(&Data1->recordset());
+    shell::Form form(this, Data1);
+    Text1 = form.row<shell::TextField>({"Treatment", "Text1", "Treatment"});
+    Text2 = form.row<shell::TextField>({"Charge", "Text2", "Charge"});
+    // Digits, backspace and the dash of "--".
+    shell::installKeyFilter(Text2, [](int code) { return shell::digitKey(code) || code == '-'; });
+    m_fields = form.layout();
+    Command1 = button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
+    Command2 = button(QStringLiteral("Change"), QStringLiteral("Command2"), this);
+    Command3 = button(QStringLiteral("Save"), QStringLiteral("Command3"), this);
+    Command4 = button(QStringLiteral("Cancel"), QStringLiteral("Command4"), this);
+    Command5 = button(QStringLiteral("Remove"), QStringLiteral("Command5"), this);
+    Command6 = button(QStringLiteral("Close"), QStringLiteral("Command6"), this);
+    setTabOrder(Text2, Command3);
+}
+
+void PriceList::layOut()
+{
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(Command1, 0, 0);
+    buttons->addWidget(Command2, 0, 1);
+    buttons->addWidget(Command5, 0, 2);
+    buttons->addWidget(Command3, 1, 0);
+    buttons->addWidget(Command4, 1, 1);
+    buttons->addWidget(Command6, 1, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(shell::look::title(QStringLiteral("Price List"), this));
+    layout->addWidget(shell::look::asterisks(this, 40));
+    layout->addWidget(MSFlexGrid1, 1);
+    layout->addWidget(Data1);
+    layout->addLayout(m_fields);
+    layout->addLayout(buttons);
+}
+
+void PriceList::defineModes()
+{
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Browsing, {{"Command1", On},
+                                  {"Command2", On},
+                                  {"Command5", On},
+                                  {"Command3", Off},
+                                  {"Command4", Off},
+                                  {"Command6", On},
+                                  {"Data1", On},
+                                  {"MSFlexGrid1", On},
+                                  {"Text1", Locked},
+                                  {"Text2", Locked}});
+    m_modes->add(Mode::Editing, {{"Command1", Off},
+                                 {"Command2", Off},
+                                 {"Command5", Off},
+                                 {"Command3", On},
+                                 {"Command4", On},
+                                 {"Command6", Off},
+                                 {"Data1", Off},
+                                 {"MSFlexGrid1", Off},
+                                 {"Text1", Unlocked},
+                                 {"Text2", Unlocked}});
+    m_modes->enter(Mode::Browsing);
+}
+
+void PriceList::connectSignals()
+{
+    connect(Command1, &QPushButton::clicked, this, &PriceList::onAddClicked);
+    connect(Command2, &QPushButton::clicked, this, &PriceList::onChangeClicked);
+    connect(Command3, &QPushButton::clicked, this, &PriceList::onSaveClicked);
+    connect(Command4, &QPushButton::clicked, this, &PriceList::onCancelClicked);
+    connect(Command5, &QPushButton::clicked, this, &PriceList::onRemoveClicked);
+    connect(Command6, &QPushButton::clicked, this, &PriceList::onCloseClicked);
+    connect(Data1, &shell::DataControl::validate, this, &PriceList::onData1Validate);
+    // A click on a line of the grid makes that row the one shown.
+    connect(MSFlexGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (!m_modes->in(Mode::Browsing) || !index.isValid())
+            return;
+        Data1->moveFirst();
+        for (int r = 0; r < index.row(); ++r)
+            Data1->moveNext();
+    });
+}
+
+void PriceList::load()
+{
+    setCaption(QStringLiteral("Price List"));
+    setFixedBorder();
+    setSizeTwips(5400, 6600);
+    reload();
+}
+
+void PriceList::reload()
+{
+    Data1->setSource(kTable);
+    Data1->refresh();
+    if (auto *model = MSFlexGrid1->recordModel())
+        model->reload();
+}
+
+void PriceList::onAddClicked()
+{
+    Data1->addNew();
+    m_modes->enter(Mode::Editing);
+    Text1->setFocus();
+}
+
+void PriceList::onChangeClicked()
+{
+    // The row as the file holds it now.
+    Data1->cancel();
+    if (!Data1->recordset().hasCurrent()) {
+        shell::tell(QStringLiteral("Please choose the treatment to change."));
+        return;
+    }
+    if (!Data1->edit()) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(Mode::Editing);
+    Text2->setFocus();
+}
+
+void PriceList::onSaveClicked()
+{
+    if (Text1->text().trimmed().isEmpty()) {
+        shell::tell(QStringLiteral("Please type the name of the treatment."));
+        Text1->setFocus();
+        return;
+    }
+    if (!isValidCharge(Text2->text())) {
+        shell::tell(QStringLiteral("The charge is digits only, or -- when it is typed at each "
+                                   "entry."));
+        Text2->setFocus();
+        return;
+    }
+    m_saving = true;
+    const auto result = Data1->write();
+    m_saving = false;
+    if (result == shell::DataControl::WriteResult::Failed) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(Mode::Browsing);
+    reload();
+}
+
+void PriceList::onCancelClicked()
+{
+    Data1->cancel();
+    m_modes->enter(Mode::Browsing);
+    reload();
+}
+
+void PriceList::onRemoveClicked()
+{
+    Data1->cancel();
+    if (!Data1->recordset().hasCurrent()) {
+        shell::tell(QStringLiteral("Please choose the treatment to remove."));
+        return;
+    }
+    if (!shell::ask(QStringLiteral("Remove %1 from the price list?").arg(Text1->text())))
+        return;
+    if (!Data1->remove()) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    reload();
+}
+
+void PriceList::onCloseClicked()
+{
+    unloadScreen();
+}
+
+void PriceList::onData1Validate(int, bool *save)
+{
+    // Only Save writes: leaving a row through the navigator drops its changes.
+    *save = m_saving;
+}
+
+} // namespace wardlyn::billing

@@ -1,0 +1,683 @@
+#include "billing/testtransaction.h"
+
+#include "billing/lookups.h"
+#include "billing/payments.h"
+#include "billing/pricelist.h"
+#include "data/recordset.h"
+#include "data/textnumbers.h"
+#include "movement/dischargeint.h"
+#include "records/printout.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/form.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+#include "shell/toolkit/services.h"
+#include "shell/toolkit/twips.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wardlyn::billing {
+
+using shell::Keys;
+using shell::Locked;
+using shell::Off;
+using shell::On;
+using shell::Unlocked;
+
+namespace {
+
+const QString kTable = QStringLiteral("TestTransaction");
+const QString kTypedCharge = QStringLiteral("--");
+
+constexpr int kNarrow = 5160;
+constexpr int kPaidNarrow = 5325;
+constexpr int kWide = 9435;
+const QRect kEntryArea(60, 60, 4900, 7900);
+const QRect kDividerArea(5040, 60, 30, 7900);
+const QRect kPanelArea(5280, 60, 3960, 7900);
+
+} // namespace
+
+TestTransaction::TestTransaction(shell::ScreenHost &host) : shell::Screen(host)
+{
+    setObjectName(QStringLiteral("TestTransaction"));
+    m_testRows = std::make_unique<data::RecordSet>(database(), kTable);
+    m_tests = std::make_unique<WholeTable>(*m_testRows);
+    createControls();
+    m_admissions = std::make_unique<WholeTable>(Data3->recordset());
+    createPanel();
+    layOut();
+    defineModes();
+    connectSignals();
+}
+
+TestTransaction::~TestTransaction() = default;
+
+void TestTransaction::createControls()
+{
+    using shell::button;
+    m_entry = new QWidget(this);
+    Frame1 = shell::named(shell::look::frame(m_entry), QStringLiteral("Frame1"));
+    Data1 =
+        shell::named(new shell::DataControl(database(), kTable, m_entry), QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Bill"));
+    Data2 =
+        shell::named(new shell::DataControl(database(), QStringLiteral("TestDescription"), m_entry),
+                     QStringLiteral("Data2"));
+    Data2->setCaption(QStringLiteral("Data2"));
+    Data3 = shell::named(new shell::DataControl(database(), QStringLiteral("AInt"), m_entry),
+                         QStringLiteral("Data3"));
+    Data3->setCaption(QStringLiteral("Data3"));
+
+    shell::Form form(Frame1, Data1);
+    Text1 = form.row<shell::TextField>({"Date", "Text1", "Date"});
+    Text2 = form.row<shell::TextField>({"Patient ID", "Text2", "PatientID", Keys::Digits});
+    Text8 = form.row<shell::TextField>({"TreatNo", "Text8", "TreatNo", Keys::Digits});
+    Text7 = form.row<shell::TextField>({"Ref Doctor", "Text7", "RefDoc", Keys::Name});
+    Combo1 = form.row<shell::ComboField>({"Treatment/Test", "Combo1", "Treatment"});
+    Combo1->addItems({QStringLiteral("Blood Test"), QStringLiteral("Urine Test"),
+                      QStringLiteral("X_Ray"), QStringLiteral("Scaning"),
+                      QStringLiteral("SonoGraphy"), QStringLiteral("Daily")});
+    Combo1->lineEdit()->setPlaceholderText(QStringLiteral("Treatment/Test"));
+    Text3 = form.row<shell::MemoField>({"Specification", "Text3", "Cause"});
+    Text3->setTabChangesFocus(true);
+    Text3->setFixedHeight(Text1->sizeHint().height() * 2);
+    Text4 = form.row<shell::TextField>({"Charge", "Text4", "Charge", Keys::Digits});
+    Text5 = form.row<shell::TextField>({"Received", "Text5", "Received", Keys::Digits});
+    Text6 = form.row<shell::TextField>({"Balance", "Text6", "Balance"});
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(shell::look::title(QStringLiteral("Test Transaction"), Frame1));
+    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    frameLayout->addLayout(form.layout());
+    Label12 =
+        shell::named(new QLabel(QStringLiteral("Discharge"), m_entry), QStringLiteral("Label12"));
+    Label12->setVisible(false);
+
+    Command1 = button(QStringLiteral("New"), QStringLiteral("Command1"), m_entry);
+    Command2 = button(QStringLiteral("Save"), QStringLiteral("Command2"), m_entry);
+    Command4 = button(QStringLiteral("Cancel"), QStringLiteral("Command4"), m_entry);
+    Command3 = button(QStringLiteral("Exit"), QStringLiteral("Command3"), m_entry);
+    Command5 = button(QStringLiteral("Update"), QStringLiteral("Command5"), m_entry);
+    PricesAccess = button(QStringLiteral("Prices..."), QStringLiteral("PricesAccess"), m_entry);
+    PricesAccess->setToolTip(QStringLiteral("Type the start-up password to keep the price list"));
+    PricesPassword = shell::named(new shell::TextField(m_entry), QStringLiteral("PricesPassword"));
+    PricesPassword->setPasswordEntry();
+    PricesPassword->setPlaceholderText(QStringLiteral("Password"));
+    PricesPassword->setVisible(false);
+    setTabOrder(Text6, Command1);
+}
+
+void TestTransaction::createPanel()
+{
+    using shell::button;
+    m_panel = new QWidget(this);
+    Frame3 = shell::named(shell::look::frame(m_panel), QStringLiteral("Frame3"));
+    shell::Form payment(Frame3);
+    Text9 = payment.row<shell::TextField>({"Your received amount is", "Text9", {}, Keys::Digits});
+    Text12 = payment.row<shell::TextField>({"Your balance is", "Text12", {}, Keys::Digits});
+    Text13 = payment.row<shell::TextField>({"Now you are paying", "Text13", {}, Keys::Digits});
+    Text9->setLocked(true);
+    Text12->setLocked(true);
+    Command7 = button(QStringLiteral("Save"), QStringLiteral("Command7"), Frame3);
+    Command8 = button(QStringLiteral("Cancel"), QStringLiteral("Command8"), Frame3);
+    auto *paymentButtons = new QHBoxLayout;
+    paymentButtons->addWidget(Command7);
+    paymentButtons->addWidget(Command8);
+    auto *paymentLayout = new QVBoxLayout(Frame3);
+    paymentLayout->addLayout(payment.layout());
+    paymentLayout->addLayout(paymentButtons);
+    paymentLayout->addStretch();
+
+    // The find frame lies over the payment frame, in the same place.
+    Frame2 = shell::named(shell::look::frame(m_panel), QStringLiteral("Frame2"));
+    shell::Form find(Frame2);
+    Text11 = find.row<shell::TextField>({"PatientID ", "Text11", {}, Keys::Digits});
+    Text10 = find.row<shell::TextField>({"TreatNo", "Text10", {}, Keys::Digits});
+    Command6 = button(QStringLiteral("Find"), QStringLiteral("Command6"), Frame2);
+    setTabOrder(Text10, Command6);
+    auto *heading = new QLabel(QStringLiteral("Which record you want to update?"), Frame2);
+    heading->setWordWrap(true);
+    auto *findLayout = new QVBoxLayout(Frame2);
+    findLayout->addWidget(heading);
+    findLayout->addLayout(find.layout());
+    findLayout->addWidget(Command6, 0, Qt::AlignHCenter);
+    findLayout->addStretch();
+
+    Command9 = button(QStringLiteral("End"), QStringLiteral("Command9"), m_panel);
+}
+
+void TestTransaction::layOut()
+{
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(Command1, 0, 0);
+    buttons->addWidget(Command2, 0, 1);
+    buttons->addWidget(Command4, 0, 2);
+    buttons->addWidget(Command3, 1, 0);
+    buttons->addWidget(Command5, 1, 1);
+    buttons->addWidget(PricesAccess, 1, 2);
+    buttons->addWidget(PricesPassword, 2, 1, 1, 2);
+    auto *entry = new QVBoxLayout(m_entry);
+    entry->setContentsMargins(0, 0, 0, 0);
+    entry->addWidget(Frame1);
+    entry->addLayout(buttons);
+    entry->addStretch();
+    for (shell::DataControl *d : {Data1, Data2, Data3})
+        entry->addWidget(d);
+    shell::placeTwips(m_entry, kEntryArea);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    shell::placeTwips(divider, kDividerArea);
+
+    const QRect frames(0, 0, kPanelArea.width(), 3600);
+    shell::placeTwips(Frame3, frames);
+    shell::placeTwips(Frame2, frames);
+    Frame2->raise();
+    shell::placeTwips(Command9, QRect(1380, 3720, 1200, 400));
+    shell::placeTwips(m_panel, kPanelArea);
+}
+
+void TestTransaction::defineModes()
+{
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows locked{{"Text1", Locked}, {"Text2", Locked | Off}, {"Text8", Locked},
+                      {"Text7", Locked}, {"Combo1", Locked},      {"Text3", Locked},
+                      {"Text4", Locked}, {"Text5", Locked},       {"Text6", Locked}};
+    // The balance is worked out, never typed; the charge opens only for a
+    // treatment whose price is typed at each entry.
+    const Rows typing{{"Text1", Locked},    {"Text8", Locked},   {"Text7", Unlocked},
+                      {"Combo1", Unlocked}, {"Text3", Unlocked}, {"Text4", Locked},
+                      {"Text5", Unlocked},  {"Text6", Locked}};
+    const Rows panelClosed{
+        {"Frame2", shell::Shown}, {"Frame3", shell::Hidden}, {"Command7", Off}, {"Command8", Off}};
+    const Rows buttonsOff{{"Command1", Off}, {"Command2", Off}, {"Command4", Off},
+                          {"Command3", Off}, {"Command5", Off}, {"PricesAccess", Off},
+                          {"Data1", Off}};
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Idle, locked + panelClosed +
+                                 Rows{{"Command1", On},
+                                      {"Command2", Off},
+                                      {"Command4", Off},
+                                      {"Command3", On},
+                                      {"Command5", On},
+                                      {"PricesAccess", On},
+                                      {"Data1", On}});
+    const Rows entering{{"Command1", Off}, {"Command2", On},        {"Command4", On},
+                        {"Command3", Off}, {"Command5", Off},       {"PricesAccess", Off},
+                        {"Data1", Off},    {"Frame2", shell::Shown}};
+    m_modes->add(Mode::NewEntry, typing + entering + Rows{{"Text2", Unlocked | On}});
+    m_modes->add(Mode::RowStarted, typing + entering + Rows{{"Text2", Locked | Off}});
+    m_modes->add(Mode::RefusedId, locked + Rows{{"Command1", On},
+                                                {"Command2", Off},
+                                                {"Command4", Off},
+                                                {"Command3", On},
+                                                {"Command5", Off},
+                                                {"PricesAccess", Off},
+                                                {"Data1", Off}});
+    m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + Rows{{"Command6", On}});
+    const Rows paying{{"Frame2", shell::Hidden}, {"Frame3", shell::Shown}};
+    m_modes->add(Mode::Payment,
+                 locked + buttonsOff + paying + Rows{{"Command7", Off}, {"Command8", Off}});
+    m_modes->add(Mode::PaymentReady,
+                 locked + buttonsOff + paying + Rows{{"Command7", On}, {"Command8", On}});
+    m_modes->enter(Mode::Idle);
+}
+
+void TestTransaction::connectSignals()
+{
+    connect(Command1, &QPushButton::clicked, this, &TestTransaction::onNewClicked);
+    connect(Command2, &QPushButton::clicked, this, &TestTransaction::onSaveClicked);
+    connect(Command4, &QPushButton::clicked, this, &TestTransaction::onCancelClicked);
+    connect(Command3, &QPushButton::clicked, this, &TestTransaction::onExitClicked);
+    connect(Command5, &QPushButton::clicked, this, &TestTransaction::onUpdateClicked);
+    connect(Text2, &shell::TextField::lostFocus, this, &TestTransaction::onPatientIdLostFocus);
+    connect(Combo1, &shell::ComboField::clicked, this, &TestTransaction::onTreatmentChosen);
+    connect(Combo1, &shell::ComboField::changed, this, &TestTransaction::onTreatmentChosen);
+    connect(Text3, &shell::MemoField::lostFocus, this, &TestTransaction::onChargeMayBeTyped);
+    connect(Text4, &shell::TextField::gotFocus, this, &TestTransaction::onChargeMayBeTyped);
+    connect(Text4, &shell::TextField::lostFocus, this, &TestTransaction::onChargeLostFocus);
+    connect(Text4, &QLineEdit::textChanged, this, &TestTransaction::onChargeChanged);
+    connect(Text5, &shell::TextField::lostFocus, this, &TestTransaction::onReceivedLostFocus);
+    connect(Text8, &QLineEdit::textChanged, this, &TestTransaction::onTreatNoChanged);
+    connect(Text11, &shell::TextField::lostFocus, this,
+            &TestTransaction::onUpdatePatientIdLostFocus);
+    connect(Command6, &QPushButton::clicked, this, &TestTransaction::onFindClicked);
+    connect(Text13, &shell::TextField::lostFocus, this, &TestTransaction::onPayingLostFocus);
+    connect(Command7, &QPushButton::clicked, this, &TestTransaction::onPaymentSaveClicked);
+    connect(Command8, &QPushButton::clicked, this, &TestTransaction::onPaymentCancelClicked);
+    connect(Command9, &QPushButton::clicked, this, &TestTransaction::onPanelEndClicked);
+    connect(PricesAccess, &QPushButton::clicked, this, &TestTransaction::onPricesAccessClicked);
+    connect(PricesPassword, &QLineEdit::returnPressed, this,
+            &TestTransaction::onPricesPasswordEntered);
+    connect(Data1, &shell::DataControl::validate, this, &TestTransaction::onData1Validate);
+}
+
+void TestTransaction::load()
+{
+    setCaption(QStringLiteral("Test Transaction"));
+    setFixedBorder();
+    setSizeTwips(kNarrow, 8460);
+    reopenAll();
+    Data2->refresh();
+    Data3->refresh();
+}
+
+bool TestTransaction::entering() const
+{
+    return m_modes->in(Mode::NewEntry) || m_modes->in(Mode::RowStarted);
+}
+
+void TestTransaction::reopenAll()
+{
+    Data1->setSource(kTable);
+    Data1->refresh();
+}
+
+void TestTransaction::emptyEntryFields()
+{
+    for (shell::TextField *t : {Text1, Text8, Text2, Text4, Text5, Text6, Text7})
+        t->clear();
+    Text3->clear();
+    Combo1->setText(QString());
+}
+
+void TestTransaction::onNewClicked()
+{
+    m_modes->enter(Mode::NewEntry);
+    emptyEntryFields();
+    Text1->setText(data::todayStored());
+    Text2->setFocus();
+}
+
+void TestTransaction::onPatientIdLostFocus()
+{
+    if (!m_modes->in(Mode::NewEntry) || Text2->text().isEmpty())
+        return;
+    const QString id = Text2->text();
+    switch (admissionOf(*m_admissions, id)) {
+    case Admission::None:
+        shell::tell(QStringLiteral(" Your Entry is wrong"));
+        for (shell::TextField *t : {Text4, Text5, Text6, Text7, Text2})
+            t->clear();
+        Text3->clear();
+        Combo1->setText(QString());
+        refusePatient();
+        return;
+    case Admission::Discharged:
+        shell::tell(QStringLiteral("Patient with this ID is already discharged."));
+        Text2->clear();
+        refusePatient();
+        return;
+    case Admission::Admitted:
+        break;
+    }
+    // Starting the row blanks the bound fields; what the operator typed
+    // meanwhile is kept.
+    const QString doctor = Text7->text(), treatment = Combo1->text(), cause = Text3->text(),
+                  charge = Text4->text(), received = Text5->text();
+    const int rows = testRowCount(*m_tests, id);
+    Data1->addNew();
+    numberFor(id);
+    m_modes->enter(Mode::RowStarted);
+    Text2->setText(id);
+    Text7->setText(doctor);
+    Combo1->setText(treatment);
+    Text3->setText(cause);
+    Text4->setText(charge);
+    Text5->setText(received);
+    Text8->setText(QString::number(rows + 1));
+    Text1->setText(data::todayStored());
+    if (!Text5->text().isEmpty())
+        Text6->setText(balanceOf(Text4->text(), Text5->text()));
+}
+
+void TestTransaction::numberFor(const QString &) {}
+
+void TestTransaction::refusePatient()
+{
+    m_modes->enter(Mode::RefusedId);
+    Text1->clear();
+    shell::focus::refocus(Command1);
+}
+
+void TestTransaction::onTreatmentChosen()
+{
+    if (!entering())
+        return;
+    const QString charge = priceOf(Data2->recordset(), Combo1->text(), Text4->text());
+    Text4->setText(charge);
+    // A fixed price is not typed over; "--" opens the field when it is reached.
+    if (charge != kTypedCharge && !Text4->isLocked() && charge != Text4->text())
+        Text4->setLocked(true);
+}
+
+void TestTransaction::onChargeMayBeTyped()
+{
+    if (!entering() || Text4->text() != kTypedCharge)
+        return;
+    Text4->setLocked(false);
+    Text4->clear();
+    shell::focus::refocus(Text4);
+}
+
+void TestTransaction::onChargeLostFocus()
+{
+    // A charge that cannot be typed (no treatment chosen yet) does not hold
+    // the focus: the operator chooses the treatment, which fills it.
+    if (!entering() || Text4->isLocked() || !Text4->text().isEmpty())
+        return;
+    shell::tell(QStringLiteral("What's the charge?"));
+    shell::focus::refocus(Text4);
+}
+
+void TestTransaction::onChargeChanged()
+{
+    // A balance already shown follows the charge.
+    if (entering() && !Text6->text().isEmpty())
+        Text6->setText(balanceOf(Text4->text(), Text5->text()));
+}
+
+namespace {
+
+// The message for a received amount the first-payment rule refuses.
+QString refusal(FirstPayment outcome)
+{
+    switch (outcome) {
+    case FirstPayment::BelowHalf:
+        return QStringLiteral("Please pay at least 50% of charge.");
+    case FirstPayment::MoreThanCharge:
+        return QStringLiteral("Amount more than charge is not acceptable");
+    case FirstPayment::Negative:
+        return QStringLiteral("Please type the amount in digits.");
+    case FirstPayment::Accepted:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void TestTransaction::onReceivedLostFocus()
+{
+    if (!entering())
+        return;
+    const FirstPayment outcome = checkFirstPayment(Text4->text(), Text5->text());
+    if (outcome != FirstPayment::Accepted) {
+        shell::tell(refusal(outcome));
+        Text5->clear();
+        shell::focus::refocus(Text5);
+        return;
+    }
+    Text6->setText(balanceOf(Text4->text(), Text5->text()));
+    shell::focus::refocus(Command2);
+}
+
+void TestTransaction::onTreatNoChanged()
+{
+    if (!Text8->text().isEmpty())
+        Text1->setText(data::todayStored());
+}
+
+void TestTransaction::onSaveClicked()
+{
+    if (auto *d = host().existing<movement::DischargeInt>())
+        d->hideScreen();
+    if (shell::anyEmpty({Combo1, Text7, Text3, Text2})) {
+        shell::tell(QStringLiteral("Please fill all required information"));
+        return;
+    }
+    if (!m_modes->in(Mode::RowStarted)) {
+        // The ID was typed but not yet checked (Save reached from the keyboard).
+        onPatientIdLostFocus();
+        if (!m_modes->in(Mode::RowStarted))
+            return;
+    }
+    if (Text4->text().isEmpty() || Text4->text() == kTypedCharge) {
+        // A row is never stored without its charge.
+        shell::tell(QStringLiteral("What's the charge?"));
+        if (Text4->text() == kTypedCharge) {
+            onChargeMayBeTyped();
+        } else if (Text4->isLocked()) {
+            Combo1->setFocus();
+        } else {
+            Text4->setFocus();
+        }
+        return;
+    }
+    if (Text5->text().isEmpty()) {
+        // Nothing paid at once: the first Save shows it, the next one writes.
+        Text5->setText(QStringLiteral("0"));
+        Text6->setText(balanceOf(Text4->text(), Text5->text()));
+        return;
+    }
+    const FirstPayment outcome = checkFirstPayment(Text4->text(), Text5->text());
+    if (outcome != FirstPayment::Accepted) {
+        shell::tell(refusal(outcome));
+        Text5->clear();
+        Text5->setFocus();
+        return;
+    }
+    Text6->setText(balanceOf(Text4->text(), Text5->text()));
+    if (!write())
+        return;
+    m_modes->enter(Mode::Idle);
+    showTestBill();
+}
+
+bool TestTransaction::write()
+{
+    m_saving = true;
+    const shell::DataControl::WriteResult result = Data1->write();
+    m_saving = false;
+    if (result == shell::DataControl::WriteResult::Failed) {
+        // Nothing is stored: the screen keeps what was typed.
+        shell::tellRefusedWrite(Data1->error());
+        return false;
+    }
+    return true;
+}
+
+void TestTransaction::showTestBill()
+{
+    auto *p = records::Printout::open<records::Form3oo>();
+    p->setText(QStringLiteral("Text1"), Text1->text());
+    p->setText(QStringLiteral("Text2"), Text2->text());
+    p->setText(QStringLiteral("Text3"), Text3->text());
+    p->setText(QStringLiteral("Text4"), Text4->text());
+    p->setText(QStringLiteral("Text5"), Text5->text());
+    p->setText(QStringLiteral("Text6"), Text6->text());
+    p->setText(QStringLiteral("Text7"), Text7->text());
+    p->setText(QStringLiteral("Text8"), Text8->text());
+    p->setText(QStringLiteral("Text9"), Combo1->text());
+    connect(p, &records::Printout::closed, this, &TestTransaction::onPrintoutClosed,
+            Qt::UniqueConnection);
+}
+
+void TestTransaction::onPrintoutClosed()
+{
+    // After a later payment the screen was hidden for the slip; closing the
+    // slip brings it back, ready for the next entry.
+    if (!isShown())
+        host().show(this);
+    Command1->setFocus();
+}
+
+void TestTransaction::onCancelClicked()
+{
+    if (!Text2->text().isEmpty() &&
+        Data1->recordset().editMode() != data::RecordSet::EditMode::None) {
+        Data1->cancel();
+        Command1->setFocus();
+    }
+    emptyEntryFields();
+    m_modes->enter(Mode::Idle);
+}
+
+void TestTransaction::onExitClicked()
+{
+    hideScreen();
+}
+
+void TestTransaction::onData1Validate(int, bool *save)
+{
+    *save = m_saving;
+}
+
+void TestTransaction::onUpdateClicked()
+{
+    setWidthTwips(kWide);
+    m_modes->enter(Mode::Search);
+    Text11->clear();
+    Text10->clear();
+    Text11->setFocus();
+}
+
+void TestTransaction::onUpdatePatientIdLostFocus()
+{
+    if (!m_modes->in(Mode::Search) || Text11->text().isEmpty())
+        return;
+    if (admissionOf(*m_admissions, Text11->text()) == Admission::Discharged) {
+        shell::tell(QStringLiteral("Patient with this ID is already discharged."));
+        Text11->clear();
+        shell::focus::refocus(Text11);
+        return;
+    }
+    if (QApplication::focusWidget() != Command6 && QApplication::focusWidget() != Command9)
+        shell::focus::refocus(Text10);
+}
+
+void TestTransaction::onFindClicked()
+{
+    if (shell::anyEmpty({Text10, Text11})) {
+        shell::tell(QStringLiteral("PatientID and TreatmentNo is neccessary for search"));
+        Text11->setFocus();
+        return;
+    }
+    if (!findTestRow(Data1->recordset(), Text11->text(), Text10->text())) {
+        shell::tell(QStringLiteral(" No record found, Please check your entry"));
+        Text10->clear();
+        Text11->clear();
+        Text11->setFocus();
+        reopenAll();
+        return;
+    }
+    if (Text6->text() == QLatin1String("0") ||
+        data::numericValue(balanceOf(Text4->text(), Text5->text())) <= 0) {
+        shell::tell(QStringLiteral("Patient has paid all the charge"));
+        reopenAll();
+        closePanel(kPaidNarrow);
+        return;
+    }
+    m_modes->enter(Mode::Payment);
+    Text13->clear();
+    Text13->setFocus();
+    const LaterPayment shown = applyLaterPayment(Text4->text(), Text5->text(), QString());
+    Text9->setText(Text5->text());
+    Text12->setText(shown.balance);
+    Data1->edit();
+}
+
+void TestTransaction::onPayingLostFocus()
+{
+    if (!m_modes->in(Mode::Payment) && !m_modes->in(Mode::PaymentReady))
+        return;
+    // Worked out from the row as stored: leaving the box again with the same
+    // amount shows the same figures, never a second reduction.
+    const LaterPayment p = applyLaterPayment(Text4->text(), Text5->text(), Text13->text());
+    switch (p.outcome) {
+    case LaterPayment::Nothing:
+        return;
+    case LaterPayment::MoreThanBalance:
+    case LaterPayment::Negative:
+        shell::tell(p.outcome == LaterPayment::Negative
+                        ? QStringLiteral("Please type the amount in digits.")
+                        : QStringLiteral("Amount more than balance is not acceptable"));
+        Text13->clear();
+        Text9->setText(Text5->text());
+        Text12->setText(p.balance);
+        m_modes->enter(Mode::Payment);
+        shell::focus::refocus(Text13);
+        return;
+    case LaterPayment::Accepted:
+        break;
+    }
+    Text9->setText(p.received);
+    Text12->setText(p.balance);
+    m_modes->enter(Mode::PaymentReady);
+    shell::focus::refocus(Command7);
+}
+
+void TestTransaction::onPaymentSaveClicked()
+{
+    // The figures are worked out again from the stored row and the amount,
+    // so the row written always has Balance = Charge - Received.
+    const LaterPayment p = applyLaterPayment(Text4->text(), Text5->text(), Text13->text());
+    if (p.outcome != LaterPayment::Accepted) {
+        onPayingLostFocus();
+        return;
+    }
+    Text1->setText(data::todayStored());
+    Text6->setText(p.balance);
+    Text5->setText(p.received);
+    if (!write()) {
+        return;
+    }
+    closePanel(kNarrow);
+    showTestBill();
+    hideScreen();
+}
+
+void TestTransaction::onPaymentCancelClicked()
+{
+    Text13->setFocus();
+    Text9->setText(Text5->text());
+    Text12->setText(balanceOf(Text4->text(), Text5->text()));
+    Text13->clear();
+    m_modes->enter(Mode::Payment);
+}
+
+void TestTransaction::onPanelEndClicked()
+{
+    closePanel(kNarrow);
+    // Drops an open edit of a found row without writing it.
+    Data1->cancel();
+    reopenAll();
+}
+
+void TestTransaction::closePanel(int widthTwips)
+{
+    setWidthTwips(widthTwips);
+    m_modes->enter(Mode::Idle);
+    Command1->setFocus();
+}
+
+void TestTransaction::onPricesAccessClicked()
+{
+    PricesPassword->clear();
+    PricesPassword->setVisible(true);
+    PricesPassword->setFocus();
+}
+
+void TestTransaction::onPricesPasswordEntered()
+{
+    const QString entered = PricesPassword->text();
+    PricesPassword->clear();
+    if (!services().passwordMatches(entered)) {
+        shell::tell(QStringLiteral("Your password is wrong"));
+        PricesPassword->setFocus();
+        return;
+    }
+    PricesPassword->setVisible(false);
+    host().show<PriceList>();
+}
+
+} // namespace wardlyn::billing

@@ -1,0 +1,111 @@
+#pragma once
+// Helpers shared by the billing screen tests: rows put straight into the
+// file, and the controls of a screen found by name.
+#include "data/database.h"
+#include "data/textnumbers.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/modes.h"
+
+#include "../support/guitest.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace wardlyn::test {
+
+class BillingTest : public GuiTest
+{
+protected:
+    void admit(const QString &id, const QString &entryType = QStringLiteral("Admit"))
+    {
+        insert(QStringLiteral("AInt"), {{QStringLiteral("PatientID"), id},
+                                        {QStringLiteral("Name"), QStringLiteral("Asha Rao")},
+                                        {QStringLiteral("EntryType"), entryType},
+                                        {QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                                        {QStringLiteral("BedNo"), QStringLiteral("1")}});
+    }
+    void addTest(const QString &id, const QString &treatNo, const QString &charge,
+                 const QString &received, const QString &balance,
+                 const QString &treatment = QStringLiteral("X_Ray"))
+    {
+        insert(QStringLiteral("TestTransaction"),
+               {{QStringLiteral("Date"), QStringLiteral("2026-01-05")},
+                {QStringLiteral("PatientID"), id},
+                {QStringLiteral("TreatNo"), treatNo},
+                {QStringLiteral("RefDoc"), QStringLiteral("Dr. Rao")},
+                {QStringLiteral("Treatment"), treatment},
+                {QStringLiteral("Cause"), QStringLiteral("fever")},
+                {QStringLiteral("Charge"), charge},
+                {QStringLiteral("Received"), received},
+                {QStringLiteral("Balance"), balance}});
+    }
+    void addMove(const QString &id, const QString &from, const QString &to, const QString &charge)
+    {
+        insert(QStringLiteral("TransferIntimation"),
+               {{QStringLiteral("PatientID"), id},
+                {QStringLiteral("Date"), QStringLiteral("2026-01-05")},
+                {QStringLiteral("RefDoctor"), QStringLiteral("Dr. Rao")},
+                {QStringLiteral("FromBedCode"), from},
+                {QStringLiteral("FromBedNo"), from == QLatin1String("--") ? from : "1"},
+                {QStringLiteral("ToBedCode"), to},
+                {QStringLiteral("ToBedNo"), to == QLatin1String("--") ? to : "1"},
+                {QStringLiteral("Charge"), charge}});
+    }
+    void execute(const QString &sql, const QString &table)
+    {
+        QSqlQuery q(database().connection());
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        database().noteWrite(table);
+    }
+    // The store refuses every new row of the table, as a full disk would.
+    void refuseWritesTo(const QString &table)
+    {
+        execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN SELECT "
+                               "RAISE(ABORT, 'the disk is full'); END")
+                    .arg(table),
+                table);
+    }
+
+    template <class T> static T *in(QWidget *screen, const char *name)
+    {
+        T *c = shell::control<T>(screen, QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    static shell::TextField *field(QWidget *screen, const char *name)
+    {
+        return in<shell::TextField>(screen, name);
+    }
+    static QPushButton *button(QWidget *screen, const char *name)
+    {
+        return in<QPushButton>(screen, name);
+    }
+    // Types into a field the way the operator does: click, rub out, type.
+    static void typeInto(QWidget *w, const QString &text)
+    {
+        QWidget *target = w;
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            target = combo->lineEdit();
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::keyClick(target, Qt::Key_End);
+        for (auto *edit = qobject_cast<QLineEdit *>(target); edit && !edit->text().isEmpty();)
+            QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClicks(target, text);
+    }
+    static QWidget *focused() { return QApplication::focusWidget(); }
+    // The widgets follow the screen's mode table.
+    static void checkModes(QWidget *screen)
+    {
+        const shell::ModeTable *modes = shell::ModeTable::of(screen);
+        QVERIFY(modes);
+        QVERIFY2(modes->mismatches().isEmpty(), qPrintable(modes->mismatches().join('\n')));
+    }
+    static QString today() { return data::todayStored(); }
+};
+
+} // namespace wardlyn::test

@@ -1,0 +1,563 @@
+// The test transaction screen: a new test row with its treatment number,
+// charge, first payment and balance, the update panel's later payments, and
+// the price list behind the start-up password.
+#include "billing/pricelist.h"
+#include "billing/testtransaction.h"
+#include "records/printout.h"
+#include "shell/record.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/flexgrid.h"
+
+#include "billingfixture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace wardlyn;
+using billing::TestTransaction;
+
+namespace {
+// TestTransaction columns in table order.
+enum { Date, PatientID, Treatment, TreatNo, Charge, Received, Balance, RefDoc, Cause };
+} // namespace
+
+class TestTransactionTest : public test::BillingTest
+{
+    Q_OBJECT
+
+    TestTransaction *m_screen = nullptr;
+
+    TestTransaction *open()
+    {
+        triggerAction(QStringLiteral("mnuOther"));
+        m_screen = host().existing<TestTransaction>();
+        return m_screen;
+    }
+    shell::TextField *f(const char *name) { return field(m_screen, name); }
+    QPushButton *b(const char *name) { return button(m_screen, name); }
+    shell::ComboField *combo() { return in<shell::ComboField>(m_screen, "Combo1"); }
+    shell::MemoField *cause() { return in<shell::MemoField>(m_screen, "Text3"); }
+
+    // New, the patient ID, and a click into the doctor's field.
+    void begin(const QString &id)
+    {
+        click(b("Command1"));
+        QCOMPARE(focused(), f("Text2"));
+        QTest::keyClicks(f("Text2"), id);
+        clickInto(f("Text7"));
+    }
+    // The rest of an entry, up to the received amount left with Tab.
+    void fill(const QString &treatment, const QString &typedCharge, const QString &received)
+    {
+        QTest::keyClicks(f("Text7"), QStringLiteral("Dr Mehta"));
+        typeInto(combo(), treatment);
+        clickInto(cause());
+        QTest::keyClicks(cause(), QStringLiteral("chest pain"));
+        if (!typedCharge.isEmpty()) {
+            clickInto(f("Text4"));
+            QCOMPARE(focused(), f("Text4"));
+            QVERIFY(!f("Text4")->isLocked());
+            QTest::keyClicks(f("Text4"), typedCharge);
+        }
+        clickInto(f("Text5"));
+        QTest::keyClicks(f("Text5"), received);
+        tab(f("Text5"));
+    }
+    QStringList lastTest() const
+    {
+        const auto all = rows(QStringLiteral("TestTransaction"));
+        return all.isEmpty() ? QStringList() : all.last();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startProgram();
+        admit(QStringLiteral("1"));
+        admit(QStringLiteral("2"), QStringLiteral("Discharge"));
+        admit(QStringLiteral("3"));
+    }
+    void cleanup()
+    {
+        records::Printout::closeAll();
+        stopProgram();
+    }
+
+    void opensNarrowWithTheEntryInView()
+    {
+        QVERIFY(open());
+        QCOMPARE(m_screen->caption(), QStringLiteral("Test Transaction"));
+        QCOMPARE(m_screen->widthTwips(), 5160);
+        QCOMPARE(m_screen->heightTwips(), 8460);
+        QCOMPARE(in<shell::DataControl>(m_screen, "Data1")->caption(), QStringLiteral("Bill"));
+        QCOMPARE(in<QLabel>(m_screen, "Label12")->text(), QStringLiteral("Discharge"));
+        QVERIFY(!f("Text2")->isEnabled());
+        QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());
+        QVERIFY(!b("Command2")->isEnabled() && !b("Command4")->isEnabled());
+        checkModes(m_screen);
+    }
+
+    void newRowGetsTheNextTreatmentNumber_data()
+    {
+        QTest::addColumn<int>("earlier");
+        QTest::addRow("first test") << 0;
+        QTest::addRow("third test") << 2;
+    }
+    void newRowGetsTheNextTreatmentNumber()
+    {
+        QFETCH(int, earlier);
+        for (int i = 1; i <= earlier; ++i)
+            addTest(QStringLiteral("1"), QString::number(i), "100", "100", "0");
+        addTest(QStringLiteral("3"), QStringLiteral("1"), "100", "100", "0");
+        open();
+        begin(QStringLiteral("1"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        const QString number = QString::number(earlier + 1);
+        QCOMPARE(f("Text8")->text(), number);
+        QCOMPARE(f("Text1")->text(), today());
+        QVERIFY(!f("Text2")->isEnabled());
+        QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
+        checkModes(m_screen);
+        fill(QStringLiteral("X_Ray"), {}, QStringLiteral("200"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("500"));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("300"));
+        QCOMPARE(focused(), b("Command2"));
+        click(b("Command2"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        const QStringList row = lastTest();
+        QCOMPARE(row.mid(0, 9), (QStringList{today(), "1", "X_Ray", number, "500", "200", "300",
+                                             "Dr Mehta", "chest pain"}));
+        // The slip shows the row just written.
+        auto *slip = records::Printout::existing<records::Form3oo>();
+        QVERIFY(slip);
+        const QStringList expected{today(), "1",        "chest pain", "500",  "200",
+                                   "300",   "Dr Mehta", number,       "X_Ray"};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(slip->text(QStringLiteral("Text%1").arg(i + 1)), expected.at(i));
+        QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());
+        QVERIFY(!f("Text2")->isEnabled());
+        checkModes(m_screen);
+        // A key closes the slip and the focus goes to New.
+        QTest::keyClick(slip, Qt::Key_Space);
+        QTRY_VERIFY(!records::Printout::existing<records::Form3oo>());
+        QTRY_COMPARE(focused(), b("Command1"));
+    }
+
+    void patientRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no admission") << "9"
+                                      << " Your Entry is wrong";
+        QTest::addRow("discharged") << "2"
+                                    << "Patient with this ID is already discharged.";
+    }
+    void patientRefused()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, message);
+        open();
+        begin(id);
+        QCOMPARE(responder().take(), QStringList{message});
+        QCOMPARE(f("Text2")->text(), QString());
+        QCOMPARE(f("Text1")->text(), QString());
+        QVERIFY(!f("Text2")->isEnabled());
+        QVERIFY(b("Command1")->isEnabled() && b("Command3")->isEnabled());
+        QVERIFY(!b("Command2")->isEnabled() && !b("Command4")->isEnabled());
+        QVERIFY(!b("Command5")->isEnabled());
+        QCOMPARE(focused(), b("Command1"));
+        checkModes(m_screen);
+        QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+    }
+
+    void firstPayment_data()
+    {
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("balance");
+        QTest::addRow("5000, nothing at once") << "5000"
+                                               << "0"
+                                               << ""
+                                               << "5000";
+        QTest::addRow("5001, 2500") << "5001"
+                                    << "2500"
+                                    << "Please pay at least 50% of charge."
+                                    << "";
+        QTest::addRow("5001, 2501") << "5001"
+                                    << "2501"
+                                    << ""
+                                    << "2500";
+        QTest::addRow("6000, half") << "6000"
+                                    << "3000"
+                                    << ""
+                                    << "3000";
+        QTest::addRow("6000, all") << "6000"
+                                   << "6000"
+                                   << ""
+                                   << "0";
+        QTest::addRow("6000, 6001") << "6000"
+                                    << "6001"
+                                    << "Amount more than charge is not acceptable"
+                                    << "";
+        QTest::addRow("200, 201") << "200"
+                                  << "201"
+                                  << "Amount more than charge is not acceptable"
+                                  << "";
+    }
+    void firstPayment()
+    {
+        QFETCH(QString, charge);
+        QFETCH(QString, received);
+        QFETCH(QString, message);
+        QFETCH(QString, balance);
+        open();
+        begin(QStringLiteral("1"));
+        // "Daily" has no fixed price: the charge is typed.
+        fill(QStringLiteral("Daily"), charge, received);
+        if (!message.isEmpty()) {
+            QCOMPARE(responder().take(), QStringList{message});
+            QCOMPARE(f("Text5")->text(), QString());
+            QCOMPARE(focused(), f("Text5"));
+            click(b("Command2"));
+            // An empty received amount becomes 0 first; the rule still holds.
+            QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+            return;
+        }
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QCOMPARE(f("Text6")->text(), balance);
+        click(b("Command2"));
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{charge, received, balance}));
+    }
+
+    void saveWithNothingReceivedShowsZeroFirst()
+    {
+        open();
+        begin(QStringLiteral("1"));
+        fill(QStringLiteral("X_Ray"), {}, {});
+        click(b("Command2"));
+        QCOMPARE(f("Text5")->text(), QStringLiteral("0"));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("500"));
+        QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+        click(b("Command2"));
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"500", "0", "500"}));
+    }
+
+    void balanceFollowsALaterChangeOfTreatment()
+    {
+        open();
+        begin(QStringLiteral("1"));
+        fill(QStringLiteral("X_Ray"), {}, QStringLiteral("100"));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("400"));
+        typeInto(combo(), QStringLiteral("Blood Test"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("100"));
+        click(b("Command2"));
+        QCOMPARE(lastTest().mid(Treatment, 1), QStringList{"Blood Test"});
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"200", "100", "100"}));
+    }
+
+    void requiredFieldsAndCharge_data()
+    {
+        QTest::addColumn<QString>("treatment");
+        QTest::addColumn<bool>("doctor");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no doctor") << "X_Ray" << false << "Please fill all required information";
+        QTest::addRow("no treatment") << "" << true << "Please fill all required information";
+        QTest::addRow("unknown treatment, no charge") << "Massage" << true << "What's the charge?";
+    }
+    void requiredFieldsAndCharge()
+    {
+        QFETCH(QString, treatment);
+        QFETCH(bool, doctor);
+        QFETCH(QString, message);
+        open();
+        begin(QStringLiteral("1"));
+        if (doctor)
+            QTest::keyClicks(f("Text7"), QStringLiteral("Dr Rao"));
+        if (!treatment.isEmpty())
+            typeInto(combo(), treatment);
+        clickInto(cause());
+        QTest::keyClicks(cause(), QStringLiteral("checkup"));
+        click(b("Command2"));
+        QCOMPARE(responder().take(), QStringList{message});
+        QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+        QVERIFY(b("Command2")->isEnabled());
+    }
+
+    void chargeLookup()
+    {
+        // A second X_Ray row: the later one gives the charge.
+        insert(QStringLiteral("TestDescription"),
+               {{QStringLiteral("Treatment"), QStringLiteral("X_Ray")},
+                {QStringLiteral("Charge"), QStringLiteral("650")}});
+        open();
+        begin(QStringLiteral("1"));
+        combo()->setFocus();
+        // Chosen from the list.
+        static_cast<QComboBox *>(combo())->showPopup();
+        QTest::keyClick(combo()->view(), Qt::Key_Down);
+        QTest::keyClick(combo()->view(), Qt::Key_Down);
+        QTest::keyClick(combo()->view(), Qt::Key_Return);
+        QCOMPARE(combo()->text(), QStringLiteral("X_Ray"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("650"));
+        typeInto(combo(), QStringLiteral("blood test"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
+        // A name the list does not hold leaves the charge as it was.
+        typeInto(combo(), QStringLiteral("Massage"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
+        QVERIFY(f("Text4")->isLocked());
+    }
+
+    void keyFilters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("doctor refuses digits") << "Text7"
+                                               << "Dr 42 Rao"
+                                               << "Dr  Rao";
+        QTest::addRow("patient ID digits only") << "Text2"
+                                                << "1a-2."
+                                                << "12";
+        QTest::addRow("received digits only") << "Text5"
+                                              << "3x0-.5"
+                                              << "305";
+    }
+    void keyFilters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        open();
+        click(b("Command1"));
+        shell::TextField *t = f(name.toLatin1().constData());
+        t->setFocus();
+        QTest::keyClicks(t, typed);
+        QCOMPARE(t->text(), shown);
+    }
+
+    void cancelDropsTheStartedRow()
+    {
+        open();
+        begin(QStringLiteral("1"));
+        fill(QStringLiteral("X_Ray"), {}, QStringLiteral("500"));
+        click(b("Command4"));
+        for (const char *name : {"Text1", "Text2", "Text4", "Text5", "Text6", "Text7", "Text8"})
+            QCOMPARE(f(name)->text(), QString());
+        QCOMPARE(combo()->text(), QString());
+        QVERIFY(b("Command5")->isEnabled());
+        checkModes(m_screen);
+        // Moving through the rows afterwards writes nothing either.
+        addTest(QStringLiteral("3"), QStringLiteral("1"), "100", "0", "100");
+        in<shell::DataControl>(m_screen, "Data1")->lastButton()->click();
+        QCOMPARE(rows(QStringLiteral("TestTransaction")).size(), 1);
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"100", "0", "100"}));
+    }
+
+    void refusedWriteIsToldAndKeepsTheEntry()
+    {
+        refuseWritesTo(QStringLiteral("TestTransaction"));
+        open();
+        begin(QStringLiteral("1"));
+        fill(QStringLiteral("X_Ray"), {}, QStringLiteral("300"));
+        click(b("Command2"));
+        const QStringList said = responder().take();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(QLatin1String("The record could not be saved: ")),
+                 qPrintable(said.first()));
+        QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+        QVERIFY(!records::Printout::existing<records::Form3oo>());
+        QVERIFY(b("Command2")->isEnabled() && b("Command4")->isEnabled());
+        QCOMPARE(f("Text5")->text(), QStringLiteral("300"));
+        QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
+    }
+
+    void laterPayments()
+    {
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        auto pay = [this](const QString &amount) {
+            click(b("Command5"));
+            QCOMPARE(m_screen->widthTwips(), 9435);
+            QCOMPARE(focused(), f("Text11"));
+            checkModes(m_screen);
+            QTest::keyClicks(f("Text11"), QStringLiteral("1"));
+            tab(f("Text11"));
+            QCOMPARE(focused(), f("Text10"));
+            QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+            click(b("Command6"));
+            QVERIFY(in<QFrame>(m_screen, "Frame3")->isVisible());
+            QVERIFY(!in<QFrame>(m_screen, "Frame2")->isVisible());
+            QCOMPARE(focused(), f("Text13"));
+            checkModes(m_screen);
+            QTest::keyClicks(f("Text13"), amount);
+            tab(f("Text13"));
+        };
+        pay(QStringLiteral("1000"));
+        QCOMPARE(f("Text9")->text(), QStringLiteral("4000"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("2000"));
+        QCOMPARE(focused(), b("Command7"));
+        // Leaving the amount again does not take it off a second time.
+        clickInto(f("Text13"));
+        tab(f("Text13"));
+        QCOMPARE(f("Text9")->text(), QStringLiteral("4000"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("2000"));
+        checkModes(m_screen);
+        click(b("Command7"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QCOMPARE(lastTest().mid(0, 7),
+                 (QStringList{today(), "1", "X_Ray", "1", "6000", "4000", "2000"}));
+        QCOMPARE(lastTest().mid(RefDoc, 2), (QStringList{"Dr. Rao", "fever"}));
+        QVERIFY(!m_screen->isShown());
+        auto *slip = records::Printout::existing<records::Form3oo>();
+        QVERIFY(slip);
+        QCOMPARE(slip->text(QStringLiteral("Text5")), QStringLiteral("4000"));
+        QCOMPARE(slip->text(QStringLiteral("Text6")), QStringLiteral("2000"));
+        // Closing the slip brings the screen back, ready for the next entry.
+        QTest::keyClick(slip, Qt::Key_Return);
+        QTRY_VERIFY(m_screen->isShown());
+        QCOMPARE(m_screen->widthTwips(), 5160);
+        checkModes(m_screen);
+        QTRY_COMPARE(focused(), b("Command1"));
+
+        pay(QStringLiteral("2000"));
+        click(b("Command7"));
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "6000", "0"}));
+        records::Printout::closeAll();
+        host().show(m_screen);
+        click(b("Command5"));
+        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        click(b("Command6"));
+        QCOMPARE(responder().take(), QStringList{"Patient has paid all the charge"});
+        QCOMPARE(m_screen->widthTwips(), 5325);
+        QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());
+        checkModes(m_screen);
+    }
+
+    void laterPaymentRefusals()
+    {
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        click(b("Command5"));
+        click(b("Command6"));
+        QCOMPARE(responder().take(),
+                 QStringList{"PatientID and TreatmentNo is neccessary for search"});
+        QCOMPARE(focused(), f("Text11"));
+        // A discharged patient is refused as the ID is left.
+        QTest::keyClicks(f("Text11"), QStringLiteral("2"));
+        tab(f("Text11"));
+        QCOMPARE(responder().take(), QStringList{"Patient with this ID is already discharged."});
+        QCOMPARE(f("Text11")->text(), QString());
+        QCOMPARE(focused(), f("Text11"));
+        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), QStringLiteral("7"));
+        click(b("Command6"));
+        QCOMPARE(responder().take(), QStringList{" No record found, Please check your entry"});
+        QCOMPARE(f("Text10")->text(), QString());
+        QCOMPARE(f("Text11")->text(), QString());
+        QVERIFY(b("Command6")->isEnabled());
+        QCOMPARE(m_screen->widthTwips(), 9435);
+
+        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        click(b("Command6"));
+        QTest::keyClicks(f("Text13"), QStringLiteral("3001"));
+        tab(f("Text13"));
+        QCOMPARE(responder().take(), QStringList{"Amount more than balance is not acceptable"});
+        QCOMPARE(f("Text13")->text(), QString());
+        QVERIFY(!b("Command7")->isEnabled());
+        QTest::keyClicks(f("Text13"), QStringLiteral("3000"));
+        tab(f("Text13"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("0"));
+        // Cancel restores the stored figures and keeps the row open.
+        click(b("Command8"));
+        QCOMPARE(f("Text9")->text(), QStringLiteral("3000"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("3000"));
+        QCOMPARE(f("Text13")->text(), QString());
+        QVERIFY(!b("Command7")->isEnabled() && !b("Command8")->isEnabled());
+        checkModes(m_screen);
+        QTest::keyClicks(f("Text13"), QStringLiteral("500"));
+        tab(f("Text13"));
+        // End drops the payment without writing it.
+        click(b("Command9"));
+        QCOMPARE(m_screen->widthTwips(), 5160);
+        QCOMPARE(focused(), b("Command1"));
+        checkModes(m_screen);
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
+        QCOMPARE(lastTest().at(Date), QStringLiteral("2026-01-05"));
+    }
+
+    void priceListBehindThePassword()
+    {
+        open();
+        click(b("PricesAccess"));
+        auto *password = f("PricesPassword");
+        QVERIFY(password->isVisible());
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(password, QStringLiteral("wrong"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(responder().take(), QStringList{"Your password is wrong"});
+        QVERIFY(!host().existing<billing::PriceList>());
+        QTest::keyClicks(password, QStringLiteral("patient"));
+        QTest::keyClick(password, Qt::Key_Return);
+        auto *prices = host().existing<billing::PriceList>();
+        QVERIFY(prices && prices->isShown());
+        checkModes(prices);
+
+        // Add a treatment; the charge takes digits (and "--") only.
+        click(button(prices, "Command1"));
+        checkModes(prices);
+        QTest::keyClicks(field(prices, "Text1"), QStringLiteral("Massage"));
+        clickInto(field(prices, "Text2"));
+        QTest::keyClicks(field(prices, "Text2"), QStringLiteral("4-0x0"));
+        QCOMPARE(field(prices, "Text2")->text(), QStringLiteral("4-00"));
+        click(button(prices, "Command3"));
+        QCOMPARE(responder().take(),
+                 QStringList{"The charge is digits only, or -- when it is typed at each entry."});
+        typeInto(field(prices, "Text2"), QStringLiteral("400"));
+        click(button(prices, "Command3"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QCOMPARE(rows(QStringLiteral("TestDescription")).last(), (QStringList{"Massage", "400"}));
+        checkModes(prices);
+
+        // Change a charge: the row shown is the one clicked in the grid.
+        auto *grid = in<shell::FlexGrid>(prices, "MSFlexGrid1");
+        auto clickLine = [grid](int line) {
+            const QModelIndex index = grid->model()->index(line, 1);
+            grid->scrollTo(index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(index).center());
+        };
+        clickLine(2);
+        QCOMPARE(field(prices, "Text1")->text(), QStringLiteral("X_Ray"));
+        click(button(prices, "Command2"));
+        typeInto(field(prices, "Text2"), QStringLiteral("550"));
+        click(button(prices, "Command3"));
+        QCOMPARE(rows(QStringLiteral("TestDescription")).at(2), (QStringList{"X_Ray", "550"}));
+
+        // Remove, after a question.
+        clickLine(6);
+        QCOMPARE(field(prices, "Text1")->text(), QStringLiteral("Massage"));
+        responder().answerYes();
+        click(button(prices, "Command5"));
+        QCOMPARE(responder().take(), QStringList{"Remove Massage from the price list?"});
+        QCOMPARE(rows(QStringLiteral("TestDescription")).size(), 6);
+
+        // The new price is the one a new test row takes.
+        click(button(prices, "Command6"));
+        QVERIFY(!host().existing<billing::PriceList>());
+        begin(QStringLiteral("1"));
+        typeInto(combo(), QStringLiteral("X_Ray"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("550"));
+    }
+};
+
+QTEST_MAIN(TestTransactionTest)
+#include "tst_testtransaction.moc"
