@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/foldcollation.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>
@@ -26,33 +27,6 @@ namespace wardlyn::data {
 namespace {
 
 int nextConnectionNumber = 0;
-
-// Equality and order that ignore letter case for every script. Pure ASCII
-// prefixes are compared byte by byte (the common case for codes, IDs and
-// flags); as soon as either side holds a non-ASCII byte both texts are
-// case-folded in full. Both paths agree, so the order stays total.
-int foldCollation(void *, int n1, const void *p1, int n2, const void *p2)
-{
-    const auto *a = static_cast<const unsigned char *>(p1);
-    const auto *b = static_cast<const unsigned char *>(p2);
-    const int n = n1 < n2 ? n1 : n2;
-    for (int i = 0; i < n; ++i) {
-        unsigned char ca = a[i];
-        unsigned char cb = b[i];
-        if ((ca | cb) & 0x80) {
-            const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(a), n1);
-            const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(b), n2);
-            return foldCompare(sa, sb);
-        }
-        if (ca >= 'A' && ca <= 'Z')
-            ca = ca - 'A' + 'a';
-        if (cb >= 'A' && cb <= 'Z')
-            cb = cb - 'A' + 'a';
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
 
 int resultCode(const QSqlError &e)
 {
@@ -329,6 +303,98 @@ bool Database::backup(const QString &target, QString *error) const
     return copyDatabase(m_handle, target, error);
 }
 
+namespace {
+
+// A read-only connection of SQLite's own to an existing file, with the
+// program's collation; nullptr (and error) when the file cannot be opened.
+sqlite3 *openReadOnly(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error =
+            QStringLiteral("There is no database file at %1.").arg(QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    QString why;
+    if (!looksLikeDatabase(path, &why)) {
+        *error = QStringLiteral("The file %1 cannot be used. %2")
+                     .arg(QDir::toNativeSeparators(path), why);
+        return nullptr;
+    }
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &handle,
+                             SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 5000);
+        rc = sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = QStringLiteral("The database file %1 cannot be opened. %2")
+                     .arg(QDir::toNativeSeparators(path), openFailure(rc));
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+} // namespace
+
+bool Database::checkFile(const QString &path, QStringList *problems, QString *error)
+{
+    sqlite3 *handle = openReadOnly(path, error);
+    if (!handle)
+        return false;
+    problems->clear();
+    // The tables the program needs, then the engine's own check of every
+    // page, row and index.
+    for (const Table &t : tables()) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                           -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, t.name, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            *problems << QStringLiteral("The table %1 is missing.").arg(QLatin1String(t.name));
+        sqlite3_finalize(s);
+    }
+    sqlite3_stmt *check = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+        const QString text = QString::fromUtf8(line ? line : "");
+        if (text != QLatin1String("ok"))
+            *problems << text;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) {
+        // The check itself could not read on: that too is damage, unless
+        // another program holds the file.
+        const int code = rc & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            *error = QStringLiteral("The database file %1 cannot be checked. %2")
+                         .arg(QDir::toNativeSeparators(path), openFailure(rc));
+            sqlite3_close(handle);
+            return false;
+        }
+        *problems << QStringLiteral("The check stopped where the file cannot be read (%1).")
+                         .arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    sqlite3_close(handle);
+    return true;
+}
+
+bool Database::backupFile(const QString &path, const QString &target, QString *error)
+{
+    sqlite3 *handle = openReadOnly(path, error);
+    if (!handle)
+        return false;
+    const bool ok = copyDatabase(handle, target, error);
+    sqlite3_close(handle);
+    return ok;
+}
+
 void Database::noteFailure(int code) const
 {
     switch (code & 0xff) {
@@ -348,15 +414,6 @@ void Database::noteFailure(int code) const
                        "the file and restore it from the last backup (wardlyn --check tells "
                        "what is wrong).")
             .arg(QDir::toNativeSeparators(m_path)));
-}
-
-int foldCompare(const QString &a, const QString &b)
-{
-    const QString fa = a.toCaseFolded();
-    const QString fb = b.toCaseFolded();
-    // Order by UTF-16 code units: consistent with the byte-wise ASCII path.
-    const int c = QString::compare(fa, fb, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 Database::Database(QString path, QString connectionName)

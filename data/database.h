@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/foldcollation.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <QHash>
 
@@ -77,6 +80,13 @@ public:
     // made under a temporary name and renamed into place when complete.
     bool backup(const QString &target, QString *error) const;
 
+    // Read-only work on a file that need not be opened as above (so it is
+    // neither created nor converted): the problems PRAGMA integrity_check
+    // lists (none: sound), and the online backup of it. False, with error
+    // in plain words, when the file cannot be read at all.
+    static bool checkFile(const QString &path, QStringList *problems, QString *error);
+    static bool backupFile(const QString &path, const QString &target, QString *error);
+
 Q_SIGNALS:
     void tableChanged(const QString &table);
     void fileDamaged(const QString &message);
@@ -107,9 +117,5 @@ private:
     };
     mutable QHash<QString, KeptSize> m_sizes;
 };
-
-// Compares two texts as the fold collation does: equal when they differ only
-// in letter case, in any script.
-int foldCompare(const QString &a, const QString &b);
 
 } // namespace wardlyn::data

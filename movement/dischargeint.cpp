@@ -1,16 +1,321 @@
 #include "movement/dischargeint.h"
 
+#include "beds/reservation.h"
+#include "billing/treatmentbill.h"
+#include "data/textnumbers.h"
+#include "movement/transferint.h"
+#include "records/printout.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/form.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace wardlyn::movement {
 
-DischargeInt::DischargeInt(shell::ScreenHost &host) : Screen(host)
+using shell::ask;
+using shell::Hidden;
+using shell::Keys;
+using shell::Locked;
+using shell::Off;
+using shell::On;
+using shell::Shown;
+using shell::tell;
+
+// Enabled and shown (buttons, lists); enabled and open for typing, or
+// enabled and locked (fields).
+constexpr shell::State kShown = On | Shown;
+constexpr shell::State kOpen = On | shell::Unlocked;
+constexpr shell::State kLocked = On | Locked;
+
+namespace {
+
+const QString kPatientId = QStringLiteral("PatientID");
+const QString kDischarge = QStringLiteral("Discharge");
+
+shell::MemoField *memo(shell::MemoField *field, int lines)
+{
+    field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + 10);
+    return field;
+}
+
+} // namespace
+
+DischargeInt::DischargeInt(shell::ScreenHost &host) : Screen(host), m_register(database())
 {
     setObjectName(QStringLiteral("DischargeInt"));
+    buildControls();
+    buildModes();
+    connectHandlers();
+}
+
+DischargeInt::~DischargeInt() = default;
+
+void DischargeInt::buildControls()
+{
+    Data1 = shell::named(new shell::DataControl(database(), "AInt", this), "Data1");
+    Data1->setCaption(QStringLiteral("Recod"));
+    Data2 = shell::named(new shell::DataControl(database(), "TransferIntimation", this), "Data2");
+    Data2->setCaption(QStringLiteral("Data2"));
+    Data3 = shell::named(new shell::DataControl(database(), "TreatBill", this), "Data3");
+    Data3->setCaption(QStringLiteral("Data3"));
+
+    Frame1 = shell::named(shell::look::frame(this), "Frame1");
+    shell::Form form(Frame1, Data1);
+    Text1 = form.row<shell::TextField>({"On Date", "Text1", "DischargeDate"});
+    Text2 = form.row<shell::TextField>({"Patient ID", "Text2", "PatientID", Keys::Digits});
+    Text3 = form.row<shell::TextField>({"Name", "Text3", "Name"});
+    Text4 = form.row<shell::TextField>({"Age", "Text4", "Age"});
+    Text5 = memo(form.row<shell::MemoField>({"Address", "Text5", "Address"}), 3);
+    Text6 = form.row<shell::TextField>({"Phone No", "Text6", "PhoneNo"});
+    // The bed left: code and number side by side, from the patient's last
+    // bed move.
+    auto *bed = new QWidget(Frame1);
+    Text10 = shell::named(new shell::TextField(bed), "Text10");
+    Text11 = shell::named(new shell::TextField(bed), "Text11");
+    auto *bedLayout = new QHBoxLayout(bed);
+    bedLayout->setContentsMargins(0, 0, 0, 0);
+    bedLayout->addWidget(Text10);
+    bedLayout->addWidget(Text11);
+    bed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    form.add(bed, {"From Bed", "FromBed"});
+    Data2->bind(Text10, QStringLiteral("ToBedCode"));
+    Data2->bind(Text11, QStringLiteral("ToBedNo"));
+    Text7 = memo(form.row<shell::MemoField>(
+                     {"Status Of Patient At Discharge Time", "Text7", "DischargeStatus"}),
+                 3);
+    Text8 = form.row<shell::TextField>({"Status Of Entry", "Text8", "EntryType"});
+
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(shell::look::title(QStringLiteral("Discharge Intimation"), Frame1));
+    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    frameLayout->addLayout(form.layout());
+
+    Command4 = shell::button(QStringLiteral("Discharge Entry"), QStringLiteral("Command4"), this);
+    Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
+    Command3 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command3"), this);
+    Command1 = shell::button(QStringLiteral("End"), QStringLiteral("Command1"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *b : {Command4, Command2, Command3, Command1})
+        buttons->addWidget(b);
+    auto *navigators = new QGridLayout;
+    navigators->addWidget(Data1, 0, 0, 1, 2);
+    navigators->addWidget(Data2, 1, 0);
+    navigators->addWidget(Data3, 1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(navigators);
+
+    const QList<QWidget *> order{Text1,  Text2, Text3, Text4,    Text5,    Text6,    Text10,
+                                 Text11, Text7, Text8, Command4, Command2, Command3, Command1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    shell::look::apply(this);
+}
+
+void DischargeInt::buildModes()
+{
+    // The bed moves and the treatment bill are only read here: their
+    // navigators stay off, so the bed shown is always the patient's last.
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Opened, {{"Command4", On},
+                                {"Command2", Off},
+                                {"Command3", Off},
+                                {"Command1", On},
+                                {"Data1", On},
+                                {"Data2", Off},
+                                {"Data3", Off},
+                                {"Text1", kLocked},
+                                {"Text2", kLocked},
+                                {"Text3", kLocked},
+                                {"Text4", kLocked},
+                                {"Text5", kLocked},
+                                {"Text6", kLocked},
+                                {"Text10", kOpen},
+                                {"Text11", kOpen},
+                                {"Text7", kLocked},
+                                {"Text8", kLocked}});
+    m_modes->add(Mode::Entering, {{"Command4", Off},
+                                  {"Command2", On},
+                                  {"Command3", On},
+                                  {"Command1", On},
+                                  {"Data1", Off},
+                                  {"Text2", kOpen},
+                                  {"Text7", kOpen},
+                                  {"Text10", kOpen},
+                                  {"Text11", kOpen}});
+    // A lookup that found no admission: Save refuses for the empty fields.
+    m_modes->add(Mode::Unknown, {{"Text11", Off}});
+    m_modes->add(Mode::Refused, {{"Command4", On},
+                                 {"Command2", Off},
+                                 {"Command3", Off},
+                                 {"Command1", On},
+                                 {"Data1", On},
+                                 {"Text11", Off}});
+    m_modes->add(Mode::Idle, {{"Command4", On},
+                              {"Command2", Off},
+                              {"Command3", Off},
+                              {"Command1", On},
+                              {"Data1", On},
+                              {"Text11", kOpen}});
+    m_modes->enter(Mode::Opened);
+}
+
+void DischargeInt::connectHandlers()
+{
+    connect(Command4, &QPushButton::clicked, this, &DischargeInt::onEntryClicked);
+    connect(Command2, &QPushButton::clicked, this, &DischargeInt::onSaveClicked);
+    connect(Command3, &QPushButton::clicked, this, &DischargeInt::onCancelClicked);
+    connect(Command1, &QPushButton::clicked, this, &DischargeInt::onEndClicked);
+    connect(Text2, &shell::TextField::lostFocus, this, &DischargeInt::onPatientIdLostFocus);
+    connect(Text11, &shell::TextField::lostFocus, this, &DischargeInt::onFromNumberLostFocus);
+    // Only Save writes the admission row; the bed moves and the bill are
+    // never written here, whatever the operator types into their fields.
+    connect(Data1, &shell::DataControl::validate, this,
+            [this](int, bool *save) { *save = m_saving; });
+    connect(Data2, &shell::DataControl::validate, this, [](int, bool *save) { *save = false; });
+    connect(Data3, &shell::DataControl::validate, this, [](int, bool *save) { *save = false; });
 }
 
 void DischargeInt::load()
 {
     setCaption(QStringLiteral("Discharge Intimation"));
     setSizeTwips(7305, 8235);
+    for (shell::DataControl *d : {Data1, Data2, Data3})
+        d->refresh();
+}
+
+void DischargeInt::onEntryClicked()
+{
+    m_released.reset();
+    Text1->setText(data::todayStored());
+    for (shell::TextField *f : {Text2, Text3, Text4, Text6, Text10, Text11})
+        f->clear();
+    Text5->setText({});
+    Text7->setText({});
+    Text8->setText(kDischarge);
+    m_modes->enter(Mode::Entering);
+    shell::focus::refocus(Text2);
+}
+
+void DischargeInt::refuseLookup()
+{
+    m_modes->enter(Mode::Refused);
+    shell::focus::refocus(Command1);
+}
+
+void DischargeInt::onPatientIdLostFocus()
+{
+    const QString id = Text2->text();
+    if (Text2->isLocked() || id.isEmpty())
+        return;
+    Data3->setSource(QStringLiteral("TreatBill"), {{kPatientId, id}});
+    Data3->refresh();
+    if (!Data3->recordset().hasCurrent()) {
+        tell(QStringLiteral("Please pay all the treatment bill first"));
+        Text10->clear();
+        Text11->clear();
+        Text8->setText(QStringLiteral("Admit"));
+        Text1->clear();
+        Text7->setText({});
+        refuseLookup();
+        host().show<billing::TreatmentBill>();
+        return;
+    }
+    Data2->setSource(QStringLiteral("TransferIntimation"), {{kPatientId, id}});
+    Data2->refresh();
+    Data2->moveLast();
+    Data1->setSource(QStringLiteral("AInt"), {{kPatientId, id}});
+    Data1->refresh();
+    Text1->setText(data::todayStored());
+    if (!Data1->recordset().hasCurrent()) {
+        tell(QStringLiteral("There is No Patient with this ID"));
+        m_modes->enter(Mode::Unknown);
+        shell::focus::refocus(Command1);
+    } else if (Text8->text() != kDischarge) {
+        Text8->setText(kDischarge);
+    } else {
+        tell(QStringLiteral("Patient is already discharged"));
+        refuseLookup();
+    }
+}
+
+void DischargeInt::onFromNumberLostFocus()
+{
+    // Beds are released for a discharge being entered, not while browsing.
+    if (!m_modes->in(Mode::Entering))
+        return;
+    // Released once for the entry: leaving the field again after the
+    // release screen is done does not bring it back.
+    const Bed bed{Text10->text(), Text11->text()};
+    if (m_released == bed)
+        return;
+    m_released = bed;
+    host().get<beds::Reservation2>()->showOnBed(bed.code, bed.number);
+}
+
+void DischargeInt::onSaveClicked()
+{
+    if (shell::anyEmpty({Text11, Text10, Text8, Text7, Text6, Text5, Text4, Text3, Text2, Text1})) {
+        tell(QStringLiteral("Please fill all the fields"));
+        return;
+    }
+    // The admission row is written first: nothing is handed over or
+    // printed for a discharge the file refused.
+    m_saving = true;
+    const auto written = Data1->write();
+    m_saving = false;
+    if (written == shell::DataControl::WriteResult::Failed) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(Mode::Idle);
+    host().get<TransferInt>()->beginDischargeMove(Text2->text(), Text10->text(), Text11->text());
+    showSlip();
+}
+
+void DischargeInt::showSlip()
+{
+    auto *slip = records::Printout::open<records::Form2oo>();
+    for (QWidget *field : std::initializer_list<QWidget *>{Text1, Text2, Text3, Text4, Text5, Text6,
+                                                           Text7, Text8, Text10, Text11})
+        slip->setText(field->objectName(), shell::textOf(field));
+    slip->setFocus();
+}
+
+void DischargeInt::onCancelClicked()
+{
+    if (!ask(QStringLiteral("you really don't want to take discharge?")))
+        return;
+    if (!Text10->text().isEmpty() && !Text11->text().isEmpty()) {
+        const Bed bed{Text10->text(), Text11->text()};
+        // A bed released for this discharge may have gone to another
+        // patient meanwhile; it is not taken a second time.
+        if (m_released == bed && !m_register.isVacant(bed))
+            tell(QStringLiteral("Bed %1 %2 has been given to another patient meanwhile. Please "
+                                "transfer this patient to another bed.")
+                     .arg(bed.code, bed.number));
+        else
+            host().get<beds::Reservation>()->showOnBed(bed.code, bed.number);
+    }
+    Text8->setText(QStringLiteral("Admit"));
+    Text1->clear();
+    Text7->setText({});
+    m_modes->enter(Mode::Idle);
+}
+
+void DischargeInt::onEndClicked()
+{
+    hideScreen();
 }
 
 } // namespace wardlyn::movement

@@ -1,20 +1,76 @@
 #pragma once
 
+#include "movement/ledger.h"
 #include "shell/toolkit/screen.h"
+
+#include <optional>
+
+class QFrame;
+class QPushButton;
+
+namespace wardlyn::shell {
+class DataControl;
+class MemoField;
+class ModeTable;
+class TextField;
+} // namespace wardlyn::shell
 
 namespace wardlyn::movement {
 
-// The discharge screen: records that an admitted patient leaves the
-// hospital, hands his last bed move to the transfer screen and marks his
-// admission row discharged.
+// The discharge screen: records that an admitted patient whose treatment
+// bill is settled leaves the hospital. Saving marks his admission row
+// discharged, hands his last bed move to the transfer screen and shows the
+// discharge slip.
 class DischargeInt : public shell::Screen
 {
     Q_OBJECT
 public:
     explicit DischargeInt(shell::ScreenHost &host);
+    ~DischargeInt() override;
+
+    enum class Mode { Opened, Entering, Unknown, Refused, Idle };
 
 protected:
     void load() override;
+
+private Q_SLOTS:
+    void onEntryClicked();
+    void onSaveClicked();
+    void onCancelClicked();
+    void onEndClicked();
+    void onPatientIdLostFocus();
+    void onFromNumberLostFocus();
+
+private:
+    void buildControls();
+    void buildModes();
+    void connectHandlers();
+    void refuseLookup();
+    void showSlip();
+
+    QFrame *Frame1;
+    shell::TextField *Text1;   // discharge date
+    shell::TextField *Text2;   // patient ID
+    shell::TextField *Text3;   // name
+    shell::TextField *Text4;   // age
+    shell::MemoField *Text5;   // address
+    shell::TextField *Text6;   // phone
+    shell::TextField *Text10;  // code of the bed left
+    shell::TextField *Text11;  // number of the bed left
+    shell::MemoField *Text7;   // status at discharge
+    shell::TextField *Text8;   // status of entry
+    QPushButton *Command4;     // Discharge Entry
+    QPushButton *Command2;     // Save
+    QPushButton *Command3;     // Cancel
+    QPushButton *Command1;     // End
+    shell::DataControl *Data1; // the patient's admission
+    shell::DataControl *Data2; // his bed moves
+    shell::DataControl *Data3; // his treatment bill
+    shell::ModeTable *m_modes;
+
+    BedRegister m_register;
+    bool m_saving = false;         // the one write this screen makes is under way
+    std::optional<Bed> m_released; // the bed the release screen was shown on
 };
 
 } // namespace wardlyn::movement

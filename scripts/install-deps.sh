@@ -7,6 +7,7 @@ packages=(
     build-essential cmake pkg-config clang-format
     qt6-base-dev libqt6sql6-sqlite libgl-dev
     libsqlite3-dev libsodium-dev
+    sqlite3
     libbenchmark-dev
     xvfb xauth
 )

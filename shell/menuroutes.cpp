@@ -5,6 +5,9 @@
 #include "billing/testtransaction.h"
 #include "billing/treatmentbill.h"
 #include "contacts/contact.h"
+#include "movement/admissionint.h"
+#include "movement/dischargeint.h"
+#include "movement/transferint.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
 #include "shell/toolkit/screen.h"
@@ -18,6 +21,12 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });
+    record.route(QStringLiteral("mnuAdInt"),
+                 [](ScreenHost &h) { h.show<movement::AdmissionInt>(); });
+    record.route(QStringLiteral("mnuDisInt"),
+                 [](ScreenHost &h) { h.show<movement::DischargeInt>(); });
+    record.route(QStringLiteral("mnuTransInt"),
+                 [](ScreenHost &h) { h.get<movement::TransferInt>()->enterFindMode(); });
     record.route(QStringLiteral("mnuOther"),
                  [](ScreenHost &h) { h.show<billing::TestTransaction>(); });
     record.route(QStringLiteral("tbill"), [](ScreenHost &h) { h.show<billing::TreatmentBill>(); });

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "data/database.h"
+#include "data/maintenance.h"
 #include "shell/password.h"
 #include "shell/pictures.h"
 #include "shell/session.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTextStream>
 
 #include <algorithm>
 #include <memory>
@@ -184,7 +186,61 @@ int runAtTerminal(const CommandLine &line)
     return setPassword(settings);
 }
 
+QStringList maintenanceArguments(const QStringList &arguments)
+{
+    QStringList out;
+    for (const QString &a : arguments.mid(1)) {
+        const QString name = a.section(QLatin1Char('='), 0, 0);
+        if (name == QLatin1String("--check") || name == QLatin1String("--backup"))
+            out << name;
+    }
+    return out;
+}
+
 } // namespace
+
+bool isMaintenance(const QStringList &arguments)
+{
+    return !maintenanceArguments(arguments).isEmpty();
+}
+
+int runMaintenance(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Checks the database file and ends."));
+    const QCommandLineOption backup(QStringLiteral("backup"),
+                                    QStringLiteral("Copies the database file to <path> and ends."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("Uses the database file at <path>."),
+                                      QStringLiteral("path"));
+    const QCommandLineOption settingsFile(QStringLiteral("settings"),
+                                          QStringLiteral("Uses the settings file at <path>."),
+                                          QStringLiteral("path"));
+    parser.addOptions({check, backup, database, settingsFile});
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty() ||
+        (parser.isSet(check) && parser.isSet(backup))) {
+        err << (parser.errorText().isEmpty()
+                    ? QStringLiteral("Give either --check or --backup PATH, with --database "
+                                     "PATH or --settings PATH at most.")
+                    : parser.errorText())
+            << Qt::endl;
+        return 2;
+    }
+    QString path = parser.value(database);
+    if (!parser.isSet(database)) {
+        const shell::Settings settings(parser.isSet(settingsFile)
+                                           ? parser.value(settingsFile)
+                                           : shell::Settings::defaultFileName());
+        path = settings.databasePath();
+    }
+    if (parser.isSet(check))
+        return data::checkDatabaseFile(path, out, err);
+    return data::backupDatabaseFile(path, parser.value(backup), out, err);
+}
 
 int startExitCode()
 {

@@ -21,4 +21,12 @@ std::optional<int> runWithoutGui(int argc, char *argv[]);
 bool start(const QStringList &arguments);
 int startExitCode();
 
+// True when the command line asks for maintenance work (--check, --backup
+// PATH), which runs at a terminal: QCoreApplication is all it needs, no
+// display and no window.
+bool isMaintenance(const QStringList &arguments);
+// Does that work on the database (--database PATH, or the one the settings
+// name, --settings PATH) and returns the process's exit code.
+int runMaintenance(const QStringList &arguments);
+
 } // namespace wardlyn

@@ -26,11 +26,11 @@ private Q_SLOTS:
 
     void routedItemsAreOnTheOthersWaitForTheirScreens()
     {
-        for (const char *on : {"mnuAvailable", "mnuFaculies", "mnuFacilities", "mnuContact",
-                               "mnuOther", "tbill", "mnuDisBill", "mnuHelp", "mnuExit"})
+        for (const char *on :
+             {"mnuAvailable", "mnuFaculies", "mnuFacilities", "mnuContact", "mnuAdInt", "mnuDisInt",
+              "mnuTransInt", "mnuOther", "tbill", "mnuDisBill", "mnuHelp", "mnuExit"})
             QVERIFY2(record()->action(QLatin1String(on))->isEnabled(), on);
-        for (const char *off : {"mnuAdInt", "mnuDisInt", "mnuTransInt", "mnuRecord", "Report1",
-                                "Report2", "ptransaction"})
+        for (const char *off : {"mnuRecord", "Report1", "Report2", "ptransaction"})
             QVERIFY2(!record()->action(QLatin1String(off))->isEnabled(), off);
     }
 

@@ -1,0 +1,439 @@
+#include "movement/admissionint.h"
+
+#include "beds/bedcodes.h"
+#include "beds/reservation.h"
+#include "data/textnumbers.h"
+#include "movement/transferint.h"
+#include "records/printout.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/form.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wardlyn::movement {
+
+using shell::ask;
+using shell::Hidden;
+using shell::Keys;
+using shell::Locked;
+using shell::Off;
+using shell::On;
+using shell::Shown;
+using shell::tell;
+
+// Enabled and shown (buttons, lists); enabled and open for typing, or
+// enabled and locked (fields).
+constexpr shell::State kShown = On | Shown;
+constexpr shell::State kOpen = On | shell::Unlocked;
+constexpr shell::State kLocked = On | Locked;
+
+AdmissionInt::AdmissionInt(shell::ScreenHost &host)
+    : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
+      m_register(database()), m_ledger(database()), m_numbers(database())
+{
+    setObjectName(QStringLiteral("AdmissionInt"));
+    buildControls();
+    buildModes();
+    connectHandlers();
+}
+
+AdmissionInt::~AdmissionInt() = default;
+
+void AdmissionInt::buildControls()
+{
+    Data1 = shell::named(new shell::DataControl(database(), "AInt", this), "Data1");
+    Data1->setCaption(QStringLiteral("Record"));
+    // The patient ID of an added row is taken when it is written, so two
+    // saves (here or in another program) never give one ID twice.
+    Data1->setNumbering(data::Numbering{QStringLiteral("PatientID"), {}, 1});
+    Data2 = shell::named(new shell::DataControl(database(), "Availability", this), "Data2");
+    Data2->setCaption(QStringLiteral("Data2"));
+
+    Frame1 = shell::named(shell::look::frame(this), "Frame1");
+    shell::Form form(Frame1, Data1);
+    Text6 = form.row<shell::TextField>({"Date", "Text6", "AdmissionDate"});
+    Text3 = form.row<shell::TextField>({"Patient ID", "Text3", "PatientID", Keys::Digits});
+    Combo1 = form.row<shell::ComboField>({"Gender", "Combo1", "Gender"});
+    Combo1->addItems({QStringLiteral("Male"), QStringLiteral("Fmale")});
+    Text5 = form.row<shell::TextField>({"Name", "Text5", "Name", Keys::Name});
+    Text8 = form.row<shell::TextField>({"Age", "Text8", "Age", Keys::Digits});
+    Text4 = form.row<shell::MemoField>({"Address", "Text4", "Address"});
+    Text4->setFixedHeight(Text4->fontMetrics().lineSpacing() * 3 + 10);
+    Text7 = form.row<shell::TextField>({"Phone No", "Text7", "PhoneNo", Keys::Digits});
+    Combo5 = form.row<shell::ComboField>({"Bed Code", "Combo5", "BedCode"});
+    Combo5->addItems(beds::offeredCodes());
+    Text9 = form.row<shell::TextField>({"Bed No", "Text9", "BedNo"});
+    Text1 = form.row<shell::TextField>({"Status Of Entry", "Text1", "EntryType"});
+    Text1->setAlignment(Qt::AlignCenter);
+    List1 = shell::named(new shell::ListField(Frame1), "List1");
+    Command4 = shell::button(QStringLiteral("Update"), QStringLiteral("Command4"), Frame1);
+    Command6 = shell::button(QStringLiteral("Save"), QStringLiteral("Command6"), Frame1);
+
+    auto *beside = new QVBoxLayout;
+    beside->addWidget(List1, 1);
+    beside->addWidget(Command6);
+    beside->addWidget(Command4);
+    auto *fields = new QHBoxLayout;
+    fields->addLayout(form.layout(), 3);
+    fields->addLayout(beside, 1);
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(shell::look::title(QStringLiteral("Admission Intimation"), Frame1));
+    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    frameLayout->addLayout(fields);
+
+    Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
+    Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
+    Command5 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command5"), this);
+    Command3 = shell::button(QStringLiteral("End"), QStringLiteral("Command3"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *b : {Command1, Command2, Command5, Command3})
+        buttons->addWidget(b);
+    auto *navigators = new QHBoxLayout;
+    navigators->addWidget(Data1);
+    navigators->addWidget(Data2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(navigators);
+
+    const QList<QWidget *> order{Command1, Text3,    Combo1, Text5,    Text8,    Text4,
+                                 Text7,    Combo5,   List1,  Command2, Command5, Command3,
+                                 Command4, Command6, Text1,  Text9,    Text6};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    shell::look::apply(this);
+}
+
+void AdmissionInt::buildModes()
+{
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Browsing, {{"Command1", On},
+                                  {"Command2", Off},
+                                  {"Command5", Off},
+                                  {"Command3", On},
+                                  {"Command4", On},
+                                  {"Command6", Off | Hidden},
+                                  {"Data1", On},
+                                  {"Text6", Off | Locked},
+                                  {"Text3", Off | Locked},
+                                  {"Combo1", Off},
+                                  {"Text5", Off},
+                                  {"Text8", Off},
+                                  {"Text4", Off},
+                                  {"Text7", Off},
+                                  {"Combo5", Off | Locked},
+                                  {"Text9", Off | Locked},
+                                  {"List1", Off},
+                                  {"Text1", Off | Locked}});
+    m_modes->add(Mode::Adding, {{"Command1", Off},
+                                {"Command2", On},
+                                {"Command5", On},
+                                {"Command3", Off},
+                                {"Command4", Off},
+                                {"Command6", Off | Hidden},
+                                {"Data1", Off},
+                                {"Text6", kLocked},
+                                {"Text3", kLocked},
+                                {"Combo1", kOpen},
+                                {"Text5", kOpen},
+                                {"Text8", kOpen},
+                                {"Text4", kOpen},
+                                {"Text7", kOpen},
+                                {"Combo5", kOpen},
+                                {"Text9", kLocked},
+                                {"List1", kOpen},
+                                {"Text1", kLocked}});
+    // A bed confirmed in the list: the code can no longer change.
+    m_modes->add(Mode::BedChosen, {{"Combo5", kLocked}, {"List1", Off}});
+    m_modes->add(Mode::Updating, {{"Command1", Off},
+                                  {"Command2", On},
+                                  {"Command5", Off},
+                                  {"Command3", Off},
+                                  {"Command4", Off},
+                                  {"Command6", kShown},
+                                  {"Data1", Off},
+                                  {"Text6", Off | Locked},
+                                  {"Text3", Off | Locked},
+                                  {"Combo1", Off},
+                                  {"Text5", kOpen},
+                                  {"Text8", kOpen},
+                                  {"Text4", kOpen},
+                                  {"Text7", kOpen},
+                                  {"Combo5", Off | Locked},
+                                  {"Text9", Off | Locked},
+                                  {"List1", Off},
+                                  {"Text1", Off | Locked}});
+    // An update saved with the admission's Save: its own Save stays.
+    m_modes->add(Mode::UpdateSaved, {{"Command1", On},
+                                     {"Command2", Off},
+                                     {"Command5", Off},
+                                     {"Command3", On},
+                                     {"Command4", On},
+                                     {"Command6", kShown},
+                                     {"Data1", On},
+                                     {"Text5", Off},
+                                     {"Text8", Off},
+                                     {"Text4", Off},
+                                     {"Text7", Off}});
+    m_modes->enter(Mode::Browsing);
+}
+
+void AdmissionInt::connectHandlers()
+{
+    connect(Command1, &QPushButton::clicked, this, &AdmissionInt::onAddClicked);
+    connect(Command2, &QPushButton::clicked, this, &AdmissionInt::onSaveClicked);
+    connect(Command4, &QPushButton::clicked, this, &AdmissionInt::onUpdateClicked);
+    connect(Command6, &QPushButton::clicked, this, &AdmissionInt::onUpdateSaveClicked);
+    connect(Command5, &QPushButton::clicked, this, &AdmissionInt::onCancelClicked);
+    connect(Command3, &QPushButton::clicked, this, &AdmissionInt::onEndClicked);
+    connect(Text3, &shell::TextField::lostFocus, this, &AdmissionInt::onPatientIdLostFocus);
+    connect(Text5, &shell::TextField::lostFocus, this, &AdmissionInt::onNameLostFocus);
+    connect(Text4, &shell::MemoField::lostFocus, this, &AdmissionInt::onAddressLostFocus);
+    connect(Text8, &shell::TextField::lostFocus, this, &AdmissionInt::onAgeLostFocus);
+    connect(Combo5, &shell::ComboField::changed, this, &AdmissionInt::onBedCodeChanged);
+    connect(Combo5, &shell::ComboField::lostFocus, this, &AdmissionInt::onBedCodeLostFocus);
+    connect(List1, &shell::ListField::gotFocus, this, &AdmissionInt::onListGotFocus);
+    connect(List1, &shell::ListField::clicked, this, &AdmissionInt::onListClicked);
+    connect(List1, &shell::ListField::lostFocus, this, &AdmissionInt::onListLostFocus);
+}
+
+void AdmissionInt::load()
+{
+    setCaption(QStringLiteral("AdmissionInt"));
+    setSizeTwips(7965, 7200);
+    Data1->refresh();
+    Data2->refresh();
+    List1->setItems({});
+}
+
+void AdmissionInt::closeRequested()
+{
+    // The close box ends the screen as End does; during an admission or an
+    // update it only hides it, and the work waits for the next opening.
+    hideScreen();
+}
+
+bool AdmissionInt::inMode(std::initializer_list<Mode> modes) const
+{
+    for (Mode m : modes) {
+        if (m_modes->in(m))
+            return true;
+    }
+    return false;
+}
+
+void AdmissionInt::onAddClicked()
+{
+    Data1->addNew();
+    m_reserved = {};
+    m_modes->enter(Mode::Adding);
+    Text6->setText(data::todayStored());
+    Text3->setText(m_numbers.next());
+    Text1->setText(QStringLiteral("Admit"));
+    shell::focus::refocus(Text5);
+}
+
+void AdmissionInt::onSaveClicked()
+{
+    if (shell::anyEmpty({Text1, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Combo5, Combo1})) {
+        tell(QStringLiteral("Please fill all the information"));
+        return;
+    }
+    const bool admitting = inMode({Mode::Adding, Mode::BedChosen});
+    // The row is written first: nothing is handed over or printed for a
+    // row the file refused, and the screen keeps what was typed.
+    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(admitting ? Mode::Browsing : Mode::UpdateSaved);
+    // A corrected admission gets a first bed move only when the patient has
+    // none yet (it was never saved); a second one would put him back into
+    // his admission bed.
+    const QString patient = Text3->text();
+    if (admitting || !m_ledger.hasMoves(patient))
+        host().get<TransferInt>()->beginAdmissionMove(patient, Combo5->text(), Text9->text());
+    showSlip();
+}
+
+void AdmissionInt::showSlip()
+{
+    auto *slip = records::Printout::open<records::Form1oo>();
+    const std::pair<const char *, QWidget *> copies[] = {
+        {"Text6", Text6},  {"Text3", Text3}, {"Text10_0", Combo1}, {"Text5", Text5},
+        {"Text8", Text8},  {"Text4", Text4}, {"Text1", Text1},     {"Text7", Text7},
+        {"Text2", Combo5}, {"Text9", Text9}};
+    for (const auto &[field, from] : copies)
+        slip->setText(QLatin1String(field), shell::textOf(from));
+    slip->setFocus();
+}
+
+void AdmissionInt::onUpdateClicked()
+{
+    if (!ask(QStringLiteral("Do you wish to update the selected record?"))) {
+        tell(QStringLiteral("Select the record, You wish to update"));
+        return;
+    }
+    if (!Data1->recordset().hasCurrent()) {
+        tell(QStringLiteral("There is no admission to update"));
+        return;
+    }
+    if (Text1->text() == QLatin1String("Discharge")) {
+        tell(QStringLiteral("You can't update the record of discharged patient"));
+        return;
+    }
+    if (!Data1->edit()) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(Mode::Updating);
+}
+
+void AdmissionInt::onUpdateSaveClicked()
+{
+    // After an update saved with the other Save nothing is being edited:
+    // the button only ends the update.
+    if (m_modes->in(Mode::Updating) && Data1->write() == shell::DataControl::WriteResult::Failed) {
+        shell::tellRefusedWrite(Data1->error());
+        return;
+    }
+    m_modes->enter(Mode::Browsing);
+}
+
+void AdmissionInt::onCancelClicked()
+{
+    if (!ask(QStringLiteral("Do you want to cancel your admission?")))
+        return;
+    Combo5->setLocked(true);
+    if (!Text9->text().isEmpty()) {
+        tell(QStringLiteral("Please cancel your reservation before canceling admission"));
+        host().get<beds::Reservation2>()->showOnBed(Combo5->text(), Text9->text());
+        Combo5->setText({});
+        Text9->clear();
+        Combo1->setText({});
+    }
+    Data1->cancel();
+    m_modes->enter(Mode::Browsing);
+}
+
+void AdmissionInt::onEndClicked()
+{
+    hideScreen();
+}
+
+void AdmissionInt::onPatientIdLostFocus()
+{
+    shell::focus::refocus(Combo1);
+}
+
+void AdmissionInt::onNameLostFocus()
+{
+    if (!data::isNumeric(Text5->text()))
+        return;
+    shell::focus::refocus(Text5);
+    tell(QStringLiteral("Please write patient's name"));
+    Text5->clear();
+}
+
+void AdmissionInt::onAddressLostFocus()
+{
+    if (!data::isNumeric(Text4->text()))
+        return;
+    shell::focus::refocus(Text4);
+    tell(QStringLiteral("Please write the address"));
+    Text4->setText({});
+}
+
+void AdmissionInt::onAgeLostFocus()
+{
+    if (data::numericValue(Text8->text()) <= 100)
+        return;
+    if (ask(QStringLiteral("Please check the Age of patient's you entred,Is it right?")))
+        return;
+    Text8->clear();
+    shell::focus::refocus(Text8);
+}
+
+void AdmissionInt::onBedCodeChanged()
+{
+    const QString code = Combo5->text();
+    List1->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
+}
+
+void AdmissionInt::onBedCodeLostFocus()
+{
+    // Once the bed is confirmed the code stays as it is.
+    if (Combo5->isLocked())
+        return;
+    const QString message = beds::ageRuleMessage(Text8->text(), Combo5->text());
+    if (message.isEmpty())
+        return;
+    tell(message);
+    Combo5->setText({});
+    shell::focus::refocus(Combo5);
+}
+
+void AdmissionInt::onListGotFocus()
+{
+    if (Combo5->text().isEmpty()) {
+        tell(QStringLiteral("Please select bed"));
+        shell::focus::refocus(Combo5);
+    } else if (List1->count() == 0) {
+        tell(QStringLiteral(
+            "Please select bed from another ward ,Because there is no vacancy in this ward"));
+        shell::focus::refocus(Combo5);
+    }
+}
+
+void AdmissionInt::onListClicked()
+{
+    // The list reports the choice before it marks the item selected, so the
+    // current item is the one chosen.
+    const QListWidgetItem *item = List1->currentItem();
+    Text9->setText(item ? item->text() : QString());
+}
+
+void AdmissionInt::onListLostFocus()
+{
+    const QString chosen = List1->text();
+    if (chosen.isEmpty())
+        return;
+    if (!ask(QStringLiteral("Are you sure you want to be on this bed ?"))) {
+        Text9->clear();
+        shell::focus::refocus(Combo5);
+        return;
+    }
+    Combo5->setLocked(true);
+    if (Text9->text().isEmpty()) {
+        tell(QStringLiteral("Please select the bed"));
+        shell::focus::refocus(Combo5);
+        Text9->setText(chosen);
+        return;
+    }
+    const Bed bed{Combo5->text(), Text9->text()};
+    // The list was read a while ago: the bed is taken only if the file
+    // still has it vacant (or it is the one this admission already took).
+    if (bed != m_reserved && !m_register.isVacant(bed)) {
+        Combo5->setLocked(false);
+        Text9->clear();
+        onBedCodeChanged();
+        shell::focus::refocus(Combo5);
+        tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
+        return;
+    }
+    m_reserved = bed;
+    host().get<beds::Reservation>()->showOnBed(bed.code, bed.number);
+    m_modes->enter(Mode::BedChosen);
+}
+
+} // namespace wardlyn::movement

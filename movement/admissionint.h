@@ -1,0 +1,96 @@
+#pragma once
+
+#include "movement/ledger.h"
+#include "shell/toolkit/screen.h"
+
+#include <memory>
+
+class QFrame;
+class QPushButton;
+
+namespace wardlyn::beds {
+class VacantBedList;
+}
+
+namespace wardlyn::shell {
+class ComboField;
+class DataControl;
+class ListField;
+class MemoField;
+class ModeTable;
+class TextField;
+} // namespace wardlyn::shell
+
+namespace wardlyn::movement {
+
+// The admission screen: registers a patient with the next patient ID and a
+// vacant bed that suits his age, hands his first bed move to the transfer
+// screen and shows the admission slip. Outside an admission it browses the
+// admissions and corrects the particulars of a patient not discharged.
+class AdmissionInt : public shell::Screen
+{
+    Q_OBJECT
+public:
+    explicit AdmissionInt(shell::ScreenHost &host);
+    ~AdmissionInt() override;
+
+    enum class Mode { Browsing, Adding, BedChosen, Updating, UpdateSaved };
+
+protected:
+    void load() override;
+    void closeRequested() override;
+
+private Q_SLOTS:
+    void onAddClicked();
+    void onSaveClicked();
+    void onUpdateClicked();
+    void onUpdateSaveClicked();
+    void onCancelClicked();
+    void onEndClicked();
+    void onPatientIdLostFocus();
+    void onNameLostFocus();
+    void onAddressLostFocus();
+    void onAgeLostFocus();
+    void onBedCodeChanged();
+    void onBedCodeLostFocus();
+    void onListGotFocus();
+    void onListClicked();
+    void onListLostFocus();
+
+private:
+    void buildControls();
+    void buildModes();
+    void connectHandlers();
+    bool inMode(std::initializer_list<Mode> modes) const;
+    void showSlip();
+
+    QFrame *Frame1;
+    shell::TextField *Text6;   // admission date
+    shell::TextField *Text3;   // patient ID
+    shell::ComboField *Combo1; // gender
+    shell::TextField *Text5;   // name
+    shell::TextField *Text8;   // age
+    shell::MemoField *Text4;   // address
+    shell::TextField *Text7;   // phone
+    shell::ComboField *Combo5; // bed code
+    shell::TextField *Text9;   // bed number
+    shell::ListField *List1;   // vacant beds of the bed code
+    shell::TextField *Text1;   // status of entry
+    QPushButton *Command1;     // Add
+    QPushButton *Command2;     // Save
+    QPushButton *Command5;     // Cancel
+    QPushButton *Command3;     // End
+    QPushButton *Command4;     // Update
+    QPushButton *Command6;     // Save of an update
+    shell::DataControl *Data1; // the admissions
+    shell::DataControl *Data2; // the bed register
+    shell::ModeTable *m_modes;
+
+    std::unique_ptr<beds::VacantBedList> m_vacant;
+    BedRegister m_register;
+    Ledger m_ledger;
+    PatientNumbers m_numbers;
+    Bed m_reserved; // the bed confirmed for the admission being added
+};
+
+} // namespace wardlyn::movement

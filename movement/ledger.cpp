@@ -1,0 +1,102 @@
+#include "movement/ledger.h"
+
+#include "beds/bedcodes.h"
+#include "data/recordset.h"
+#include "data/textnumbers.h"
+
+namespace wardlyn::movement {
+
+namespace {
+
+const QString kRegister = QStringLiteral("Availability");
+const QString kLedger = QStringLiteral("TransferIntimation");
+const QString kAdmissions = QStringLiteral("AInt");
+const QString kBedCode = QStringLiteral("BedCode");
+const QString kPatientId = QStringLiteral("PatientID");
+
+} // namespace
+
+Bed placeAfter(const data::RecordSet &moves)
+{
+    if (!moves.hasCurrent())
+        return {};
+    return {moves.text(QStringLiteral("ToBedCode")), moves.text(QStringLiteral("ToBedNo"))};
+}
+
+bool isDischarged(const Bed &place)
+{
+    return place.number == QLatin1String(kNoBed);
+}
+
+QString stayCharge(const QString &rate, const QString &days)
+{
+    return data::formatAmount(data::numericValue(rate) * data::numericValue(days));
+}
+
+BedRegister::BedRegister(data::Database &database)
+    : m_register(std::make_unique<data::RecordSet>(database, kRegister))
+{
+}
+
+BedRegister::~BedRegister() = default;
+
+std::optional<QString> BedRegister::rate(const QString &code)
+{
+    m_register->setSource(kRegister, {{kBedCode, code}});
+    if (!m_register->refresh())
+        return std::nullopt;
+    m_register->moveLast();
+    if (!m_register->hasCurrent())
+        return std::nullopt;
+    return m_register->text(QStringLiteral("Charge"));
+}
+
+bool BedRegister::isVacant(const Bed &bed)
+{
+    m_register->setSource(kRegister, {{kBedCode, bed.code}, {QStringLiteral("BedNo"), bed.number}});
+    if (!m_register->refresh() || !m_register->hasCurrent())
+        return false;
+    return m_register->text(QStringLiteral("Reserved"))
+               .compare(QLatin1String(beds::kVacant), Qt::CaseInsensitive) == 0;
+}
+
+Ledger::Ledger(data::Database &database)
+    : m_moves(std::make_unique<data::RecordSet>(database, kLedger))
+{
+}
+
+Ledger::~Ledger() = default;
+
+Bed Ledger::placeOf(const QString &patientId)
+{
+    m_moves->setSource(kLedger, {{kPatientId, patientId}});
+    if (!m_moves->refresh())
+        return {};
+    m_moves->moveLast();
+    return placeAfter(*m_moves);
+}
+
+bool Ledger::hasMoves(const QString &patientId)
+{
+    m_moves->setSource(kLedger, {{kPatientId, patientId}});
+    return m_moves->refresh() && m_moves->hasCurrent();
+}
+
+PatientNumbers::PatientNumbers(data::Database &database)
+    : m_admissions(std::make_unique<data::RecordSet>(database, kAdmissions))
+{
+}
+
+PatientNumbers::~PatientNumbers() = default;
+
+QString PatientNumbers::next()
+{
+    // Refreshed every time, so admissions saved elsewhere are counted.
+    m_admissions->refresh();
+    qint64 number = qint64(m_admissions->rowCount()) + 1;
+    while (m_admissions->findFirst({{kPatientId, QString::number(number)}}))
+        ++number;
+    return QString::number(number);
+}
+
+} // namespace wardlyn::movement

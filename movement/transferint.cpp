@@ -1,0 +1,544 @@
+#include "movement/transferint.h"
+
+#include "beds/bedcodes.h"
+#include "beds/reservation.h"
+#include "data/textnumbers.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/form.h"
+#include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/look.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/modes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wardlyn::movement {
+
+using shell::ask;
+using shell::Hidden;
+using shell::Keys;
+using shell::Locked;
+using shell::Off;
+using shell::On;
+using shell::Shown;
+using shell::tell;
+
+// Enabled and shown (buttons, lists); enabled and open for typing, or
+// enabled and locked (fields).
+constexpr shell::State kShown = On | Shown;
+constexpr shell::State kOpen = On | shell::Unlocked;
+constexpr shell::State kLocked = On | Locked;
+
+namespace {
+
+const QString kLedger = QStringLiteral("TransferIntimation");
+const QString kNoBedText = QString::fromLatin1(kNoBed);
+
+} // namespace
+
+TransferInt::TransferInt(shell::ScreenHost &host)
+    : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
+      m_register(database()), m_ledger(database())
+{
+    setObjectName(QStringLiteral("TransferInt"));
+    buildControls();
+    buildModes();
+    connectHandlers();
+}
+
+TransferInt::~TransferInt() = default;
+
+void TransferInt::buildControls()
+{
+    Data1 = shell::named(new shell::DataControl(database(), kLedger, this), "Data1");
+    Data1->setCaption(QStringLiteral("Transfer Intimation"));
+    Data2 = shell::named(new shell::DataControl(database(), "Availability", this), "Data2");
+    Data2->setCaption(QStringLiteral("Data2"));
+    Data2->setVisible(false);
+
+    Frame1 = shell::named(shell::look::frame(this), "Frame1");
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(shell::look::title(QStringLiteral("Transfer  Intimation"), Frame1));
+    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    shell::Form form(Frame1, Data1);
+    Text1 = form.row<shell::TextField>({"Patient ID", "Text1", "PatientID", Keys::Digits});
+    Text2 = form.row<shell::TextField>({"Date", "Text2", "Date"});
+    Text4 = form.row<shell::TextField>({"Ref Doctor", "Text4", "RefDoctor", Keys::Name});
+    form.add(new QLabel(QStringLiteral("Transfering From Bed "), Frame1), {{}, "Label5"});
+    Text5 = form.row<shell::TextField>({"Bed Code", "Text5", "FromBedCode"});
+    Text6 = form.row<shell::TextField>({"Bed No", "Text6", "FromBedNo", Keys::Digits});
+    form.add(new QLabel(QStringLiteral("To Bed"), Frame1), {{}, "Label8"});
+    Combo1 = form.row<shell::ComboField>({"Bed Code", "Combo1", "ToBedCode"});
+    Combo1->addItems(beds::offeredCodes());
+    Text9 = form.row<shell::TextField>({"Bed No", "Text9", "ToBedNo"});
+    Text8 = form.row<shell::TextField>({"Total Days at Previous Place", "Text8", {}, Keys::Digits});
+    Text7 = form.row<shell::TextField>({"Charge", "Text7", "Charge"});
+    frameLayout->addLayout(form.layout());
+    frameLayout->addStretch();
+
+    Label13 = shell::named(new QLabel(QStringLiteral("Find"), this), "Label13");
+    Text3 = shell::named(new shell::TextField(this), "Text3");
+    shell::installDigitFilter(Text3);
+    List1 = shell::named(new shell::ListField(this), "List1");
+    Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
+    Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
+    Command6 = shell::button(QStringLiteral("End"), QStringLiteral("Command6"), this);
+    MSFlexGrid1 = shell::named(new shell::FlexGrid(this), "MSFlexGrid1");
+    MSFlexGrid1->bindTo(&Data1->recordset());
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(Label13);
+    side->addWidget(Text3);
+    side->addWidget(List1, 1);
+    side->addStretch(); // keeps the find box at the top while the list is hidden
+    auto *top = new QHBoxLayout;
+    top->addWidget(Frame1, 3);
+    top->addLayout(side, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command6);
+    buttons->addStretch();
+    buttons->addWidget(Data1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 3);
+    layout->addLayout(buttons);
+    layout->addWidget(MSFlexGrid1, 2);
+    setTabOrder(Text3, Text1);
+    setTabOrder(Text7, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command6);
+    shell::look::apply(this);
+}
+
+void TransferInt::buildModes()
+{
+    // Every mode that enables the frame sets every field, so no earlier use
+    // of the screen leaks into the next; the modes of a disabled frame leave
+    // the fields alone.
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Opened, {{"Frame1", On},
+                                {"Label13", kShown},
+                                {"Text3", Off | Shown},
+                                {"Command1", kShown},
+                                {"Command2", Off | Shown},
+                                {"Command6", kShown},
+                                {"List1", Hidden},
+                                {"Data1", On},
+                                {"Text1", kLocked},
+                                {"Text2", kLocked},
+                                {"Text4", kLocked},
+                                {"Text5", kLocked},
+                                {"Text6", kLocked},
+                                {"Combo1", kLocked},
+                                {"Text9", kLocked},
+                                {"Text8", kLocked},
+                                {"Text7", kLocked}});
+    m_modes->add(Mode::Find, {{"Frame1", Off},
+                              {"Label13", kShown},
+                              {"Text3", kShown},
+                              {"Command1", Hidden},
+                              {"Command2", Hidden},
+                              {"Command6", Hidden},
+                              {"List1", Hidden}});
+    m_modes->add(Mode::Refused, {{"Frame1", Off},
+                                 {"Command1", Hidden},
+                                 {"Command2", Hidden},
+                                 {"Command6", Hidden},
+                                 {"List1", Hidden}});
+    m_modes->add(Mode::Found, {{"Frame1", On},
+                               {"Text3", kShown},
+                               {"Command1", kShown},
+                               {"Command2", Off | Shown},
+                               {"Command6", kShown},
+                               {"List1", Hidden},
+                               {"Data1", On},
+                               {"Text1", kLocked},
+                               {"Text2", kLocked},
+                               {"Text4", kLocked},
+                               {"Text5", kLocked},
+                               {"Text6", kLocked},
+                               {"Combo1", kLocked},
+                               {"Text9", kLocked},
+                               {"Text8", kLocked},
+                               {"Text7", kLocked}});
+    // While a move is pending, neither a find nor the navigator may drop or
+    // write it behind the operator's back.
+    m_modes->add(Mode::Adding, {{"Frame1", On},
+                                {"Text3", Off | Shown},
+                                {"Command1", Off | Shown},
+                                {"Command2", kShown},
+                                {"Command6", Off | Shown},
+                                {"List1", kShown},
+                                {"Data1", Off},
+                                {"Text1", kOpen},
+                                {"Text2", kLocked},
+                                {"Text4", kOpen},
+                                {"Text5", kOpen},
+                                {"Text6", kOpen},
+                                {"Combo1", kOpen},
+                                {"Text9", kLocked},
+                                {"Text8", kOpen},
+                                {"Text7", kLocked}});
+    m_modes->add(Mode::AdmissionMove, {{"Frame1", On},
+                                       {"Label13", Hidden},
+                                       {"Text3", Off | Hidden},
+                                       {"Command1", Hidden},
+                                       {"Command2", kShown},
+                                       {"Command6", Off | Shown},
+                                       {"List1", Hidden},
+                                       {"Data1", Off},
+                                       {"Text1", kLocked},
+                                       {"Text2", kLocked},
+                                       {"Text4", kOpen},
+                                       {"Text5", Off},
+                                       {"Text6", Off},
+                                       {"Combo1", Off},
+                                       {"Text9", Off},
+                                       {"Text8", Off},
+                                       {"Text7", Off}});
+    m_modes->add(Mode::DischargeMove, {{"Frame1", On},
+                                       {"Label13", Hidden},
+                                       {"Text3", Off | Hidden},
+                                       {"Command1", Hidden},
+                                       {"Command2", kShown},
+                                       {"Command6", Off | Shown},
+                                       {"List1", Hidden},
+                                       {"Data1", Off},
+                                       {"Text1", kLocked},
+                                       {"Text2", kLocked},
+                                       {"Text4", kOpen},
+                                       {"Text5", Off},
+                                       {"Text6", Off | Locked},
+                                       {"Combo1", Off},
+                                       {"Text9", Off},
+                                       {"Text8", kOpen},
+                                       {"Text7", Off}});
+    m_modes->add(Mode::Saved, {{"Frame1", On},
+                               {"Text3", kShown},
+                               {"Command1", kShown},
+                               {"Command2", Off | Shown},
+                               {"Command6", kShown},
+                               {"List1", Hidden},
+                               {"Data1", On},
+                               {"Text1", kLocked},
+                               {"Text2", Off},
+                               {"Text4", kLocked},
+                               {"Text5", kLocked},
+                               {"Text6", kLocked},
+                               {"Combo1", kLocked},
+                               {"Text9", kLocked},
+                               {"Text8", kLocked},
+                               {"Text7", kLocked}});
+    m_modes->add(Mode::SavedHandOver, {{"Frame1", On},
+                                       {"Command1", Hidden},
+                                       {"Command2", Off | Shown},
+                                       {"Command6", kShown},
+                                       {"List1", Hidden},
+                                       {"Data1", On},
+                                       {"Text1", kLocked},
+                                       {"Text2", Off},
+                                       {"Text4", kLocked},
+                                       {"Text5", Off},
+                                       {"Text6", Off},
+                                       {"Combo1", Off},
+                                       {"Text9", Off},
+                                       {"Text8", Off | Locked},
+                                       {"Text7", Off}});
+    // End shows the find box and Add again and gives back the fields the
+    // hand-overs disabled.
+    m_modes->add(Mode::Ended, {{"Text3", kShown},
+                               {"Command1", kShown},
+                               {"Text5", kLocked},
+                               {"Text6", kLocked},
+                               {"Combo1", kLocked},
+                               {"Text9", kLocked},
+                               {"Text8", kLocked},
+                               {"Text7", kLocked}});
+    m_modes->enter(Mode::Opened);
+}
+
+void TransferInt::connectHandlers()
+{
+    using shell::TextField;
+    connect(Text3, &TextField::gotFocus, Text3, &TextField::clear);
+    connect(Text3, &TextField::lostFocus, this, &TransferInt::onFindLostFocus);
+    connect(Command1, &QPushButton::clicked, this, &TransferInt::onAddClicked);
+    connect(Command2, &QPushButton::clicked, this, &TransferInt::onSaveClicked);
+    connect(Command6, &QPushButton::clicked, this, &TransferInt::onEndClicked);
+    connect(Text4, &TextField::lostFocus, this, &TransferInt::onRefDoctorLostFocus);
+    connect(Text5, &TextField::lostFocus, this, &TransferInt::onFromCodeLostFocus);
+    connect(Text6, &TextField::lostFocus, this, &TransferInt::onFromNumberLostFocus);
+    connect(Combo1, &shell::ComboField::changed, this, &TransferInt::onToCodeChanged);
+    connect(List1, &shell::ListField::gotFocus, this, &TransferInt::onListGotFocus);
+    connect(List1, &shell::ListField::clicked, this, &TransferInt::onListClicked);
+    connect(List1, &shell::ListField::lostFocus, this, &TransferInt::onListLostFocus);
+    connect(Text8, &TextField::lostFocus, this, &TransferInt::onDaysLostFocus);
+}
+
+void TransferInt::load()
+{
+    setCaption(QStringLiteral("Transfer Intimation"));
+    setSizeTwips(8430, 8370);
+    Data1->refresh();
+    Data2->refresh();
+}
+
+void TransferInt::closeRequested()
+{
+    // The close box ends the screen as End does; while a move waits to be
+    // saved it only hides it, and the move waits for the next opening.
+    if (Command6->isVisible() && Command6->isEnabled())
+        onEndClicked();
+    else
+        hideScreen();
+}
+
+bool TransferInt::inMode(std::initializer_list<Mode> modes) const
+{
+    for (Mode m : modes) {
+        if (m_modes->in(m))
+            return true;
+    }
+    return false;
+}
+
+bool TransferInt::movePending() const
+{
+    return Data1->recordset().editMode() != data::RecordSet::EditMode::None;
+}
+
+void TransferInt::settlePendingMove()
+{
+    if (!movePending())
+        return;
+    const QString patient = Text1->text();
+    if (ask(QStringLiteral("The bed move of patient %1 has not been saved. Save it now?")
+                .arg(patient)) &&
+        saveMove())
+        return;
+    Data1->cancel();
+    tell(QStringLiteral("The bed move of patient %1 was not saved.").arg(patient));
+}
+
+void TransferInt::startMove(const QString &patientId, Mode mode)
+{
+    settlePendingMove();
+    Data1->setSource(kLedger, {{QStringLiteral("PatientID"), patientId}});
+    Data1->refresh();
+    Data1->addNew();
+    m_reserved = {};
+    m_released = {};
+    m_modes->enter(mode);
+    Text1->setText(patientId);
+    Text2->setText(data::todayStored());
+}
+
+void TransferInt::enterFindMode()
+{
+    host().show(this);
+    settlePendingMove();
+    m_modes->enter(Mode::Find);
+    shell::focus::refocus(Text3);
+    Text3->clear(); // the find box is emptied whenever it gets the focus
+}
+
+void TransferInt::beginAdmissionMove(const QString &patientId, const QString &bedCode,
+                                     const QString &bedNo)
+{
+    host().show(this);
+    startMove(patientId, Mode::AdmissionMove);
+    Combo1->setText(bedCode);
+    Text9->setText(bedNo);
+    Text7->setText(QStringLiteral("0"));
+    Text5->setText(kNoBedText);
+    Text6->setText(kNoBedText);
+    Text8->setText(kNoBedText);
+    shell::focus::refocus(Text4);
+}
+
+void TransferInt::beginDischargeMove(const QString &patientId, const QString &bedCode,
+                                     const QString &bedNo)
+{
+    host().show(this);
+    startMove(patientId, Mode::DischargeMove);
+    Text5->setText(bedCode);
+    Text6->setText(bedNo);
+    Combo1->setText(kNoBedText);
+    Text9->setText(kNoBedText);
+    // The days of the last stay are typed afresh, never left from a move
+    // entered earlier.
+    Text8->clear();
+    shell::focus::refocus(Text4);
+}
+
+void TransferInt::onFindLostFocus()
+{
+    const QString id = Text3->text();
+    if (id.isEmpty())
+        return;
+    Data1->setSource(kLedger, {{QStringLiteral("PatientID"), id}});
+    Data1->refresh();
+    if (!Data1->recordset().hasCurrent()) {
+        m_modes->enter(Mode::Refused);
+        tell(QStringLiteral("There is no patient with this ID"));
+        shell::focus::refocus(Text3);
+        Text3->clear();
+        return;
+    }
+    Data1->moveLast();
+    if (isDischarged(placeAfter(Data1->recordset()))) {
+        m_modes->enter(Mode::Refused);
+        tell(QStringLiteral(
+            "This patient is already discharged, You can't make any transaction for him"));
+        return;
+    }
+    m_found = id;
+    m_modes->enter(Mode::Found);
+}
+
+void TransferInt::onAddClicked()
+{
+    startMove(m_found, Mode::Adding);
+    Text8->clear();
+    onToCodeChanged();
+    shell::focus::refocus(Text4);
+}
+
+bool TransferInt::saveMove()
+{
+    if (shell::anyEmpty({Text8, Text7, Text6, Text5})) {
+        tell(QStringLiteral("Please fill all the information"));
+        return false;
+    }
+    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
+        shell::tellRefusedWrite(Data1->error());
+        return false;
+    }
+    // The grid shows the new move, and so do the fields.
+    Data1->refresh();
+    Data1->moveLast();
+    return true;
+}
+
+void TransferInt::onSaveClicked()
+{
+    const bool handOver = inMode({Mode::AdmissionMove, Mode::DischargeMove});
+    if (saveMove())
+        m_modes->enter(handOver ? Mode::SavedHandOver : Mode::Saved);
+}
+
+void TransferInt::onEndClicked()
+{
+    m_modes->enter(Mode::Ended);
+    hideScreen();
+}
+
+// The field handlers act only while their field is open for typing: a
+// locked field that is entered and left changes nothing.
+
+void TransferInt::onRefDoctorLostFocus()
+{
+    if (!inMode({Mode::Adding, Mode::AdmissionMove, Mode::DischargeMove}))
+        return;
+    if (Text5->text().isEmpty() && !m_found.isEmpty()) {
+        const Bed place = m_ledger.placeOf(m_found);
+        Text5->setText(place.code);
+        Text6->setText(place.number);
+    }
+    if (Text6->isEnabled())
+        shell::focus::refocus(Text6);
+}
+
+void TransferInt::onFromCodeLostFocus()
+{
+    if (!m_modes->in(Mode::Adding))
+        return;
+    const QString message = beds::fromBedMessage(Text5->text());
+    if (message.isEmpty())
+        return;
+    Text5->clear();
+    tell(message);
+}
+
+void TransferInt::onFromNumberLostFocus()
+{
+    if (!m_modes->in(Mode::Adding) || Text6->text().isEmpty())
+        return;
+    // Released once for the move: leaving the field again after the
+    // release screen is done does not bring it back.
+    const Bed bed{Text5->text(), Text6->text()};
+    if (bed == m_released)
+        return;
+    m_released = bed;
+    host().get<beds::Reservation2>()->showOnBed(bed.code, bed.number);
+}
+
+void TransferInt::onToCodeChanged()
+{
+    if (!m_modes->in(Mode::Adding))
+        return;
+    const QString code = Combo1->text();
+    List1->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
+}
+
+void TransferInt::onListGotFocus()
+{
+    if (Combo1->text().isEmpty()) {
+        shell::focus::refocus(Combo1);
+        tell(QStringLiteral("Please select bed of your choice"));
+    } else if (List1->count() == 0) {
+        shell::focus::refocus(Combo1);
+        tell(QStringLiteral(
+            "Please select bed form another ward ,Because there is no vacancy in this ward"));
+    }
+}
+
+void TransferInt::onListClicked()
+{
+    // The list reports the choice before it marks the item selected, so the
+    // current item is the one chosen.
+    const QListWidgetItem *item = List1->currentItem();
+    Text9->setText(item ? item->text() : QString());
+}
+
+void TransferInt::onListLostFocus()
+{
+    if (!m_modes->in(Mode::Adding) || Text9->text().isEmpty())
+        return;
+    if (!ask(QStringLiteral("Are you sure you want to be on this bed only?"))) {
+        Text9->clear();
+        shell::focus::refocus(List1);
+        return;
+    }
+    const Bed bed{Combo1->text(), Text9->text()};
+    // The list was read a while ago: the bed is taken only if the file
+    // still has it vacant (or it is the one this move already reserved).
+    if (bed != m_reserved && !m_register.isVacant(bed)) {
+        Text9->clear();
+        onToCodeChanged();
+        shell::focus::refocus(Combo1);
+        tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
+        return;
+    }
+    m_reserved = bed;
+    host().get<beds::Reservation>()->showOnBed(bed.code, bed.number);
+}
+
+void TransferInt::onDaysLostFocus()
+{
+    if (!inMode({Mode::Adding, Mode::DischargeMove}) || Text5->text().isEmpty())
+        return;
+    if (const std::optional<QString> rate = m_register.rate(Text5->text()))
+        Text7->setText(stayCharge(*rate, Text8->text()));
+}
+
+} // namespace wardlyn::movement

@@ -1,0 +1,197 @@
+// Standard tools on the hospital database: the sqlite3 shell with the
+// program's collation loaded, and the program's own check and backup at a
+// terminal without a display.
+#include "data/database.h"
+#include "data/recordset.h"
+
+#include "../support/tempdatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace wardlyn;
+using namespace wardlyn::data;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program with no display in its environment.
+Run run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    if (!p.waitForStarted())
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A closed database file with a few contacts.
+void makeFile(const QString &path)
+{
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    for (const char *name : {"Apollo", "Lotus", "Ärztehaus"})
+        test::insertRow(*db, QStringLiteral("Contact"),
+                        {{QStringLiteral("NAME"), QString::fromUtf8(name)},
+                         {QStringLiteral("CATAGORY"), QStringLiteral("HOSPITALS")}});
+}
+
+QString program()
+{
+    return qEnvironmentVariable("WARDLYN_PROGRAM");
+}
+
+} // namespace
+
+class ToolsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sqliteShellWorksWithTheExtension()
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        const QString extension = qEnvironmentVariable("WARDLYN_FOLD_EXTENSION");
+        if (shell.isEmpty() || extension.isEmpty())
+            QSKIP("the sqlite3 shell or the extension is not at hand");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        makeFile(path);
+
+        // Without the collation the shell can do nearly nothing.
+        const Run without = run(shell, {path}, "SELECT count(*) FROM Contact;\n");
+        QVERIFY2(without.err.contains(QStringLiteral("no such collation sequence")),
+                 qPrintable(without.out + without.err));
+
+        const QByteArray script =
+            ".load " + QFile::encodeName(extension) +
+            "\n"
+            "SELECT count(*) FROM Contact;\n"
+            "SELECT NAME FROM Contact WHERE NAME = 'apollo';\n"
+            "SELECT NAME FROM Contact WHERE NAME = 'ÄRZTEHAUS';\n"
+            "INSERT INTO Contact (NAME, CATAGORY) VALUES ('Sunrise', 'BLOOD BANKS');\n"
+            "SELECT count(*) FROM Contact WHERE CATAGORY = 'blood banks';\n"
+            "PRAGMA integrity_check;\n";
+        const Run with = run(shell, {QStringLiteral("-bail"), path}, script);
+        QCOMPARE(with.err, QString());
+        QCOMPARE(with.exitCode, 0);
+        QCOMPARE(with.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{"3", "Apollo", "Ärztehaus", "1", "ok"}));
+
+        // The program finds the row the shell added, by its own comparison.
+        QString error;
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        RecordSet contacts(*db, QStringLiteral("Contact"));
+        contacts.refresh();
+        QVERIFY(contacts.findFirst({{QStringLiteral("NAME"), QStringLiteral("sunrise")}}));
+        QCOMPARE(contacts.rowCount(), 4);
+    }
+
+    void checkGivesAPlainVerdict_data()
+    {
+        QTest::addColumn<QString>("file"); // sound, damaged, missing, other
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("verdict");
+        QTest::addRow("sound") << "sound" << 0 << "is sound.";
+        QTest::addRow("damaged") << "damaged" << 1 << "is damaged:";
+        QTest::addRow("missing") << "missing" << 2 << "There is no database file at";
+        QTest::addRow("not a database") << "other" << 2 << "It is not a Wardlyn database.";
+    }
+
+    void checkGivesAPlainVerdict()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, verdict);
+        if (program().isEmpty())
+            QSKIP("the program is not at hand");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        if (file == QLatin1String("sound") || file == QLatin1String("damaged"))
+            makeFile(path);
+        if (file == QLatin1String("damaged")) {
+            // The page of the contacts' name index is overwritten.
+            QString error;
+            int page = 0, pageSize = 0;
+            {
+                auto db = Database::open(path, &error);
+                QSqlQuery q(db->connection());
+                QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master "
+                                              "WHERE name = 'Contact_NAME_CATAGORY'")) &&
+                        q.next());
+                page = q.value(0).toInt();
+                QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+                pageSize = q.value(0).toInt();
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(page - 1) * pageSize + 8));
+            f.write(QByteArray(64, '\x7f'));
+        }
+        if (file == QLatin1String("other")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("a letter, not a database\n");
+        }
+        const Run r =
+            run(program(), {QStringLiteral("--check"), QStringLiteral("--database"), path});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((r.out + r.err).contains(verdict), qPrintable(r.out + r.err));
+        QVERIFY2(!(r.out + r.err).contains(QStringLiteral("xcb")), qPrintable(r.err));
+        if (file == QLatin1String("missing"))
+            QVERIFY(!QFile::exists(path));
+    }
+
+    void backupIsConsistentWhileTheProgramWrites()
+    {
+        if (program().isEmpty())
+            QSKIP("the program is not at hand");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+        makeFile(path);
+        QString error;
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        // A write is under way, not yet committed, while the copy is made.
+        QVERIFY(db->beginWrite(&error));
+        QSqlQuery q(db->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Contact (NAME) VALUES ('unfinished')")));
+        const Run r =
+            run(program(), {QStringLiteral("--backup"), copy, QStringLiteral("--database"), path});
+        db->rollbackWrite();
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("has been copied to")), qPrintable(r.out + r.err));
+        QStringList problems;
+        QVERIFY2(Database::checkFile(copy, &problems, &error), qPrintable(error));
+        QCOMPARE(problems, QStringList{});
+        const QList<QStringList> rows = test::readTable(copy, QStringLiteral("Contact"));
+        QCOMPARE(rows.size(), 3);
+        // The copy is a whole file of its own, with no journal beside it.
+        QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(copy + QStringLiteral(".part")));
+    }
+};
+
+QTEST_GUILESS_MAIN(ToolsTest)
+#include "tst_tools.moc"
