@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,8 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
         b->setObjectName(name);
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
+        // Narrow, so that the caption keeps its room on a narrow panel.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 10);
         connect(b, &QToolButton::clicked, this, [this, action] { navigate(action); });
         layout->addWidget(b);
         return b;
@@ -43,6 +46,9 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
 void DataControl::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
+    // The layout never squeezes the caption below its text.
+    m_caption->setMinimumWidth(std::max(60, m_caption->fontMetrics().horizontalAdvance(caption) +
+                                                2 * m_caption->margin() + 4));
 }
 
 QString DataControl::caption() const

@@ -68,6 +68,9 @@ protected:
 
 private:
     void applySize();
+    // The least window width that shows the whole caption; 0 outside a
+    // main window. A screen is never made narrower.
+    int captionWidth() const;
 
     ScreenHost &m_host;
     int m_widthTwips = 0;
