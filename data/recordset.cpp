@@ -131,6 +131,8 @@ void RecordSet::buildStatements()
     m_sql.remove.sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
     m_sql.keysAfter.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid LIMIT ?")
                               .arg(table, whereClause({}, QStringLiteral("rowid > ?")));
+    m_sql.keysBefore.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid DESC LIMIT ?")
+                               .arg(table, whereClause({}, QStringLiteral("rowid < ?")));
     m_sql.rowsBetween.sql = selectFrom + whereClause({}, QStringLiteral("rowid BETWEEN ? AND ?")) +
                             QStringLiteral(" ORDER BY rowid");
     m_findStatements.clear();
@@ -871,6 +873,25 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
     int i = 0;
     bindConditions(q, {}, &i);
     q.bindValue(i++, after);
+    q.bindValue(i++, limit);
+    QVector<qint64> keys;
+    if (q.exec()) {
+        keys.reserve(limit);
+        while (q.next())
+            keys << q.value(0).toLongLong();
+    }
+    if (q.lastError().isValid())
+        setError(q);
+    q.finish();
+    return keys;
+}
+
+QVector<qint64> RecordSet::keysBefore(qint64 before, int limit) const
+{
+    QSqlQuery &q = prepared(m_sql.keysBefore);
+    int i = 0;
+    bindConditions(q, {}, &i);
+    q.bindValue(i++, before);
     q.bindValue(i++, limit);
     QVector<qint64> keys;
     if (q.exec()) {
