@@ -353,10 +353,13 @@ void TestTransaction::onTreatmentChosen()
 {
     if (!entering())
         return;
-    const QString charge = priceOf(Data2->recordset(), Combo1->text(), Text4->text());
-    Text4->setText(charge);
+    // A name the price list does not hold leaves the charge as it is.
+    const QString price = priceOf(Data2->recordset(), Combo1->text(), QString());
+    if (price.isEmpty())
+        return;
+    Text4->setText(price);
     // A fixed price is not typed over; "--" opens the field when it is reached.
-    if (charge != kTypedCharge && !Text4->isLocked() && charge != Text4->text())
+    if (price != kTypedCharge)
         Text4->setLocked(true);
 }
 

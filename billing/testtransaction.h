@@ -22,7 +22,7 @@ class TextField;
 
 namespace wardlyn::billing {
 
-struct WholeTable;
+class WholeTable;
 
 // The test transaction screen: records each test or treatment a patient
 // receives, with its charge from the price list, what he paid at once and
