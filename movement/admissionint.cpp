@@ -2,8 +2,8 @@
 
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
-#include "movement/bedscreens.h"
 #include "data/textnumbers.h"
+#include "movement/bedscreens.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"

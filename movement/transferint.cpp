@@ -2,8 +2,8 @@
 
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
-#include "movement/bedscreens.h"
 #include "data/textnumbers.h"
+#include "movement/bedscreens.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
