@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -456,8 +457,9 @@ void ReportWindow::onPdfClicked()
         QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
                                      QLatin1String(m_layout.caption) + QStringLiteral(".pdf"),
                                      QStringLiteral("PDF files (*.pdf)"));
-    if (!path.isEmpty())
-        savePdf(path);
+    if (path.isEmpty())
+        return;
+    savePdf(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path);
 }
 
 void ReportWindow::onPrintClicked()
