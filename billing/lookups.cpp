@@ -77,8 +77,10 @@ Admission admissionOf(WholeTable &aint, const QString &patientId)
 
 int testRowCount(WholeTable &tests, const QString &patientId)
 {
+    // Each row found is counted by its patient ID: a set asked for one
+    // column reads only that column ahead.
     int n = 0;
-    walkPatient(tests, patientId, [&n](data::RecordSet &) { ++n; });
+    walkPatient(tests, patientId, [&n](data::RecordSet &row) { n += !row.value(1).isNull(); });
     return n;
 }
 
