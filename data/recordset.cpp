@@ -867,12 +867,12 @@ bool RecordSet::remove()
     return true;
 }
 
-QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
+QVector<qint64> RecordSet::keysFrom(Statement &statement, qint64 key, int limit) const
 {
-    QSqlQuery &q = prepared(m_sql.keysAfter);
+    QSqlQuery &q = prepared(statement);
     int i = 0;
     bindConditions(q, {}, &i);
-    q.bindValue(i++, after);
+    q.bindValue(i++, key);
     q.bindValue(i++, limit);
     QVector<qint64> keys;
     if (q.exec()) {
@@ -886,23 +886,14 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
     return keys;
 }
 
+QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
+{
+    return keysFrom(m_sql.keysAfter, after, limit);
+}
+
 QVector<qint64> RecordSet::keysBefore(qint64 before, int limit) const
 {
-    QSqlQuery &q = prepared(m_sql.keysBefore);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    q.bindValue(i++, before);
-    q.bindValue(i++, limit);
-    QVector<qint64> keys;
-    if (q.exec()) {
-        keys.reserve(limit);
-        while (q.next())
-            keys << q.value(0).toLongLong();
-    }
-    if (q.lastError().isValid())
-        setError(q);
-    q.finish();
-    return keys;
+    return keysFrom(m_sql.keysBefore, before, limit);
 }
 
 QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) const
