@@ -93,6 +93,15 @@ bool createFile(const QString &path, QString *error)
     const QString temporary =
         QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
     QFile::remove(temporary);
+    // What a creation cut short left behind: making a file takes moments, so
+    // one that is older is nobody's any more.
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo &left :
+         folder.entryInfoList({target.fileName() + QStringLiteral(".new-*")}, QDir::Files)) {
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600)
+            QFile::remove(left.absoluteFilePath());
+    }
     const QString name =
         QStringLiteral("wardlyn-create-%1").arg(QCoreApplication::applicationPid());
     bool ok = false;
