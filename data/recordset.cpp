@@ -627,12 +627,16 @@ bool RecordSet::updateIf(const Conditions &still)
         m_error = why;
         return false;
     }
-    if (!(adding ? insertPending() : updatePending(still))) {
+    // A write that does not reach the file leaves the set as it was.
+    const qint64 key = m_key, upper = m_upper;
+    const QVector<QVariant> pending = m_pending;
+    if (!(adding ? insertPending() : updatePending(still)) || !m_db.commitWrite(&why)) {
         m_db.rollbackWrite();
-        return false;
-    }
-    if (!m_db.commitWrite(&why)) {
-        m_error = why;
+        if (m_error.isEmpty())
+            m_error = why;
+        m_key = key;
+        m_upper = upper;
+        m_pending = pending;
         return false;
     }
     m_mode = EditMode::None;
@@ -713,15 +717,11 @@ bool RecordSet::takeNumber(QVariant *number)
 
 bool RecordSet::insertPending()
 {
-    int numberAt = -1;
-    QVariant before;
     if (m_numbering) {
         QVariant number;
         if (!takeNumber(&number))
             return false;
-        numberAt = checkedPosition(m_numbering->column);
-        before = m_pending[numberAt];
-        m_pending[numberAt] = number;
+        m_pending[checkedPosition(m_numbering->column)] = number;
     }
     QSqlQuery &q = prepared(m_sql.insert);
     for (int i = 0; i < m_pending.size(); ++i)
@@ -729,8 +729,6 @@ bool RecordSet::insertPending()
     if (!q.exec()) {
         setError(q);
         q.finish();
-        if (numberAt >= 0)
-            m_pending[numberAt] = before;
         return false;
     }
     const qint64 key = q.lastInsertId().toLongLong();
