@@ -166,14 +166,14 @@ private Q_SLOTS:
 
     void twoProgramsAddingAtOnceNeverShareANumber()
     {
-        const QString writer = qEnvironmentVariable("WARDLYN_NUMBERING_WRITER");
+        const QString writer = qEnvironmentVariable("WARDLYN_TEST_HELPER");
         if (writer.isEmpty())
-            QSKIP("no writer program given");
+            QSKIP("no helper program given");
         test::TempDatabase t;
         constexpr int kEach = 60;
         QProcess first, second;
         for (QProcess *p : {&first, &second})
-            p->start(writer, {t.path(), QString::number(kEach)});
+            p->start(writer, {t.path(), QStringLiteral("--beds"), QString::number(kEach)});
         for (QProcess *p : {&first, &second}) {
             QVERIFY(p->waitForFinished(60000));
             QCOMPARE(p->exitCode(), 0);
