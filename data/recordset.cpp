@@ -813,7 +813,8 @@ void RecordSet::tellConflict(const QVector<int> &columns, const Conditions &stil
             note(pos);
     }
     m_error = QStringLiteral("This record was changed by another program after it was read "
-                             "here, so nothing was saved. The file now holds: %1.")
+                             "here, so nothing was saved. The file now holds: %1. Save again "
+                             "to store your values in their place.")
                   .arg(shown.join(QStringLiteral(", ")));
 }
 
