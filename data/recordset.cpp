@@ -807,15 +807,20 @@ void RecordSet::tellConflict(const QVector<int> &columns, const Conditions &stil
             m_asRead[c] = m_row[c];
         }
     }
+    // A condition the row no longer meets stays unmet at a second write.
+    bool unmet = false;
     for (const Condition &c : still) {
         const int pos = checkedPosition(c.column);
-        if (foldCompare(plainText(m_row[pos]), plainText(c.value)) != 0)
+        if (foldCompare(plainText(m_row[pos]), plainText(c.value)) != 0) {
             note(pos);
+            unmet = true;
+        }
     }
     m_error = QStringLiteral("This record was changed by another program after it was read "
-                             "here, so nothing was saved. The file now holds: %1. Save again "
-                             "to store your values in their place.")
+                             "here, so nothing was saved. The file now holds: %1.")
                   .arg(shown.join(QStringLiteral(", ")));
+    if (!unmet)
+        m_error += QStringLiteral(" Save again to store your values in their place.");
 }
 
 void RecordSet::dropPending()
