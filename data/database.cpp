@@ -93,6 +93,15 @@ bool createFile(const QString &path, QString *error)
     const QString temporary =
         QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
     QFile::remove(temporary);
+    // What a creation cut short left behind: making a file takes moments, so
+    // one that is older is nobody's any more.
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo &left :
+         folder.entryInfoList({target.fileName() + QStringLiteral(".new-*")}, QDir::Files)) {
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600)
+            QFile::remove(left.absoluteFilePath());
+    }
     const QString name =
         QStringLiteral("wardlyn-create-%1").arg(QCoreApplication::applicationPid());
     bool ok = false;
@@ -361,10 +370,15 @@ bool Database::checkFile(const QString &path, QStringList *problems, QString *er
     sqlite3_stmt *check = nullptr;
     int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
-        const QString text = QString::fromUtf8(line ? line : "");
-        if (text != QLatin1String("ok"))
-            *problems << text;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+        // One row may hold several problems, a line each, under a heading
+        // naming the schema.
+        const QStringList lines =
+            QString::fromUtf8(text ? text : "").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
+                *problems << line.trimmed();
+        }
         rc = SQLITE_OK;
     }
     sqlite3_finalize(check);

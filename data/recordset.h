@@ -191,6 +191,7 @@ private:
     };
 
     QSqlQuery &prepared(Statement &s) const;
+    QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
     void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;

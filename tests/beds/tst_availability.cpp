@@ -396,6 +396,32 @@ private Q_SLOTS:
         QCOMPARE(buttonStates(s), kBrowsing);
     }
 
+    void newBedTakesTheNextFreeNumber()
+    {
+        Availability *s = open();
+        modify(s);
+        click(s->Command2);
+        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
+        typeInto(s->Combo2, QStringLiteral("A"));
+        typeInto(s->Combo1, QStringLiteral("Gents"));
+        typeInto(s->Text3, QStringLiteral("AGC"));
+        typeInto(s->Text6, QStringLiteral("120"));
+        // Another desk adds bed 13 meanwhile.
+        {
+            QString error;
+            auto other = data::Database::open(database().path(), &error);
+            QVERIFY2(other, qPrintable(error));
+            QSqlQuery q(other->connection());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Availability (Wards, BedNo, BedCode) "
+                                          "VALUES ('B', '13', 'BGA')")));
+        }
+        click(s->Command3);
+        QCOMPARE(responder().take(), QStringList{"The record has been change.save?"});
+        const QList<QStringList> beds = rows(QStringLiteral("Availability"));
+        QCOMPARE(beds.size(), 14);
+        QCOMPARE(beds.last(), QStringList({"A", "Gents", "14", "AGC", "120", "FALSE"}));
+    }
+
     void updateChangesTheCurrentBed_data()
     {
         QTest::addColumn<bool>("yes");
