@@ -400,12 +400,12 @@ private Q_SLOTS:
     {
         Availability *s = open();
         modify(s);
-        click(s->Command2);
-        QCOMPARE(s->Text4->text(), QStringLiteral("13"));
-        typeInto(s->Combo2, QStringLiteral("A"));
-        typeInto(s->Combo1, QStringLiteral("Gents"));
-        typeInto(s->Text3, QStringLiteral("AGC"));
-        typeInto(s->Text6, QStringLiteral("120"));
+        click(shell::control<QPushButton>(s, "Command2"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
+        typeInto(shell::control<shell::TextField>(s, "Text3"), QStringLiteral("AGC"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("120"));
         // Another desk adds bed 13 meanwhile.
         {
             QString error;
@@ -415,7 +415,7 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO Availability (Wards, BedNo, BedCode) "
                                           "VALUES ('B', '13', 'BGA')")));
         }
-        click(s->Command3);
+        click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(), QStringList{"The record has been change.save?"});
         const QList<QStringList> beds = rows(QStringLiteral("Availability"));
         QCOMPARE(beds.size(), 14);
