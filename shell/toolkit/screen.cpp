@@ -5,8 +5,10 @@
 #include "shell/toolkit/services.h"
 #include "shell/toolkit/twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -21,6 +23,20 @@ namespace wardlyn::shell {
 Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
 {
     look::apply(this);
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    // A button that is not a dialog's default leaves Enter to its parents;
+    // it reaches the screen here, and presses the button that has the focus.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if (enter && button && button->isEnabled() && isAncestorOf(button) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 Services &Screen::services() const

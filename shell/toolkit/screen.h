@@ -65,6 +65,8 @@ protected:
     virtual void load() {}
     // The window's close box: hides the screen unless a screen says otherwise.
     virtual void closeRequested() { hideScreen(); }
+    // Enter on a focused button or option presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applySize();
