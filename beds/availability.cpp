@@ -145,20 +145,18 @@ void Availability::defineModes()
 {
     // Modify's visibility follows the password (lockModify), not the mode.
     using Rows = QList<shell::ModeTable::Row>;
-    const Rows browsing{{"Command2", On},  {"Command3", Off}, {"Command5", On},
-                        {"Command1", Off}, {"Command7", On},  {"Command6", On},
-                        {"Command13", On}, {"Command8", On},  {"Command9", On},
-                        {"Command10", On}, {"Command12", On}, {"ModifyAccess", On},
-                        {"Combo2", Off},   {"Combo1", Off},   {"Text3", Off},
-                        {"Text4", Off},    {"Text6", Off}};
-    const Rows updating{{"Command2", Off},  {"Command3", On},   {"Command5", Off},
-                        {"Command1", On},   {"Command7", Off},  {"Command6", Off},
-                        {"Command13", Off}, {"Command8", Off},  {"Command9", Off},
-                        {"Command10", Off}, {"Command12", Off}, {"ModifyAccess", Off},
-                        {"Combo2", On},     {"Combo1", On},     {"Text3", On},
-                        {"Text4", On},      {"Text6", On}};
-    m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Browsing, browsing);
+    using shell::ModeTable;
+    const QStringList browsingButtons{"Command2",  "Command5",    "Command7", "Command6",
+                                      "Command13", "Command8",    "Command9", "Command10",
+                                      "Command12", "ModifyAccess"};
+    const QStringList editingButtons{"Command3", "Command1"};
+    const QStringList fields{"Combo2", "Combo1", "Text3", "Text4", "Text6"};
+    m_modes = new ModeTable(this);
+    m_modes->add(Mode::Browsing, ModeTable::each(browsingButtons, On) +
+                                     ModeTable::each(editingButtons, Off) +
+                                     ModeTable::each(fields, Off));
+    const Rows updating = ModeTable::each(editingButtons, On) +
+                          ModeTable::each(browsingButtons, Off) + ModeTable::each(fields, On);
     m_modes->add(Mode::Updating, updating);
     // Adding also enables Reserved (read-only); it stays enabled afterwards.
     m_modes->add(Mode::Adding, updating + Rows{{"Text5", On}});

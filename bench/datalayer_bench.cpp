@@ -17,9 +17,13 @@
 #include "data/recordsetmodel.h"
 #include "data/schema.h"
 
+#include "shell/toolkit/datacontrol.h"
+#include "shell/toolkit/fields.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,6 +56,9 @@ struct Environment
     std::unique_ptr<Database> db;    // the generated hospital
     QTemporaryDir emptyDir;          // holds a database with empty tables
     std::unique_ptr<Database> empty; // for the grid's baseline
+    std::unique_ptr<Database> small; // 10,000 contacts, for the row count
+    std::unique_ptr<Database> other; // a second connection, as another program
+    std::unique_ptr<Database> smallOther;
 };
 
 Environment *env = nullptr;
@@ -370,23 +377,28 @@ void valueHeldPrepared(benchmark::State &state)
 class WrittenRowsRemover
 {
 public:
-    WrittenRowsRemover() : m_before(maxKey()) {}
+    explicit WrittenRowsRemover(const QString &table = QStringLiteral("FinalBill"))
+        : m_table(table), m_before(maxKey())
+    {
+    }
     ~WrittenRowsRemover()
     {
         QSqlQuery q(db().connection());
-        q.prepare(QStringLiteral("DELETE FROM FinalBill WHERE rowid > ?"));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(m_table));
         q.bindValue(0, m_before);
         q.exec();
         q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db().noteWrite(m_table);
     }
 
 private:
-    static qint64 maxKey()
+    qint64 maxKey() const
     {
         QSqlQuery q(db().connection());
-        q.exec(QStringLiteral("SELECT max(rowid) FROM FinalBill"));
+        q.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(m_table));
         return q.next() ? q.value(0).toLongLong() : 0;
     }
+    QString m_table;
     qint64 m_before;
 };
 
@@ -447,6 +459,166 @@ void addWritePrepared(benchmark::State &state, bool durable)
 }
 
 // ---------------------------------------------------------------------------
+// The row count of a whole table at 10,000 (Contact of a small file made for
+// the run), 100,000 (FinalBill) and 1,000,000 rows (TransferIntimation).
+// The record set counts once per data version; "after another program's
+// write" has a second connection write a row of another table before each
+// count (outside the timing), so every count is made anew.
+
+struct CountedTable
+{
+    Database *database;
+    const char *table;
+    qint64 rows;
+};
+
+CountedTable countedTable(int rows)
+{
+    switch (rows) {
+    case 10000:
+        return {env->small.get(), "Contact", 10000};
+    case 100000:
+        return {env->db.get(), "FinalBill", kSize.finalBills};
+    default:
+        return {env->db.get(), "TransferIntimation",
+                qint64(kSize.admissions) * kSize.movesPerPatient};
+    }
+}
+
+// A write by another connection to the counted table's file, as a second
+// desk makes.
+void writeElsewhere(Database *database)
+{
+    QSqlQuery q((database == env->small.get() ? env->smallOther : env->other)->connection());
+    q.exec(QStringLiteral("UPDATE Contact SET Notes = ifnull(Notes, 0) + 1 WHERE rowid = "
+                          "(SELECT min(rowid) FROM Contact)"));
+}
+
+void rowCountSizeRecordSet(benchmark::State &state, bool afterWrite)
+{
+    const CountedTable t = countedTable(int(state.range(0)));
+    RecordSet set(*t.database, QLatin1String(t.table));
+    set.refresh();
+    qint64 n = 0;
+    for (auto _ : state) {
+        if (afterWrite) {
+            state.PauseTiming();
+            writeElsewhere(t.database);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(n = set.rowCount());
+    }
+    if (n != t.rows)
+        fail(state, QStringLiteral("counted %1 rows").arg(n));
+}
+
+void rowCountSizePrepared(benchmark::State &state)
+{
+    const CountedTable t = countedTable(int(state.range(0)));
+    QSqlQuery q(t.database->connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.table)));
+    qint64 n = 0;
+    for (auto _ : state) {
+        q.exec();
+        if (q.next())
+            n = q.value(0).toLongLong();
+        q.finish();
+        benchmark::DoNotOptimize(n);
+    }
+    if (n != t.rows)
+        fail(state, QStringLiteral("counted %1 rows").arg(n));
+}
+
+// ---------------------------------------------------------------------------
+// The check whether another program changed the file, as every read from a
+// held row makes it: the record set's dataVersion() beside SQLite's own
+// PRAGMA data_version.
+
+void fileCheckRecordSet(benchmark::State &state)
+{
+    quint64 v = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v += db().dataVersion());
+}
+
+void fileCheckPrepared(benchmark::State &state)
+{
+    QSqlQuery q = prepared(QStringLiteral("PRAGMA data_version"));
+    qint64 v = 0;
+    for (auto _ : state) {
+        q.exec();
+        if (q.next())
+            v += q.value(0).toLongLong();
+        q.finish();
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The find-next loop of a screen through its data control with eight bound
+// fields, over the whole TransferIntimation table: find first, then find
+// next as many times as the set has rows plus 2, stopping at the first miss;
+// every hit shows its row in the fields. By hand: the patient's rows by one
+// statement, each written into the eight fields.
+
+struct EightFields
+{
+    std::vector<std::unique_ptr<shell::TextField>> fields;
+    EightFields()
+    {
+        for (int i = 0; i < 8; ++i)
+            fields.push_back(std::make_unique<shell::TextField>());
+    }
+};
+
+void findLoopDataControl(benchmark::State &state)
+{
+    Patients patients;
+    EightFields f;
+    shell::DataControl control(db(), QStringLiteral("TransferIntimation"));
+    const QStringList columns =
+        data::findTable(QStringLiteral("TransferIntimation"))->columnNames();
+    for (int i = 0; i < 8; ++i)
+        control.bind(f.fields[i].get(), columns[i]);
+    control.refresh();
+    qint64 found = 0;
+    for (auto _ : state) {
+        const Conditions criterion{{QStringLiteral("PatientID"), patients.next()}};
+        const int limit = control.recordset().rowCount() + 2;
+        if (control.findFirst(criterion)) {
+            ++found;
+            for (int i = 0; i < limit && control.findNext(criterion); ++i)
+                ++found;
+        }
+        benchmark::DoNotOptimize(f.fields[7]->text());
+    }
+    state.counters["rows"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+void findLoopFieldsPrepared(benchmark::State &state)
+{
+    Patients patients;
+    EightFields f;
+    QSqlQuery q = prepared(QStringLiteral("SELECT %1 FROM TransferIntimation WHERE PatientID = ? "
+                                          "ORDER BY rowid")
+                               .arg(allColumns("TransferIntimation")));
+    qint64 found = 0;
+    for (auto _ : state) {
+        q.bindValue(0, patients.next());
+        q.exec();
+        while (q.next()) {
+            for (int i = 0; i < 8; ++i)
+                f.fields[i]->setText(q.value(i).toString());
+            ++found;
+        }
+        q.finish();
+        benchmark::DoNotOptimize(f.fields[7]->text());
+    }
+    state.counters["rows"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------
 // Opening the grid on the whole TransferIntimation table: a refreshed record
 // set, the model over it, and the first 40 rows of every column as a view
 // shows them. The hand-written side reads the same 40 rows.
@@ -492,6 +664,74 @@ void gridOpenPrepared(benchmark::State &state)
             for (int c = 0; c < 9; ++c)
                 benchmark::DoNotOptimize(q.value(c));
         q.finish();
+    }
+}
+
+// The whole ledger open in a grid, then one bed move saved through the
+// screen's own record set and the grid's set refreshed, as the transfer
+// screen does: the save, the grid following it and the rows shown again. By
+// hand: the same insert, the grid's new bound and row count, and the 40
+// rows read again.
+void gridWriteRecordSet(benchmark::State &state)
+{
+    WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
+    Patients patients;
+    RecordSet shown(db(), QStringLiteral("TransferIntimation"));
+    shown.refresh();
+    RecordSetModel model(&shown);
+    readVisible(model, 0);
+    RecordSet moves(db(), QStringLiteral("TransferIntimation"));
+    moves.refresh();
+    for (auto _ : state) {
+        moves.addNew();
+        moves.setValue(QStringLiteral("PatientID"), patients.next());
+        moves.setValue(QStringLiteral("ToBedCode"), QStringLiteral("AGA"));
+        moves.setValue(QStringLiteral("ToBedNo"), QStringLiteral("7"));
+        moves.setValue(QStringLiteral("Charge"), QStringLiteral("300"));
+        if (!moves.update()) {
+            fail(state, moves.lastError());
+            break;
+        }
+        shown.refresh();
+        readVisible(model, 0);
+    }
+    state.counters["rows"] = model.rowCount();
+}
+
+void gridWritePrepared(benchmark::State &state)
+{
+    WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
+    Patients patients;
+    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO TransferIntimation (PatientID, "
+                                               "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)"));
+    QSqlQuery rows = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                             "ORDER BY rowid LIMIT %2")
+                                  .arg(allColumns("TransferIntimation"))
+                                  .arg(kVisibleRows));
+    // A grid's own steps after a save: the new bound and row count.
+    QSqlQuery bound = prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation"));
+    QSqlQuery count = prepared(QStringLiteral("SELECT COUNT(*) FROM TransferIntimation"));
+    for (auto _ : state) {
+        insert.bindValue(0, patients.next());
+        insert.bindValue(1, QStringLiteral("AGA"));
+        insert.bindValue(2, QStringLiteral("7"));
+        insert.bindValue(3, QStringLiteral("300"));
+        if (!insert.exec()) {
+            fail(state, insert.lastError().text());
+            break;
+        }
+        insert.finish();
+        for (QSqlQuery *q : {&bound, &count}) {
+            q->exec();
+            if (q->next())
+                benchmark::DoNotOptimize(q->value(0));
+            q->finish();
+        }
+        rows.exec();
+        while (rows.next())
+            for (int c = 0; c < 9; ++c)
+                benchmark::DoNotOptimize(rows.value(c));
+        rows.finish();
     }
 }
 
@@ -629,6 +869,17 @@ public:
             {"add + write (unsynced)", "addwrite_unsynced/recordset", "addwrite_unsynced/prepared",
              5000},
             {"grid open, 1,000,000 rows", "gridopen/recordset", "gridopen/prepared", 50000},
+            {"row count, 10,000 rows", "rowcount_size/recordset/10000",
+             "rowcount_size/prepared/10000", 1000},
+            {"row count, 100,000 rows", "rowcount_size/recordset/100000",
+             "rowcount_size/prepared/100000", 1000},
+            {"row count, 1,000,000 rows", "rowcount_size/recordset/1000000",
+             "rowcount_size/prepared/1000000", 1000},
+            {"file-change check", "filecheck/recordset", "filecheck/prepared", 5000},
+            {"find loop, data control, 8 fields", "findloop_datacontrol/recordset",
+             "findloop_fields/prepared", 5000},
+            {"grid on 1,000,000 rows + one write", "grid_write/recordset", "grid_write/prepared",
+             5000},
         };
         std::ostream &out = GetOutputStream();
         out << "\n"
@@ -692,6 +943,18 @@ void registerBenchmarks()
     us(RegisterBenchmark("addwrite/prepared", addWritePrepared, true));
     us(RegisterBenchmark("addwrite_unsynced/recordset", addWriteRecordSet, false));
     us(RegisterBenchmark("addwrite_unsynced/prepared", addWritePrepared, false));
+    for (int rows : {10000, 100000, 1000000}) {
+        us(RegisterBenchmark("rowcount_size/recordset", rowCountSizeRecordSet, false)->Arg(rows));
+        us(RegisterBenchmark("rowcount_size/prepared", rowCountSizePrepared)->Arg(rows));
+        us(RegisterBenchmark("rowcount_after_other_write/recordset", rowCountSizeRecordSet, true)
+               ->Arg(rows));
+    }
+    us(RegisterBenchmark("filecheck/recordset", fileCheckRecordSet));
+    us(RegisterBenchmark("filecheck/prepared", fileCheckPrepared));
+    us(RegisterBenchmark("findloop_datacontrol/recordset", findLoopDataControl));
+    us(RegisterBenchmark("findloop_fields/prepared", findLoopFieldsPrepared));
+    us(RegisterBenchmark("grid_write/recordset", gridWriteRecordSet));
+    us(RegisterBenchmark("grid_write/prepared", gridWritePrepared));
     us(RegisterBenchmark("gridopen/recordset", gridOpenRecordSet, false));
     us(RegisterBenchmark("gridopen/prepared", gridOpenPrepared));
     us(RegisterBenchmark("gridopen_empty/recordset", gridOpenRecordSet, true));
@@ -727,7 +990,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
-    QCoreApplication app(argc, argv);
+    // The data control's fields are widgets; they need no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     if (path.isEmpty())
         path = qEnvironmentVariable("WARDLYN_BENCH_DB",
@@ -745,7 +1011,28 @@ int main(int argc, char **argv)
     if (environment.db && environment.emptyDir.isValid())
         environment.empty =
             Database::open(environment.emptyDir.filePath(QStringLiteral("Hospital.mdb")), &error);
-    if (!environment.db || !environment.empty) {
+    if (environment.db)
+        environment.other = Database::open(path, &error);
+    if (environment.db && environment.emptyDir.isValid()) {
+        environment.small =
+            Database::open(environment.emptyDir.filePath(QStringLiteral("Small.mdb")), &error);
+        if (environment.small) {
+            QSqlQuery q(environment.small->connection());
+            q.exec(QStringLiteral("BEGIN"));
+            q.prepare(QStringLiteral("INSERT INTO Contact (NAME, CATAGORY) VALUES (?, ?)"));
+            for (int i = 0; i < 10000; ++i) {
+                q.bindValue(0, QStringLiteral("Contact %1").arg(i));
+                q.bindValue(1, QStringLiteral("HOSPITALS"));
+                q.exec();
+            }
+            q.exec(QStringLiteral("COMMIT"));
+            environment.small->noteWrite(QStringLiteral("Contact"));
+            environment.smallOther =
+                Database::open(environment.emptyDir.filePath(QStringLiteral("Small.mdb")), &error);
+        }
+    }
+    if (!environment.db || !environment.empty || !environment.small || !environment.other ||
+        !environment.smallOther) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -19,13 +19,34 @@ void reopen(data::RecordSet &set, const QString &table, const data::Conditions &
 
 } // namespace
 
+WholeTable::WholeTable(data::RecordSet &recordSet) : set(recordSet)
+{
+    m_watch = QObject::connect(&set.database(), &data::Database::tableChanged, &set,
+                               [this](const QString &table) {
+                                   if (table == QLatin1String(set.table().name))
+                                       m_stale = true;
+                                   else
+                                       ++m_others;
+                               });
+}
+
+WholeTable::~WholeTable()
+{
+    QObject::disconnect(m_watch);
+}
+
 void WholeTable::bringUpToDate()
 {
+    // Each of this program's own writes adds one to the data version; any
+    // other step (another connection's commit) means the table may have
+    // grown.
     const quint64 version = set.database().dataVersion();
-    if (seen == version && seen != 0)
+    if (!m_stale && version == m_seen + m_others)
         return;
     set.refresh();
-    seen = version;
+    m_stale = false;
+    m_seen = set.database().dataVersion();
+    m_others = 0;
 }
 
 namespace {
@@ -56,8 +77,10 @@ Admission admissionOf(WholeTable &aint, const QString &patientId)
 
 int testRowCount(WholeTable &tests, const QString &patientId)
 {
+    // Each row found is counted by its patient ID: a set asked for one
+    // column reads only that column ahead.
     int n = 0;
-    walkPatient(tests, patientId, [&n](data::RecordSet &) { ++n; });
+    walkPatient(tests, patientId, [&n](data::RecordSet &row) { n += !row.value(1).isNull(); });
     return n;
 }
 

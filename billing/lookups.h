@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -13,17 +14,29 @@ class RecordSet;
 // step does; the benchmarks time the same functions. No widgets here.
 namespace wardlyn::billing {
 
-// A record set over a whole table that is refreshed only when the file
-// changed since its last refresh: it always holds every row stored so far,
-// and a walk over one patient's rows is one find, not a refresh and a find.
-struct WholeTable
+// A record set over a whole table that is refreshed only when its table may
+// have gained rows since its last refresh: after this program wrote to that
+// table, or after another connection changed the file. It always holds
+// every row stored so far (values are read from the file, so edits show at
+// once), and a walk over one patient's rows is one find, not a refresh and
+// a find.
+class WholeTable
 {
-    explicit WholeTable(data::RecordSet &recordSet) : set(recordSet) {}
+public:
+    explicit WholeTable(data::RecordSet &recordSet);
+    ~WholeTable();
+    WholeTable(const WholeTable &) = delete;
+    WholeTable &operator=(const WholeTable &) = delete;
+
     data::RecordSet &set;
-    quint64 seen = 0; // the database's data version at the last refresh
-    // Refreshes the set (its source the whole table) when anything was
-    // written since the last refresh.
+    // Refreshes the set (its source the whole table) when needed.
     void bringUpToDate();
+
+private:
+    QMetaObject::Connection m_watch;
+    bool m_stale = true;
+    quint64 m_seen = 0;   // the database's data version at the last refresh
+    quint64 m_others = 0; // this program's writes to other tables since
 };
 
 // The state of a patient's admission row (the first one with his ID).

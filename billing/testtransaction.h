@@ -22,7 +22,7 @@ class TextField;
 
 namespace wardlyn::billing {
 
-struct WholeTable;
+class WholeTable;
 
 // The test transaction screen: records each test or treatment a patient
 // receives, with its charge from the price list, what he paid at once and
@@ -65,6 +65,11 @@ private Q_SLOTS:
 
 private:
     enum class Mode { Idle, NewEntry, RowStarted, RefusedId, Search, Payment, PaymentReady };
+    // Window widths in twips: the entry alone, after Find on a paid row,
+    // and with the update panel in view.
+    static constexpr int kNarrow = 5160;
+    static constexpr int kPaidNarrow = 5325;
+    static constexpr int kWide = 9435;
 
     void createControls();
     void createPanel();

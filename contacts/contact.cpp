@@ -1,7 +1,7 @@
 #include "contacts/contact.h"
 
 #include "data/recordset.h"
-#include "data/textnumbers.h"
+#include "shell/toolkit/checks.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
@@ -133,34 +133,19 @@ void Contact::layOut()
 void Contact::defineModes()
 {
     using shell::Locked, shell::Off, shell::On, shell::Unlocked;
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows buttonsOn{
+        {"Command1", On}, {"Command2", Off}, {"Command3", On}, {"Command4", On}, {"Command5", On}};
+    const Rows saveOnly{{"Command1", Off},
+                        {"Command2", On},
+                        {"Command3", Off},
+                        {"Command4", Off},
+                        {"Command5", Off}};
+    const QStringList fields{"Text1", "Combo1", "Text2", "Text3"};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, {{"Command1", On},
-                                {"Command2", Off},
-                                {"Command3", On},
-                                {"Command4", On},
-                                {"Command5", On},
-                                {"Text1", Unlocked},
-                                {"Combo1", Unlocked},
-                                {"Text2", Unlocked},
-                                {"Text3", Unlocked}});
-    m_modes->add(Mode::Entering, {{"Command1", Off},
-                                  {"Command2", On},
-                                  {"Command3", Off},
-                                  {"Command4", Off},
-                                  {"Command5", Off},
-                                  {"Text1", Unlocked},
-                                  {"Combo1", Unlocked},
-                                  {"Text2", Unlocked},
-                                  {"Text3", Unlocked}});
-    m_modes->add(Mode::Browsing, {{"Command1", On},
-                                  {"Command2", Off},
-                                  {"Command3", On},
-                                  {"Command4", On},
-                                  {"Command5", On},
-                                  {"Text1", Locked},
-                                  {"Combo1", Locked},
-                                  {"Text2", Locked},
-                                  {"Text3", Locked}});
+    m_modes->add(Mode::Opened, buttonsOn + shell::ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Entering, saveOnly + shell::ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Browsing, buttonsOn + shell::ModeTable::each(fields, Locked));
 }
 
 void Contact::connectSignals()
@@ -252,8 +237,9 @@ void Contact::onSaveClicked()
         shell::tellRefusedWrite(Data1->error());
         return;
     }
-    Command1->setFocus();
+    // ADD takes the focus once it is on again.
     m_modes->enter(Mode::Browsing);
+    Command1->setFocus();
 }
 
 void Contact::onDeleteClicked()
@@ -331,19 +317,13 @@ void Contact::onList1Click()
 
 void Contact::onNameLostFocus()
 {
-    const QString name = Text1->text();
-    if (name.isEmpty()) {
-        shell::focus::refocus(Text1);
-        tell(QStringLiteral("Please Fill The Name"));
-    } else if (data::isNumeric(name)) {
-        tell(QStringLiteral("Please Enter Your Name"));
-        Text1->clear();
-        shell::focus::refocus(Text1);
-    }
+    shell::refuseEmpty(Text1, QStringLiteral("Please Fill The Name")) ||
+        shell::refuseNumber(Text1, QStringLiteral("Please Enter Your Name"));
 }
 
 void Contact::onCategoryLostFocus()
 {
+    // Here the message comes before the focus goes back.
     if (Combo1->text().isEmpty()) {
         tell(QStringLiteral("Please fill the category"));
         shell::focus::refocus(Combo1);
@@ -352,23 +332,13 @@ void Contact::onCategoryLostFocus()
 
 void Contact::onAddressLostFocus()
 {
-    const QString address = Text2->text();
-    if (address.isEmpty()) {
-        shell::focus::refocus(Text2);
-        tell(QStringLiteral("Please Fill The Patient's Address"));
-    } else if (data::isNumeric(address)) {
-        tell(QStringLiteral("Please Enter Patient's Address"));
-        Text2->clear();
-        shell::focus::refocus(Text2);
-    }
+    shell::refuseEmpty(Text2, QStringLiteral("Please Fill The Patient's Address")) ||
+        shell::refuseNumber(Text2, QStringLiteral("Please Enter Patient's Address"));
 }
 
 void Contact::onPhoneLostFocus()
 {
-    if (Text3->text().isEmpty()) {
-        shell::focus::refocus(Text3);
-        tell(QStringLiteral("PLEASE FILL THE PHONE NUMBER"));
-    }
+    shell::refuseEmpty(Text3, QStringLiteral("PLEASE FILL THE PHONE NUMBER"));
 }
 
 } // namespace wardlyn::contacts

@@ -93,6 +93,15 @@ bool createFile(const QString &path, QString *error)
     const QString temporary =
         QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
     QFile::remove(temporary);
+    // What a creation cut short left behind: making a file takes moments, so
+    // one that is older is nobody's any more.
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo &left :
+         folder.entryInfoList({target.fileName() + QStringLiteral(".new-*")}, QDir::Files)) {
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600)
+            QFile::remove(left.absoluteFilePath());
+    }
     const QString name =
         QStringLiteral("wardlyn-create-%1").arg(QCoreApplication::applicationPid());
     bool ok = false;
@@ -361,10 +370,15 @@ bool Database::checkFile(const QString &path, QStringList *problems, QString *er
     sqlite3_stmt *check = nullptr;
     int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
-        const QString text = QString::fromUtf8(line ? line : "");
-        if (text != QLatin1String("ok"))
-            *problems << text;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+        // One row may hold several problems, a line each, under a heading
+        // naming the schema.
+        const QStringList lines =
+            QString::fromUtf8(text ? text : "").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
+                *problems << line.trimmed();
+        }
         rc = SQLITE_OK;
     }
     sqlite3_finalize(check);
@@ -427,6 +441,8 @@ Database::~Database()
         rollbackWrite();
     if (m_versionQuery)
         sqlite3_finalize(m_versionQuery);
+    for (sqlite3_stmt *statement : std::as_const(m_transactionStatements))
+        sqlite3_finalize(statement);
     if (m_walHeader)
         m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
     {
@@ -492,9 +508,17 @@ quint64 Database::dataVersion() const
 
 bool Database::run(const char *sql, QString *error)
 {
-    const int rc = sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        return true;
+    // The few transaction statements are prepared once and kept.
+    sqlite3_stmt *&statement = m_transactionStatements[sql];
+    int rc = SQLITE_OK;
+    if (!statement)
+        rc = sqlite3_prepare_v3(m_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc == SQLITE_DONE)
+            return true;
+    }
     noteFailure(rc);
     if (error)
         *error = plainError(rc);
@@ -575,19 +599,23 @@ std::optional<Database::TableSize> Database::tableSize(const QString &table) con
     auto it = m_sizes.find(table);
     if (it != m_sizes.end() && it->version == now)
         return it->size;
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT count(*), max(rowid) FROM %1").arg(quoted(table))) ||
-        !q.next()) {
-        bool known = false;
-        const int code = q.lastError().nativeErrorCode().toInt(&known);
-        if (known)
-            noteFailure(code);
-        return std::nullopt;
-    }
+    // Two statements: count(*) alone walks the pages of the smallest index
+    // without reading its rows, which a combined select would do.
     KeptSize kept;
-    kept.size.rows = q.value(0).toLongLong();
-    kept.size.maxKey = q.value(1).toLongLong();
+    for (qint64 *value : {&kept.size.rows, &kept.size.maxKey}) {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        const QString sql = value == &kept.size.rows ? QStringLiteral("SELECT count(*) FROM %1")
+                                                     : QStringLiteral("SELECT max(rowid) FROM %1");
+        if (!q.exec(sql.arg(quoted(table))) || !q.next()) {
+            bool known = false;
+            const int code = q.lastError().nativeErrorCode().toInt(&known);
+            if (known)
+                noteFailure(code);
+            return std::nullopt;
+        }
+        *value = q.value(0).toLongLong();
+    }
     kept.version = now;
     m_sizes.insert(table, kept);
     return kept.size;

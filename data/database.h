@@ -116,6 +116,7 @@ private:
         quint64 version = 0;
     };
     mutable QHash<QString, KeptSize> m_sizes;
+    QHash<const char *, sqlite3_stmt *> m_transactionStatements;
 };
 
 } // namespace wardlyn::data

@@ -28,9 +28,11 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
         out << QStringLiteral("The database file %1 is sound.").arg(file) << Qt::endl;
         return kSound;
     }
-    out << QStringLiteral("The database file %1 is damaged: %2 %3 found.")
+    // SQLite's check stops after 100 problems.
+    out << QStringLiteral("The database file %1 is damaged: %2%3 %4 found.")
                .arg(file)
                .arg(problems.size())
+               .arg(problems.size() >= 100 ? QStringLiteral(" or more") : QString())
                .arg(problems.size() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"))
         << Qt::endl;
     for (int i = 0; i < problems.size() && i < kShownProblems; ++i)

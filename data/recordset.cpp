@@ -131,6 +131,8 @@ void RecordSet::buildStatements()
     m_sql.remove.sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
     m_sql.keysAfter.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid LIMIT ?")
                               .arg(table, whereClause({}, QStringLiteral("rowid > ?")));
+    m_sql.keysBefore.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid DESC LIMIT ?")
+                               .arg(table, whereClause({}, QStringLiteral("rowid < ?")));
     m_sql.rowsBetween.sql = selectFrom + whereClause({}, QStringLiteral("rowid BETWEEN ? AND ?")) +
                             QStringLiteral(" ORDER BY rowid");
     m_findStatements.clear();
@@ -625,12 +627,16 @@ bool RecordSet::updateIf(const Conditions &still)
         m_error = why;
         return false;
     }
-    if (!(adding ? insertPending() : updatePending(still))) {
+    // A write that does not reach the file leaves the set as it was.
+    const qint64 key = m_key, upper = m_upper;
+    const QVector<QVariant> pending = m_pending;
+    if (!(adding ? insertPending() : updatePending(still)) || !m_db.commitWrite(&why)) {
         m_db.rollbackWrite();
-        return false;
-    }
-    if (!m_db.commitWrite(&why)) {
-        m_error = why;
+        if (m_error.isEmpty())
+            m_error = why;
+        m_key = key;
+        m_upper = upper;
+        m_pending = pending;
         return false;
     }
     m_mode = EditMode::None;
@@ -711,15 +717,11 @@ bool RecordSet::takeNumber(QVariant *number)
 
 bool RecordSet::insertPending()
 {
-    int numberAt = -1;
-    QVariant before;
     if (m_numbering) {
         QVariant number;
         if (!takeNumber(&number))
             return false;
-        numberAt = checkedPosition(m_numbering->column);
-        before = m_pending[numberAt];
-        m_pending[numberAt] = number;
+        m_pending[checkedPosition(m_numbering->column)] = number;
     }
     QSqlQuery &q = prepared(m_sql.insert);
     for (int i = 0; i < m_pending.size(); ++i)
@@ -727,8 +729,6 @@ bool RecordSet::insertPending()
     if (!q.exec()) {
         setError(q);
         q.finish();
-        if (numberAt >= 0)
-            m_pending[numberAt] = before;
         return false;
     }
     const qint64 key = q.lastInsertId().toLongLong();
@@ -807,14 +807,20 @@ void RecordSet::tellConflict(const QVector<int> &columns, const Conditions &stil
             m_asRead[c] = m_row[c];
         }
     }
+    // A condition the row no longer meets stays unmet at a second write.
+    bool unmet = false;
     for (const Condition &c : still) {
         const int pos = checkedPosition(c.column);
-        if (foldCompare(plainText(m_row[pos]), plainText(c.value)) != 0)
+        if (foldCompare(plainText(m_row[pos]), plainText(c.value)) != 0) {
             note(pos);
+            unmet = true;
+        }
     }
     m_error = QStringLiteral("This record was changed by another program after it was read "
                              "here, so nothing was saved. The file now holds: %1.")
                   .arg(shown.join(QStringLiteral(", ")));
+    if (!unmet)
+        m_error += QStringLiteral(" Save again to store your values in their place.");
 }
 
 void RecordSet::dropPending()
@@ -865,12 +871,12 @@ bool RecordSet::remove()
     return true;
 }
 
-QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
+QVector<qint64> RecordSet::keysFrom(Statement &statement, qint64 key, int limit) const
 {
-    QSqlQuery &q = prepared(m_sql.keysAfter);
+    QSqlQuery &q = prepared(statement);
     int i = 0;
     bindConditions(q, {}, &i);
-    q.bindValue(i++, after);
+    q.bindValue(i++, key);
     q.bindValue(i++, limit);
     QVector<qint64> keys;
     if (q.exec()) {
@@ -882,6 +888,16 @@ QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
         setError(q);
     q.finish();
     return keys;
+}
+
+QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
+{
+    return keysFrom(m_sql.keysAfter, after, limit);
+}
+
+QVector<qint64> RecordSet::keysBefore(qint64 before, int limit) const
+{
+    return keysFrom(m_sql.keysBefore, before, limit);
 }
 
 QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) const

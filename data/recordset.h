@@ -135,6 +135,8 @@ public:
     // the keys after `after` (up to limit), and the rows with keys in
     // [first, last], each as its key followed by the column values.
     QVector<qint64> keysAfter(qint64 after, int limit) const;
+    // The keys before `before` (up to limit), largest first.
+    QVector<qint64> keysBefore(qint64 before, int limit) const;
     QVector<QVector<QVariant>> rowsBetween(qint64 first, qint64 last) const;
 
 Q_SIGNALS:
@@ -152,7 +154,7 @@ private:
     struct Statements
     {
         Statement refresh, max, count, tail, first, last, previous, load, insert, remove, keysAfter,
-            rowsBetween;
+            keysBefore, rowsBetween;
     };
     // The matching rows that follow a key, read ahead in one statement. While
     // nothing was written since and the bounds are the same, it tells the
@@ -189,6 +191,7 @@ private:
     };
 
     QSqlQuery &prepared(Statement &s) const;
+    QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
     void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;

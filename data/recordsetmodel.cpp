@@ -3,42 +3,105 @@
 #include "data/database.h"
 #include "data/recordset.h"
 
+#include <algorithm>
+
 namespace wardlyn::data {
+
+namespace {
+
+QString conditionsText(const Conditions &conditions)
+{
+    QStringList parts;
+    for (const Condition &c : conditions)
+        parts << c.column << (c.value.isNull() ? QStringLiteral("\x01") : c.value.toString());
+    return parts.join(QChar(0));
+}
+
+} // namespace
 
 RecordSetModel::RecordSetModel(RecordSet *recordSet, QObject *parent)
     : QAbstractTableModel(parent), m_set(recordSet)
 {
     if (m_set) {
-        connect(m_set, &RecordSet::refreshed, this, &RecordSetModel::reload);
+        connect(m_set, &RecordSet::refreshed, this, &RecordSetModel::follow);
         connect(&m_set->database(), &Database::tableChanged, this, &RecordSetModel::onTableChanged);
         m_rows = m_set->rowCount();
         m_columns = m_set->table().columnCount();
+        remember();
     }
+}
+
+void RecordSetModel::remember()
+{
+    m_table = m_set ? QString::fromLatin1(m_set->table().name) : QString();
+    m_conditions = m_set ? conditionsText(m_set->conditions()) : QString();
+    m_upper = m_set ? m_set->upperKey() : 0;
 }
 
 void RecordSetModel::reload()
 {
     beginResetModel();
     m_keys.clear();
+    m_tailKeys.clear();
     m_keysComplete = false;
     m_blocks.clear();
     m_rows = m_set ? m_set->rowCount() : 0;
     m_columns = m_set ? m_set->table().columnCount() : 0;
+    remember();
     endResetModel();
+}
+
+bool RecordSetModel::appended(int rows)
+{
+    // The same source, a bound that only grew, and exactly the rows beyond
+    // the old bound added: the rows shown are the same rows.
+    if (!m_set || rows <= m_rows || QLatin1String(m_set->table().name) != m_table ||
+        conditionsText(m_set->conditions()) != m_conditions || m_set->upperKey() < m_upper)
+        return false;
+    const int added = rows - m_rows;
+    const QVector<qint64> more = m_set->keysAfter(m_upper, added + 1);
+    if (more.size() != added)
+        return false;
+    beginInsertRows({}, m_rows, rows - 1);
+    if (m_keysComplete) {
+        m_keys += more;
+    } else if (!m_tailKeys.isEmpty()) {
+        QVector<qint64> tail(more.crbegin(), more.crend());
+        m_tailKeys = tail + m_tailKeys;
+    }
+    m_rows = rows;
+    m_upper = m_set->upperKey();
+    endInsertRows();
+    return true;
+}
+
+void RecordSetModel::follow()
+{
+    if (!m_set)
+        return;
+    const int rows = m_set->rowCount();
+    if (rows == m_rows && QLatin1String(m_set->table().name) == m_table &&
+        conditionsText(m_set->conditions()) == m_conditions && m_set->upperKey() == m_upper) {
+        // Same rows, perhaps new values.
+        m_blocks.clear();
+        if (m_rows > 0 && m_columns > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+        return;
+    }
+    if (!appended(rows))
+        reload();
+    else {
+        m_blocks.clear();
+        if (m_rows > 0 && m_columns > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    }
 }
 
 void RecordSetModel::onTableChanged(const QString &table)
 {
     if (!m_set || table != QLatin1String(m_set->table().name))
         return;
-    if (m_set->rowCount() != m_rows) {
-        reload();
-        return;
-    }
-    // Same rows, new values: forget the cached blocks and let the view ask again.
-    m_blocks.clear();
-    if (m_rows > 0 && m_columns > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    follow();
 }
 
 int RecordSetModel::rowCount(const QModelIndex &parent) const
@@ -67,32 +130,79 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
     return QString();
 }
 
-bool RecordSetModel::ensureKeys(int row) const
+void RecordSetModel::joinKeys() const
 {
-    while (row >= m_keys.size() && !m_keysComplete) {
-        const qint64 after = m_keys.isEmpty() ? 0 : m_keys.last();
-        const QVector<qint64> more = m_set->keysAfter(after, kKeyPage);
-        m_keys += more;
-        if (more.size() < kKeyPage)
-            m_keysComplete = true;
+    // The pages from the top have reached those from the bottom.
+    if (m_tailKeys.isEmpty())
+        return;
+    const qint64 firstOfTail = m_tailKeys.last();
+    while (!m_keys.isEmpty() && m_keys.last() >= firstOfTail)
+        m_keys.removeLast();
+    m_keys.reserve(m_keys.size() + m_tailKeys.size());
+    std::copy(m_tailKeys.crbegin(), m_tailKeys.crend(), std::back_inserter(m_keys));
+    m_tailKeys.clear();
+    m_keysComplete = true;
+}
+
+bool RecordSetModel::keyOf(int row, qint64 *key) const
+{
+    for (;;) {
+        if (row < m_keys.size()) {
+            *key = m_keys[row];
+            return true;
+        }
+        const int fromEnd = m_rows - 1 - row;
+        if (fromEnd >= 0 && fromEnd < m_tailKeys.size()) {
+            *key = m_tailKeys[fromEnd];
+            return true;
+        }
+        if (m_keysComplete || fromEnd < 0)
+            return false;
+        // Page from the nearer end.
+        if (row - m_keys.size() <= fromEnd - m_tailKeys.size()) {
+            const qint64 after = m_keys.isEmpty() ? 0 : m_keys.last();
+            const QVector<qint64> more = m_set->keysAfter(after, kKeyPage);
+            m_keys += more;
+            if (more.size() < kKeyPage ||
+                (!m_tailKeys.isEmpty() && m_keys.last() >= m_tailKeys.last()))
+                joinKeys();
+            if (more.size() < kKeyPage)
+                m_keysComplete = true;
+        } else {
+            const qint64 before = m_tailKeys.isEmpty() ? m_upper + 1 : m_tailKeys.last();
+            const QVector<qint64> more = m_set->keysBefore(before, kKeyPage);
+            m_tailKeys += more;
+            if (more.size() < kKeyPage || (!m_keys.isEmpty() && m_tailKeys.last() <= m_keys.last()))
+                joinKeys();
+            if (more.size() < kKeyPage && m_tailKeys.isEmpty())
+                m_keysComplete = true;
+        }
     }
-    return row < m_keys.size();
 }
 
 const QVector<QVector<QVariant>> *RecordSetModel::block(int blockNumber) const
 {
+    // Values another program may have changed are read again.
+    const quint64 version = m_set->database().dataVersion();
+    if (version != m_blocksVersion) {
+        m_blocks.clear();
+        m_blocksVersion = version;
+    }
     auto it = m_blocks.constFind(blockNumber);
     if (it != m_blocks.constEnd())
         return &it.value();
     const int first = blockNumber * kBlock;
-    const int last = qMin(first + kBlock, m_rows) - 1;
-    if (!ensureKeys(first))
+    int last = qMin(first + kBlock, m_rows) - 1;
+    qint64 firstKey = 0, lastKey = 0;
+    if (!keyOf(first, &firstKey))
         return nullptr;
-    ensureKeys(last);
-    const qint64 lastKey = m_keys.value(qMin(last, int(m_keys.size()) - 1));
+    while (last > first && !keyOf(last, &lastKey))
+        --last;
+    if (last == first)
+        lastKey = firstKey;
     if (m_blocks.size() >= kMaxBlocks)
         m_blocks.clear();
-    return &m_blocks.insert(blockNumber, m_set->rowsBetween(m_keys[first], lastKey)).value();
+    return &m_blocks.insert(blockNumber, m_set->rowsBetween(firstKey, lastKey)).value();
 }
 
 QVariant RecordSetModel::data(const QModelIndex &index, int role) const

@@ -11,9 +11,16 @@ class RecordSet;
 
 // A read-only table model over a record set: one row per record, one column
 // per table column in table order, the column names as horizontal headers.
-// Keys are fetched in pages as the view reaches them and values in small
-// blocks, so a table of a million rows opens as fast as a short one. The
+// Keys are fetched in pages as the view reaches them, from the top or from
+// the bottom, whichever is nearer, and values in small blocks, so a table of
+// a million rows opens, and shows its last rows, as fast as a short one. The
 // model never moves the record set's current row.
+//
+// When the set is refreshed on the same source, or a write through it adds
+// rows, and the rows it showed are still there, the new rows are inserted
+// into the model (the view keeps its place and the keys read so far);
+// otherwise the model is reset. Values read from the file are read again
+// after any write, also by another program.
 class RecordSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -32,21 +39,33 @@ public:
 
 private Q_SLOTS:
     void onTableChanged(const QString &table);
+    void follow();
 
 private:
     static constexpr int kBlock = 64;
     static constexpr int kKeyPage = 1024;
     static constexpr int kMaxBlocks = 64;
 
-    bool ensureKeys(int row) const;
+    bool keyOf(int row, qint64 *key) const;
+    void joinKeys() const;
     const QVector<QVector<QVariant>> *block(int blockNumber) const;
+    void remember();
+    bool appended(int rows);
 
     QPointer<RecordSet> m_set;
     int m_rows = 0;
     int m_columns = 0;
+    // What the rows were read from: the source and its bound.
+    QString m_table;
+    QString m_conditions;
+    qint64 m_upper = 0;
+    // Keys of the first rows, in order, and of the last rows, largest
+    // first; once they meet, every key is in m_keys.
     mutable QVector<qint64> m_keys;
+    mutable QVector<qint64> m_tailKeys;
     mutable bool m_keysComplete = false;
     mutable QHash<int, QVector<QVector<QVariant>>> m_blocks;
+    mutable quint64 m_blocksVersion = 0;
 };
 
 } // namespace wardlyn::data

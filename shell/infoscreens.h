@@ -23,18 +23,19 @@ class Faculty : public Screen
 public:
     explicit Faculty(ScreenHost &host);
 
-    QLabel *Label1;              // title
-    QLabel *Label2;              // asterisks
-    QLabel *Label3;              // column names
-    QList<QLabel *> doctorLines; // Label4 ... Label9, top to bottom
-    QPushButton *Command1;       // End
-
 protected:
     void load() override;
     void closeRequested() override;
 
 private Q_SLOTS:
     void onEndClicked();
+
+private:
+    QLabel *Label1;              // title
+    QLabel *Label2;              // asterisks
+    QLabel *Label3;              // column names
+    QList<QLabel *> doctorLines; // Label4 ... Label9, top to bottom
+    QPushButton *Command1;       // End
 };
 
 // The hospital's facilities, in a text box the operator may scribble in.
@@ -44,30 +45,30 @@ class Facilities : public Screen
 public:
     explicit Facilities(ScreenHost &host);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    MemoField *Text1;
-    QPushButton *Command1; // >>
-    QPushButton *Command2; // Exit
-
 protected:
     void load() override;
 
 private Q_SLOTS:
     void onNextClicked();
     void onExitClicked();
+
+private:
+    QLabel *Label1;
+    QLabel *Label2;
+    MemoField *Text1;
+    QPushButton *Command1; // >>
+    QPushButton *Command2; // Exit
 };
 
 // A table of sections: three columns and five rows of editable cells,
 // Text1 ... Text15 row by row from left to right.
 class SectionTable
 {
-public:
-    QFrame *Frame1 = nullptr;
-    QList<QTextEdit *> cells;
-
 protected:
     void buildTable(QWidget *screen, const QStringList &texts);
+
+    QFrame *Frame1 = nullptr;
+    QList<QTextEdit *> cells;
 };
 
 class MedicalSec : public Screen, public SectionTable
@@ -76,17 +77,18 @@ class MedicalSec : public Screen, public SectionTable
 public:
     explicit MedicalSec(ScreenHost &host);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QPushButton *Command1; // >>
-    QPushButton *Command2; // Exit
-
 protected:
     void load() override;
 
 private Q_SLOTS:
     void onNextClicked();
     void onExitClicked();
+
+private:
+    QLabel *Label1;
+    QLabel *Label2;
+    QPushButton *Command1; // >>
+    QPushButton *Command2; // Exit
 };
 
 class SergicalSection : public Screen, public SectionTable
@@ -95,15 +97,16 @@ class SergicalSection : public Screen, public SectionTable
 public:
     explicit SergicalSection(ScreenHost &host);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QPushButton *Command1; // Exit
-
 protected:
     void load() override;
 
 private Q_SLOTS:
     void onExitClicked();
+
+private:
+    QLabel *Label1;
+    QLabel *Label2;
+    QPushButton *Command1; // Exit
 };
 
 // Hints for the operator, each under a line of asterisks.
@@ -113,16 +116,17 @@ class Help : public Screen
 public:
     explicit Help(ScreenHost &host);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QList<QLabel *> hints; // Label3, Label5, Label7, Label9
-    QPushButton *Command1; // End
-
 protected:
     void load() override;
 
 private Q_SLOTS:
     void onEndClicked();
+
+private:
+    QLabel *Label1;
+    QLabel *Label2;
+    QList<QLabel *> hints; // Label3, Label5, Label7, Label9
+    QPushButton *Command1; // End
 };
 
 } // namespace wardlyn::shell

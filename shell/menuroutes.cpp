@@ -8,6 +8,9 @@
 #include "movement/admissionint.h"
 #include "movement/dischargeint.h"
 #include "movement/transferint.h"
+#include "records/oldrecord.h"
+#include "records/reportlayout.h"
+#include "records/reportwindow.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
 #include "shell/toolkit/screen.h"
@@ -32,7 +35,17 @@ void connectMenuRoutes(Record &record)
     record.route(QStringLiteral("tbill"), [](ScreenHost &h) { h.show<billing::TreatmentBill>(); });
     record.route(QStringLiteral("mnuDisBill"),
                  [](ScreenHost &h) { h.show<billing::DischargeBill>(); });
+    record.route(QStringLiteral("mnuRecord"), [](ScreenHost &h) { h.show<records::Oldrecord>(); });
     record.route(QStringLiteral("mnuHelp"), [](ScreenHost &h) { h.show<Help>(); });
+    // The reports open in windows of their own beside the main window.
+    const auto report = [&record](const records::ReportLayout &layout) {
+        return [&record, &layout](ScreenHost &h) {
+            records::ReportWindow::showReport(h.database(), layout, &record);
+        };
+    };
+    record.route(QStringLiteral("Report1"), report(records::dataReport1()));
+    record.route(QStringLiteral("Report2"), report(records::dataReport2()));
+    record.route(QStringLiteral("ptransaction"), report(records::dataReport3()));
 }
 
 } // namespace wardlyn::shell

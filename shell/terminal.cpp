@@ -102,13 +102,15 @@ public:
     {
         if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
             return;
-        struct sigaction action
-        {
-        };
+        struct sigaction action = {};
         action.sa_handler = onSignalAtPrompt;
         sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-            ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+            // A signal the program was started to ignore stays ignored.
+            if (previousActions[i].sa_handler != SIG_IGN)
+                ::sigaction(kEndingSignals[i], &action, nullptr);
+        }
         m_active = true;
         termios quiet = savedTerminal;
         quiet.c_lflag &= ~tcflag_t(ECHO);

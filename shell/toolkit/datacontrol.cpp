@@ -25,6 +25,9 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
         b->setObjectName(name);
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
+        // A narrow bar narrows its buttons down to their text before its
+        // caption is squeezed.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 8);
         connect(b, &QToolButton::clicked, this, [this, action] { navigate(action); });
         layout->addWidget(b);
         return b;
@@ -33,7 +36,6 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
     m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious);
     m_caption = new QLabel(this);
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setMinimumWidth(60);
     layout->addWidget(m_caption, 1);
     m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext);
     m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast);

@@ -281,7 +281,7 @@ ListField::ListField(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_filling || row < 0)
+        if (!m_operating || row < 0)
             return;
         m_rowChangedThisPress = true;
         Q_EMIT clicked();
@@ -304,11 +304,9 @@ QString ListField::text() const
 
 void ListField::setItems(const QStringList &items)
 {
-    m_filling = true;
     clear();
     addItems(items);
     setCurrentRow(-1);
-    m_filling = false;
 }
 
 void ListField::focusInEvent(QFocusEvent *e)
@@ -333,7 +331,9 @@ void ListField::keyPressEvent(QKeyEvent *e)
         return;
     }
     m_rowChangedThisPress = false;
+    m_operating = true;
     QListWidget::keyPressEvent(e);
+    m_operating = false;
     m_rowChangedThisPress = false;
 }
 
@@ -345,7 +345,9 @@ void ListField::mousePressEvent(QMouseEvent *e)
         return;
     }
     m_rowChangedThisPress = false;
+    m_operating = true;
     QListWidget::mousePressEvent(e);
+    m_operating = false;
 }
 
 void ListField::mouseMoveEvent(QMouseEvent *e)

@@ -130,7 +130,7 @@ private:
 // A list box of texts. clicked() fires once for each choice the operator
 // makes, whether by mouse (a press that changes the row and the click that
 // follows it count once; a click on the row already current counts too) or
-// by the arrow keys; never for changes the program makes. text() is the
+// by the arrow keys; never for a row the program sets. text() is the
 // text of the chosen (current) item, empty when nothing is chosen.
 class ListField : public QListWidget
 {
@@ -160,7 +160,9 @@ protected:
 
 private:
     bool m_locked = false;
-    bool m_filling = false;
+    // Inside the operator's key or mouse press: only then does a change of
+    // the row count as a choice.
+    bool m_operating = false;
     bool m_rowChangedThisPress = false;
 };
 

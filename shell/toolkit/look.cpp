@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace wardlyn::shell::look {
 
 namespace {
@@ -97,7 +99,8 @@ private:
     void fit()
     {
         const int room = contentsRect().width() - 2 * margin();
-        int n = m_count;
+        const int one = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('*')));
+        int n = std::clamp(room / one + 1, 1, m_count);
         while (n > 1 && fontMetrics().horizontalAdvance(QString(n, QLatin1Char('*'))) > room)
             --n;
         if (text().size() != n)

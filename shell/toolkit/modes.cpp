@@ -49,6 +49,14 @@ ModeTable *ModeTable::of(const QWidget *screen)
     return screen->findChild<ModeTable *>(QStringLiteral("modes"), Qt::FindDirectChildrenOnly);
 }
 
+QList<ModeTable::Row> ModeTable::each(const QStringList &controls, State state)
+{
+    QList<Row> rows;
+    for (const QString &c : controls)
+        rows.append({c, state});
+    return rows;
+}
+
 void ModeTable::addMode(int mode, const QList<Row> &rows)
 {
     QList<Entry> entries;

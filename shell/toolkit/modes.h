@@ -74,6 +74,10 @@ public:
     template <class M> void enter(M mode) { enterMode(static_cast<int>(mode)); }
     template <class M> bool in(M mode) const { return m_current == static_cast<int>(mode); }
 
+    // One row per control, all in the same state: a block of fields, e.g.
+    // `buttons + ModeTable::each({"Text1", "Text2"}, Locked)`.
+    static QList<Row> each(const QStringList &controls, State state);
+
     // The mode last entered, -1 before the first.
     int current() const { return m_current; }
     QList<int> modes() const { return m_order; }

@@ -5,10 +5,16 @@
 #include "shell/toolkit/services.h"
 #include "shell/toolkit/twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 
 #include <algorithm>
 
@@ -17,6 +23,20 @@ namespace wardlyn::shell {
 Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
 {
     look::apply(this);
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    // A button that is not a dialog's default leaves Enter to its parents;
+    // it reaches the screen here, and presses the button that has the focus.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if (enter && button && button->isEnabled() && isAncestorOf(button) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 Services &Screen::services() const
@@ -39,7 +59,7 @@ void Screen::applySize()
     QWidget *w = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
     QSize size = w->size();
     if (m_widthTwips > 0)
-        size.setWidth(twipsToPixelsX(m_widthTwips, this));
+        size.setWidth(std::max(twipsToPixelsX(m_widthTwips, this), captionWidth()));
     if (m_heightTwips > 0)
         size.setHeight(twipsToPixelsY(m_heightTwips, this));
     if (m_fixedBorder)
@@ -73,6 +93,29 @@ void Screen::keepInsideArea()
     const int y = std::clamp(frame.y(), 0, room.height() - frame.height());
     if (QPoint(x, y) != frame.topLeft())
         w->move(x, y);
+}
+
+int Screen::captionWidth() const
+{
+    // The width at which the title bar shows the whole caption beside its
+    // icon and buttons.
+    const QMdiSubWindow *w = subWindow();
+    if (!w || windowTitle().isEmpty())
+        return 0;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(w);
+    bar.text = windowTitle();
+    bar.titleBarFlags = w->windowFlags();
+    bar.subControls = QStyle::SC_All;
+    // As the window lays out its title bar: inside a border of 4 pixels.
+    bar.rect =
+        QRect(4, 4, w->width() - 8, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, w));
+    const QRect label =
+        w->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, w);
+    const int text =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) +
+        8;
+    return w->width() - label.width() + text;
 }
 
 void Screen::setFixedBorder()

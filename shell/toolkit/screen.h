@@ -65,9 +65,14 @@ protected:
     virtual void load() {}
     // The window's close box: hides the screen unless a screen says otherwise.
     virtual void closeRequested() { hideScreen(); }
+    // Enter on a focused button or option presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applySize();
+    // The least window width that shows the whole caption; 0 outside a
+    // main window. A screen is never made narrower.
+    int captionWidth() const;
 
     ScreenHost &m_host;
     int m_widthTwips = 0;

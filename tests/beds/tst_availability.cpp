@@ -90,28 +90,23 @@ class AvailabilityTest : public test::GuiTest
             out << grid->textMatrix(r, column);
         return out;
     }
+    static QList<bool> enabled(const Availability *s, const QStringList &names)
+    {
+        QList<bool> out;
+        for (const QString &name : names)
+            out << shell::control<QWidget>(s, name)->isEnabled();
+        return out;
+    }
     // Enabled states of Add, Save, Update, Cancel, OK, Modify, End, the ward
     // buttons and Vacancy, in that order.
     static QList<bool> buttonStates(const Availability *s)
     {
-        return {shell::control<QPushButton>(s, "Command2")->isEnabled(),
-                shell::control<QPushButton>(s, "Command3")->isEnabled(),
-                shell::control<QPushButton>(s, "Command5")->isEnabled(),
-                shell::control<QPushButton>(s, "Command1")->isEnabled(),
-                shell::control<QPushButton>(s, "Command7")->isEnabled(),
-                shell::control<QPushButton>(s, "Command6")->isEnabled(),
-                shell::control<QPushButton>(s, "Command13")->isEnabled(),
-                shell::control<QPushButton>(s, "Command8")->isEnabled(),
-                shell::control<QPushButton>(s, "Command9")->isEnabled(),
-                shell::control<QPushButton>(s, "Command10")->isEnabled(),
-                shell::control<QPushButton>(s, "Command12")->isEnabled()};
+        return enabled(s, {"Command2", "Command3", "Command5", "Command1", "Command7", "Command6",
+                           "Command13", "Command8", "Command9", "Command10", "Command12"});
     }
     static QList<bool> fieldStates(const Availability *s)
     {
-        return {shell::control<shell::ComboField>(s, "Combo2")->isEnabled(),
-                shell::control<shell::ComboField>(s, "Combo1")->isEnabled(),
-                shell::control<shell::TextField>(s, "Text3")->isEnabled(),
-                shell::control<shell::TextField>(s, "Text6")->isEnabled()};
+        return enabled(s, {"Combo2", "Combo1", "Text3", "Text6"});
     }
     static const inline QList<bool> kBrowsing{true, false, true, false, true, true,
                                               true, true,  true, true,  true};
@@ -401,6 +396,32 @@ private Q_SLOTS:
         QCOMPARE(buttonStates(s), kBrowsing);
     }
 
+    void newBedTakesTheNextFreeNumber()
+    {
+        Availability *s = open();
+        modify(s);
+        click(shell::control<QPushButton>(s, "Command2"));
+        QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
+        typeInto(shell::control<shell::TextField>(s, "Text3"), QStringLiteral("AGC"));
+        typeInto(shell::control<shell::TextField>(s, "Text6"), QStringLiteral("120"));
+        // Another desk adds bed 13 meanwhile.
+        {
+            QString error;
+            auto other = data::Database::open(database().path(), &error);
+            QVERIFY2(other, qPrintable(error));
+            QSqlQuery q(other->connection());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Availability (Wards, BedNo, BedCode) "
+                                          "VALUES ('B', '13', 'BGA')")));
+        }
+        click(shell::control<QPushButton>(s, "Command3"));
+        QCOMPARE(responder().take(), QStringList{"The record has been change.save?"});
+        const QList<QStringList> beds = rows(QStringLiteral("Availability"));
+        QCOMPARE(beds.size(), 14);
+        QCOMPARE(beds.last(), QStringList({"A", "Gents", "14", "AGC", "120", "FALSE"}));
+    }
+
     void updateChangesTheCurrentBed_data()
     {
         QTest::addColumn<bool>("yes");
@@ -505,6 +526,29 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("The record has been change.save?")});
         QCOMPARE(rows(QStringLiteral("Availability")).first().at(4), rate);
         QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("2"));
+    }
+
+    // The editing panel is narrow: its labels and the navigator's caption
+    // must still show their whole text.
+    void thePanelCutsNoText()
+    {
+        Availability *s = open();
+        modify(s);
+        auto *data = shell::control<shell::DataControl>(s, "Data1");
+        auto *panel = data->parentWidget();
+        // A layout given less than its minimum lets its parts overlap.
+        QVERIFY2(
+            data->width() >= data->minimumSizeHint().width(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(data->width()).arg(data->minimumSizeHint().width())));
+        for (const QLabel *label : panel->findChildren<QLabel *>()) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->contentsRect().width() >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(label->text())
+                                    .arg(label->contentsRect().width())
+                                    .arg(needed)));
+        }
     }
 
     void vacancyOpensTheSearch()

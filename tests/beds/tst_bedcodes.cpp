@@ -5,6 +5,7 @@
 #include "../support/tempdatabase.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace wardlyn;
@@ -167,6 +168,23 @@ private Q_SLOTS:
         addBed(QStringLiteral("ALA"), QStringLiteral("2"), QStringLiteral("FALSE"));
         QCOMPARE(list.of(QStringLiteral("ALA")), QStringList{"2"});
         QCOMPARE(list.of(QStringLiteral("ALB")), QStringList());
+    }
+
+    void vacantBedsSeeAnotherProgramsReservation()
+    {
+        // A second copy of the program reserves a bed: the list kept here
+        // no longer offers it, though this program wrote nothing.
+        addBed(QStringLiteral("ALA"), QStringLiteral("1"), QStringLiteral("FALSE"));
+        addBed(QStringLiteral("ALA"), QStringLiteral("2"), QStringLiteral("FALSE"));
+        beds::VacantBedList list(t->db());
+        QCOMPARE(list.of(QStringLiteral("ALA")), (QStringList{"1", "2"}));
+        QString error;
+        auto other = data::Database::open(t->path(), &error);
+        QVERIFY2(other, qPrintable(error));
+        QSqlQuery q(other->connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' "
+                                      "WHERE BedNo = '1'")));
+        QCOMPARE(list.of(QStringLiteral("ALA")), QStringList{"2"});
     }
 
     void codeTextNeverBecomesQueryText()

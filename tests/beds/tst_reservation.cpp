@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 using namespace wardlyn;
@@ -127,6 +129,19 @@ private Q_SLOTS:
         for (const char *control : {"Label1", "Label2", "Text1", "Text2", "Text3", "Text4",
                                     "Combo1", "Command2", "Data1"})
             QVERIFY2(s->findChild<QWidget *>(QLatin1String(control)), control);
+        // The title bar shows the whole caption beside its buttons.
+        QMdiSubWindow *w = s->subWindow();
+        QStyleOptionTitleBar bar;
+        bar.initFrom(w);
+        bar.text = caption;
+        bar.titleBarFlags = w->windowFlags();
+        bar.subControls = QStyle::SC_All;
+        bar.rect = QRect(4, 4, w->width() - 8, 24);
+        const QRect label =
+            w->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, w);
+        QVERIFY2(label.width() >= QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                      .horizontalAdvance(caption),
+                 qPrintable(QStringLiteral("%1 %2").arg(label.width()).arg(w->width())));
     }
 
     void showOnBedShowsThatBed_data()

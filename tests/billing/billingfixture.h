@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -96,6 +97,15 @@ protected:
         for (auto *edit = qobject_cast<QLineEdit *>(target); edit && !edit->text().isEmpty();)
             QTest::keyClick(target, Qt::Key_Backspace);
         QTest::keyClicks(target, text);
+    }
+    // The entries of a list box, in order.
+    static QStringList entries(QWidget *screen, const char *name)
+    {
+        QStringList items;
+        auto *l = in<QListWidget>(screen, name);
+        for (int i = 0; i < l->count(); ++i)
+            items << l->item(i)->text();
+        return items;
     }
     static QWidget *focused() { return QApplication::focusWidget(); }
     // The widgets follow the screen's mode table.

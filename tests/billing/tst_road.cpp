@@ -79,7 +79,8 @@ private Q_SLOTS:
         click(button(treatment, "Command4"));
 
         // Discharge: the last bed move with the charge of the last bed, and
-        // the admission marked discharged.
+        // the admission marked discharged, written as the discharge and
+        // transfer screens write them.
         addMove(QStringLiteral("1"), QStringLiteral("AGA"), QStringLiteral("--"), "1800");
         execute(QStringLiteral("UPDATE AInt SET EntryType = 'Discharge', DischargeDate = "
                                "'%1' WHERE PatientID = '1'")

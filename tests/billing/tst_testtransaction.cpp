@@ -309,6 +309,15 @@ private Q_SLOTS:
         typeInto(combo(), QStringLiteral("Massage"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
         QVERIFY(f("Text4")->isLocked());
+        // A typed charge, then a treatment with a fixed price: the price
+        // list's charge stands and cannot be typed over.
+        typeInto(combo(), QStringLiteral("Daily"));
+        clickInto(f("Text4"));
+        QVERIFY(!f("Text4")->isLocked());
+        QTest::keyClicks(f("Text4"), QStringLiteral("90"));
+        typeInto(combo(), QStringLiteral("Urine Test"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("150"));
+        QVERIFY(f("Text4")->isLocked());
     }
 
     void keyFilters_data()

@@ -6,7 +6,6 @@
 
 #include "billingfixture.h"
 
-#include <QListWidget>
 #include <QPushButton>
 
 using namespace wardlyn;
@@ -26,14 +25,7 @@ class TreatmentBillTest : public test::BillingTest
     }
     shell::TextField *f(const char *name) { return field(m_screen, name); }
     QPushButton *b(const char *name) { return button(m_screen, name); }
-    QStringList list(const char *name)
-    {
-        QStringList items;
-        auto *l = in<QListWidget>(m_screen, name);
-        for (int i = 0; i < l->count(); ++i)
-            items << l->item(i)->text();
-        return items;
-    }
+    QStringList list(const char *name) { return entries(m_screen, name); }
     // New, the ID, and Tab out of it.
     void list(const QString &id)
     {

@@ -88,35 +88,28 @@ class ContactTest : public test::GuiTest
 
     static QString shown(const Contact *c)
     {
-        return QStringList{shell::control<shell::TextField>(c, "Text1")->text(),
-                           shell::control<shell::ComboField>(c, "Combo1")->text(),
-                           shell::control<shell::MemoField>(c, "Text2")->text(),
-                           shell::control<shell::TextField>(c, "Text3")->text()}
-            .join(QLatin1Char('|'));
+        QStringList texts;
+        for (const char *field : {"Text1", "Combo1", "Text2", "Text3"})
+            texts << shell::textOf(shell::control<QWidget>(c, QLatin1String(field)));
+        return texts.join(QLatin1Char('|'));
     }
 
     // The screen's state by its buttons and fields, as the states table names them.
     static QString state(const Contact *c)
     {
-        const bool browse = shell::control<QPushButton>(c, "Command1")->isEnabled() &&
-                            !shell::control<QPushButton>(c, "Command2")->isEnabled() &&
-                            shell::control<QPushButton>(c, "Command3")->isEnabled() &&
-                            shell::control<QPushButton>(c, "Command4")->isEnabled() &&
-                            shell::control<QPushButton>(c, "Command5")->isEnabled();
-        const bool enter = !shell::control<QPushButton>(c, "Command1")->isEnabled() &&
-                           shell::control<QPushButton>(c, "Command2")->isEnabled() &&
-                           !shell::control<QPushButton>(c, "Command3")->isEnabled() &&
-                           !shell::control<QPushButton>(c, "Command4")->isEnabled() &&
-                           !shell::control<QPushButton>(c, "Command5")->isEnabled();
-        const int locked = int(shell::control<shell::TextField>(c, "Text1")->isLocked()) +
-                           int(shell::control<shell::ComboField>(c, "Combo1")->isLocked()) +
-                           int(shell::control<shell::MemoField>(c, "Text2")->isLocked()) +
-                           int(shell::control<shell::TextField>(c, "Text3")->isLocked());
-        if (browse && locked == 0)
+        QString buttons;
+        for (const char *button : {"Command1", "Command2", "Command3", "Command4", "Command5"})
+            buttons += shell::control<QPushButton>(c, QLatin1String(button))->isEnabled()
+                           ? QLatin1Char('1')
+                           : QLatin1Char('0');
+        int locked = 0;
+        for (const char *field : {"Text1", "Combo1", "Text2", "Text3"})
+            locked += shell::control<QWidget>(c, QLatin1String(field))->property("locked").toBool();
+        if (buttons == QLatin1String("10111") && locked == 0)
             return QStringLiteral("opened");
-        if (enter && locked == 0)
+        if (buttons == QLatin1String("01000") && locked == 0)
             return QStringLiteral("entering");
-        if (browse && locked == 4)
+        if (buttons == QLatin1String("10111") && locked == 4)
             return QStringLiteral("browsing");
         return QStringLiteral("mixed");
     }
@@ -476,6 +469,8 @@ private Q_SLOTS:
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored(), QStringList{QStringLiteral("Lotus|HOSPITALS|Park Street|555")});
         QCOMPARE(state(c), QStringLiteral("browsing"));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<QPushButton>(c, "Command1")));
     }
 
     void updateOnAnEmptyDiaryChangesNothing()

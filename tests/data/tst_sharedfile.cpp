@@ -6,6 +6,8 @@
 
 #include "../support/tempdatabase.h"
 
+#include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -160,6 +162,27 @@ private Q_SLOTS:
         QCOMPARE(there.text(QStringLiteral("BedNo")), QStringLiteral("2"));
         QCOMPARE(t.column(QStringLiteral("SELECT BedNo FROM Availability ORDER BY rowid")),
                  (QStringList{"1", "2"}));
+    }
+
+    void twoProgramsAddingAtOnceNeverShareANumber()
+    {
+        const QString writer = qEnvironmentVariable("WARDLYN_TEST_HELPER");
+        if (writer.isEmpty())
+            QSKIP("no helper program given");
+        test::TempDatabase t;
+        constexpr int kEach = 60;
+        QProcess first, second;
+        for (QProcess *p : {&first, &second})
+            p->start(writer, {t.path(), QStringLiteral("--beds"), QString::number(kEach)});
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        const QStringList numbers = t.column(QStringLiteral("SELECT BedNo FROM Availability"));
+        QCOMPARE(numbers.size(), 2 * kEach);
+        QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), 2 * kEach);
+        QCOMPARE(t.column(QStringLiteral("SELECT max(CAST(BedNo AS INTEGER)) FROM Availability")),
+                 QStringList{QString::number(2 * kEach)});
     }
 
     void numberIsTakenUnderTheWriteLock()

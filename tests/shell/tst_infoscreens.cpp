@@ -4,6 +4,7 @@
 #include "shell/record.h"
 #include "shell/session.h"
 #include "shell/settings.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/screen.h"
 #include "shell/toolkit/twips.h"
@@ -39,10 +40,28 @@ class InfoScreensTest : public test::GuiTest
         return nullptr;
     }
 
-    static QStringList cellTexts(const SectionTable &table)
+    // Labels of a screen by number, e.g. Label4 ... Label9.
+    static QList<QLabel *> labels(const QWidget *screen, std::initializer_list<int> numbers)
+    {
+        QList<QLabel *> out;
+        for (int n : numbers)
+            out << control<QLabel>(screen, QStringLiteral("Label%1").arg(n));
+        return out;
+    }
+    static QList<QLabel *> doctorLines(const Faculty *f) { return labels(f, {4, 5, 6, 7, 8, 9}); }
+    static QList<QLabel *> hints(const Help *h) { return labels(h, {3, 5, 7, 9}); }
+    // The fifteen cells of a section table, Text1 ... Text15.
+    static QList<QTextEdit *> cells(const QWidget *screen)
+    {
+        QList<QTextEdit *> out;
+        for (int i = 1; i <= 15; ++i)
+            out << control<QTextEdit>(screen, QStringLiteral("Text%1").arg(i));
+        return out;
+    }
+    static QStringList cellTexts(const QWidget *screen)
     {
         QStringList texts;
-        for (const QTextEdit *cell : table.cells)
+        for (const QTextEdit *cell : cells(screen))
             texts << cell->toPlainText();
         return texts;
     }
@@ -123,8 +142,8 @@ private Q_SLOTS:
         triggerAction(QStringLiteral("mnuFaculies"));
         auto *f = host().existing<Faculty>();
         QVERIFY(f);
-        QCOMPARE(f->Command1->text(), QStringLiteral("End"));
-        const QString head = f->Label3->text();
+        QCOMPARE(shell::control<QPushButton>(f, "Command1")->text(), QStringLiteral("End"));
+        const QString head = shell::control<QLabel>(f, "Label3")->text();
         const QStringList heads{"Doctor", "Section", "OPD", "Cunceltancy"};
         QList<qsizetype> at;
         for (const QString &h : heads)
@@ -141,10 +160,11 @@ private Q_SLOTS:
             {"Skeen", "Thursday 11:30  A.M", "Thursday 5:30 PM"},
             {"Nephrology", "Friday 11:30  A.M", "Friday 5:30 PM"},
         };
-        QCOMPARE(f->doctorLines.size(), 6);
+        const QList<QLabel *> lines = doctorLines(f);
+        QVERIFY(!lines.contains(nullptr));
+        QVERIFY(!control<QLabel>(f, "Label10"));
         for (int i = 0; i < 6; ++i) {
-            const QString line = f->doctorLines[i]->text();
-            QCOMPARE(f->doctorLines[i]->objectName(), QStringLiteral("Label%1").arg(4 + i));
+            const QString line = lines[i]->text();
             // Each cell starts under its column name.
             QCOMPARE(line.mid(0, names[i].size()), names[i]);
             for (int c = 0; c < 3; ++c)
@@ -165,12 +185,13 @@ private Q_SLOTS:
         triggerAction(QStringLiteral("mnuFaculies"));
         QPointer<Faculty> first = host().existing<Faculty>();
         QVERIFY(first);
-        QVERIFY(first->doctorLines[0]->text().startsWith(QStringLiteral("Dr. Ines Okafor ")));
-        QVERIFY(first->doctorLines[1]->text().startsWith(QStringLiteral("Dr. Tomas Lind ")));
+        QVERIFY(doctorLines(first)[0]->text().startsWith(QStringLiteral("Dr. Ines Okafor ")));
+        QVERIFY(doctorLines(first)[1]->text().startsWith(QStringLiteral("Dr. Tomas Lind ")));
         // A line without a name keeps its columns.
-        QCOMPARE(first->doctorLines[2]->text().indexOf(QStringLiteral("Paediatrics")),
-                 first->Label3->text().indexOf(QStringLiteral("Section")));
-        click(first->Command1);
+        QCOMPARE(
+            doctorLines(first)[2]->text().indexOf(QStringLiteral("Paediatrics")),
+            shell::control<QLabel>(first, "Label3")->text().indexOf(QStringLiteral("Section")));
+        click(shell::control<QPushButton>(first, "Command1"));
         QVERIFY(!host().existing<Faculty>());
         QTRY_VERIFY(!first);
         {
@@ -183,8 +204,8 @@ private Q_SLOTS:
         Faculty *second = host().existing<Faculty>();
         QVERIFY(second);
         QVERIFY(second->isShown());
-        QVERIFY(second->doctorLines[0]->text().startsWith(QStringLiteral("Dr. Asha Menon ")));
-        QVERIFY(second->doctorLines[5]->text().startsWith(QStringLiteral("Dr. F ")));
+        QVERIFY(doctorLines(second)[0]->text().startsWith(QStringLiteral("Dr. Asha Menon ")));
+        QVERIFY(doctorLines(second)[5]->text().startsWith(QStringLiteral("Dr. F ")));
     }
 
     void facilitiesListsTheTenEntries()
@@ -202,11 +223,11 @@ private Q_SLOTS:
                                                 "\n\n8) SONOGRPHY."
                                                 "\n\n9) CORNIA, REFRACTIVE SURGERY \nCLINIC."
                                                 "\n\n10) CONTACT LENCE CLINIC.");
-        QCOMPARE(f->Text1->text(), expected);
-        QVERIFY(!f->Text1->isReadOnly());
-        QCOMPARE(f->Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(f->Command1->text(), QStringLiteral(">>"));
-        QCOMPARE(f->Command2->text(), QStringLiteral("Exit"));
+        QCOMPARE(control<MemoField>(f, "Text1")->text(), expected);
+        QVERIFY(!control<MemoField>(f, "Text1")->isReadOnly());
+        QCOMPARE(control<MemoField>(f, "Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(shell::control<QPushButton>(f, "Command1")->text(), QStringLiteral(">>"));
+        QCOMPARE(shell::control<QPushButton>(f, "Command2")->text(), QStringLiteral("Exit"));
     }
 
     void sectionTablesHoldTheirCells_data()
@@ -251,17 +272,17 @@ private Q_SLOTS:
         QFETCH(int, steps);
         QFETCH(QStringList, cells);
         triggerAction(QStringLiteral("mnuFacilities"));
-        click(host().existing<Facilities>()->Command1);
+        click(control<QPushButton>(host().existing<Facilities>(), "Command1"));
         if (steps == 2)
-            click(host().existing<MedicalSec>()->Command1);
-        const SectionTable *table =
-            steps == 1 ? static_cast<const SectionTable *>(host().existing<MedicalSec>())
-                       : host().existing<SergicalSection>();
+            click(control<QPushButton>(host().existing<MedicalSec>(), "Command1"));
+        const Screen *table = steps == 1
+                                  ? static_cast<const Screen *>(host().existing<MedicalSec>())
+                                  : host().existing<SergicalSection>();
         QVERIFY(table);
-        QCOMPARE(cellTexts(*table), cells);
-        for (int i = 0; i < table->cells.size(); ++i) {
-            const QTextEdit *cell = table->cells[i];
-            QCOMPARE(cell->objectName(), QStringLiteral("Text%1").arg(i + 1));
+        const QList<QTextEdit *> found = InfoScreensTest::cells(table);
+        QVERIFY(!found.contains(nullptr));
+        QCOMPARE(cellTexts(table), cells);
+        for (const QTextEdit *cell : found) {
             QVERIFY(!cell->isReadOnly());
             QCOMPARE(cell->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask,
                      Qt::AlignHCenter);
@@ -269,11 +290,11 @@ private Q_SLOTS:
         if (steps == 2) {
             // The surgical sections end the chain: Exit is their only button.
             auto *s = host().existing<SergicalSection>();
-            QCOMPARE(s->Command1->text(), QStringLiteral("Exit"));
+            QCOMPARE(shell::control<QPushButton>(s, "Command1")->text(), QStringLiteral("Exit"));
             QCOMPARE(s->findChildren<QPushButton *>().size(), 1);
         } else {
             auto *m = host().existing<MedicalSec>();
-            QCOMPARE(m->Command2->text(), QStringLiteral("Exit"));
+            QCOMPARE(shell::control<QPushButton>(m, "Command2")->text(), QStringLiteral("Exit"));
         }
     }
 
@@ -291,12 +312,12 @@ private Q_SLOTS:
             "leaving the hospital.",
             "Many times system also will help to keep you away from making mistakes."};
         QStringList got;
-        for (QLabel *l : h->hints)
+        for (QLabel *l : hints(h))
             got << l->text();
         QCOMPARE(got, expected);
         // Top to bottom: each hint label follows a label of asterisks.
         QLayout *layout = h->layout();
-        for (QLabel *hint : h->hints) {
+        for (QLabel *hint : hints(h)) {
             const int at = layout->indexOf(hint);
             QVERIFY(at > 0);
             auto *above = qobject_cast<QLabel *>(layout->itemAt(at - 1)->widget());
@@ -304,8 +325,8 @@ private Q_SLOTS:
             QVERIFY(!above->text().isEmpty());
             QCOMPARE(above->text().count(QLatin1Char('*')), above->text().size());
         }
-        QCOMPARE(layout->indexOf(h->Label1), 0);
-        QCOMPARE(h->Command1->text(), QStringLiteral("End"));
+        QCOMPARE(layout->indexOf(shell::control<QLabel>(h, "Label1")), 0);
+        QCOMPARE(shell::control<QPushButton>(h, "Command1")->text(), QStringLiteral("End"));
     }
 
     // Exit and End hide these screens: reopened, they are as they were left.
@@ -313,39 +334,41 @@ private Q_SLOTS:
     {
         triggerAction(QStringLiteral("mnuFacilities"));
         auto *f = host().existing<Facilities>();
-        clickInto(f->Text1);
-        f->Text1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(f->Text1, QStringLiteral(" noted"));
-        click(f->Command1);
+        clickInto(control<MemoField>(f, "Text1"));
+        control<MemoField>(f, "Text1")->moveCursor(QTextCursor::End);
+        QTest::keyClicks(control<MemoField>(f, "Text1"), QStringLiteral(" noted"));
+        click(shell::control<QPushButton>(f, "Command1"));
         auto *m = host().existing<MedicalSec>();
-        clickInto(m->cells[14]);
-        QTest::keyClicks(m->cells[14], QStringLiteral("RADIOLOGY"));
-        click(m->Command1);
+        clickInto(cells(m)[14]);
+        QTest::keyClicks(cells(m)[14], QStringLiteral("RADIOLOGY"));
+        click(shell::control<QPushButton>(m, "Command1"));
         auto *s = host().existing<SergicalSection>();
-        clickInto(s->cells[9]);
-        QTest::keyClicks(s->cells[9], QStringLiteral("NEUROSURGERY"));
+        clickInto(cells(s)[9]);
+        QTest::keyClicks(cells(s)[9], QStringLiteral("NEUROSURGERY"));
 
-        click(s->Command1);
+        click(shell::control<QPushButton>(s, "Command1"));
         QVERIFY(!s->isShown());
-        click(m->Command2);
+        click(shell::control<QPushButton>(m, "Command2"));
         QVERIFY(!m->isShown());
-        click(f->Command2);
+        click(shell::control<QPushButton>(f, "Command2"));
         QVERIFY(!f->isShown());
         triggerAction(QStringLiteral("mnuHelp"));
         auto *h = host().existing<Help>();
-        click(h->Command1);
+        click(shell::control<QPushButton>(h, "Command1"));
         QVERIFY(!h->isShown());
 
         triggerAction(QStringLiteral("mnuFacilities"));
         QCOMPARE(host().existing<Facilities>(), f);
         QVERIFY(f->isShown());
-        QVERIFY(f->Text1->text().endsWith(QStringLiteral("CONTACT LENCE CLINIC. noted")));
-        click(f->Command1);
+        QVERIFY(control<MemoField>(f, "Text1")
+                    ->text()
+                    .endsWith(QStringLiteral("CONTACT LENCE CLINIC. noted")));
+        click(shell::control<QPushButton>(f, "Command1"));
         QCOMPARE(host().existing<MedicalSec>(), m);
-        QCOMPARE(m->cells[14]->toPlainText(), QStringLiteral("RADIOLOGY"));
-        click(m->Command1);
+        QCOMPARE(cells(m)[14]->toPlainText(), QStringLiteral("RADIOLOGY"));
+        click(shell::control<QPushButton>(m, "Command1"));
         QCOMPARE(host().existing<SergicalSection>(), s);
-        QCOMPARE(s->cells[9]->toPlainText(), QStringLiteral("NEUROSURGERY"));
+        QCOMPARE(cells(s)[9]->toPlainText(), QStringLiteral("NEUROSURGERY"));
         triggerAction(QStringLiteral("mnuHelp"));
         QCOMPARE(host().existing<Help>(), h);
         QVERIFY(h->isShown());

@@ -152,6 +152,25 @@ private Q_SLOTS:
         QVERIFY(boxes > 0);
     }
 
+    void bedRegisterPanelFits()
+    {
+        sizeMainWindow(QSize(1280, 1024));
+        triggerAction(QStringLiteral("mnuAvailable"));
+        auto *beds = host().existing<beds::Availability>();
+        // Modify is offered after the start-up password; it widens the window
+        // to the editing panel.
+        auto *access = beds->findChild<QPushButton *>(QStringLiteral("ModifyAccess"));
+        auto *password = beds->findChild<QLineEdit *>(QStringLiteral("ModifyPassword"));
+        QVERIFY(access && password);
+        click(access);
+        QTest::keyClicks(password, QStringLiteral("patient"));
+        QTest::keyClick(password, Qt::Key_Return);
+        click(beds->findChild<QPushButton *>(QStringLiteral("Command6")));
+        QCOMPARE(beds->widthTwips(), 11715);
+        const QStringList faults = layoutFaults(QStringLiteral("Modify"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void vacancyStaysInsideAtTheRightEdge()
     {
         sizeMainWindow(QSize(1280, 1024));

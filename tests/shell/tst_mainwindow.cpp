@@ -24,14 +24,13 @@ private Q_SLOTS:
     void init() { startProgram(); }
     void cleanup() { stopProgram(); }
 
-    void routedItemsAreOnTheOthersWaitForTheirScreens()
+    void everyMenuCommandIsRouted()
     {
         for (const char *on :
              {"mnuAvailable", "mnuFaculies", "mnuFacilities", "mnuContact", "mnuAdInt", "mnuDisInt",
-              "mnuTransInt", "mnuOther", "tbill", "mnuDisBill", "mnuHelp", "mnuExit"})
+              "mnuTransInt", "mnuOther", "tbill", "mnuDisBill", "mnuRecord", "Report1", "Report2",
+              "ptransaction", "mnuHelp", "mnuExit"})
             QVERIFY2(record()->action(QLatin1String(on))->isEnabled(), on);
-        for (const char *off : {"mnuRecord", "Report1", "Report2", "ptransaction"})
-            QVERIFY2(!record()->action(QLatin1String(off))->isEnabled(), off);
     }
 
     void choosingAShownScreenBringsItBackAsItWas()

@@ -9,10 +9,14 @@
 #include "shell/toolkit/messages.h"
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +75,9 @@ private Q_SLOTS:
         QCOMPARE(s->Command2->text(), QStringLiteral("Cancel"));
         QVERIFY(s->Command1->isEnabled());
         QCOMPARE(s->Text1->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(s->Text1, QStringLiteral("ab1"));
+        QCOMPARE(s->Text1->displayText(), QStringLiteral("***"));
+        s->Text1->clear();
         QVERIFY(!s->Image1->pixmap().isNull());
         QVERIFY(!(s->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(s->windowFlags() & Qt::WindowMinMaxButtonsHint));
@@ -218,6 +225,114 @@ private Q_SLOTS:
         QCOMPARE(responder->texts().size(), 1);
         QVERIFY(responder->last().contains(QStringLiteral("not a Wardlyn database")));
         QVERIFY(!shell::Session::current());
+    }
+
+    static QByteArray fileHash(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // The start is refused with one message that names the settings file; the
+    // file is as it was.
+    void checkRefusedStart(const QString &expected)
+    {
+        const QByteArray before = fileHash(ini());
+        QVERIFY(!before.isEmpty());
+        QVERIFY(!startSplash());
+        QCOMPARE(startExitCode(), 1);
+        QVERIFY(!shell::Session::current());
+        QCOMPARE(responder->texts().size(), 1);
+        QVERIFY2(responder->last().contains(QDir::toNativeSeparators(ini())),
+                 qPrintable(responder->last()));
+        QVERIFY2(responder->last().contains(expected), qPrintable(responder->last()));
+        QCOMPARE(fileHash(ini()), before);
+        QVERIFY(!QFile::exists(db()));
+    }
+
+    void settingsFileThatIsNotIniStopsTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QByteArray noise;
+        quint32 x = 12345;
+        for (int i = 0; i < 512; ++i) {
+            x = x * 1103515245u + 12345u;
+            noise.append(char(x >> 24));
+        }
+        QTest::addRow("random bytes") << noise << "binary data";
+        QTest::addRow("a picture")
+            << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000100000001008020000")
+            << "binary data";
+        QTest::addRow("comma-separated text")
+            << QByteArray("name,bed\nsomebody,12\n") << "line 1 is neither";
+        QTest::addRow("text not in UTF-8") << QByteArray("[database]\npath=C:\\Stra\xdf"
+                                                         "e\\Hospital.mdb\n")
+                                           << "UTF-8";
+        QTest::addRow("a stray line among settings")
+            << QByteArray("[database]\npath=/srv/Hospital.mdb\nstart in ward B\n[password]\n")
+            << "line 3 is neither";
+    }
+    void settingsFileThatIsNotIniStopsTheStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        writeFile(ini(), content);
+        checkRefusedStart(expected);
+    }
+
+    void settingsFileInTheFormsOfIniStarts_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("empty file") << QByteArray();
+        QTest::addRow("comments and blank lines")
+            << QByteArray("; Wardlyn\n# desk 2\n\n[faculty]\ndoctors=Dr. A, Dr. B\n");
+        QTest::addRow("Windows line ends and a byte-order mark")
+            << QByteArray("\xef\xbb\xbf[faculty]\r\ndoctors=Dr. A\r\n");
+        QTest::addRow("a value going on in the next line")
+            << QByteArray("[faculty]\ndoctors=Dr. A, \\\nDr. B\n");
+    }
+    void settingsFileInTheFormsOfIniStarts()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(ini(), content);
+        QVERIFY2(startSplash(), qPrintable(responder->texts().join(QLatin1Char('|'))));
+        QVERIFY(responder->texts().isEmpty());
+    }
+
+    void unreadablePasswordHashStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        const QString good = shell::PasswordCheck::hash(QStringLiteral("patient"));
+        QTest::addRow("empty, set on purpose") << QString();
+        QTest::addRow("cut short at the end") << good.chopped(4);
+        QTest::addRow("cut in the middle") << good.left(40);
+        QTest::addRow("a character changed in the salt")
+            << QString(good).replace(good.lastIndexOf(QLatin1Char('$')) - 3, 1, QLatin1Char('!'));
+        QTest::addRow("parameters out of range") << QString(good).replace(
+            QRegularExpression(QStringLiteral("m=[0-9]+")), QStringLiteral("m=0"));
+        QTest::addRow("bcrypt hash")
+            << QStringLiteral("$2y$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy");
+        QTest::addRow("the password in the clear") << QStringLiteral("patient");
+    }
+    void unreadablePasswordHashStopsTheStart()
+    {
+        QFETCH(QString, stored);
+        {
+            QSettings s(ini(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("password/hash"), stored);
+            s.sync();
+            QCOMPARE(s.status(), QSettings::NoError);
+        }
+        checkRefusedStart(QStringLiteral("--set-password"));
+        QVERIFY(responder->last().contains(QStringLiteral("cannot be read")));
     }
 
     void commandLine_data()

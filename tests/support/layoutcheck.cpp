@@ -41,17 +41,42 @@ int widestLine(const QFontMetrics &fm, const QString &text)
     return widest;
 }
 
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
 QString entry(const QWidget *w, const QString &text, int needs, int has)
 {
-    const QString name = w->objectName().isEmpty()
-                             ? QString::fromLatin1(w->metaObject()->className())
-                             : w->objectName();
+    const QString name = nameOf(w);
     return QStringLiteral("%1: \"%2\" (needs %3, has %4)").arg(name, text).arg(needs).arg(has);
 }
 
 bool shown(const QWidget *w, const QWidget *window)
 {
     return w == window || w->isVisibleTo(window);
+}
+
+// A text (at `drawn`, in the widget's own coordinates) that its parent cuts
+// off or that a sibling widget lies over.
+void checkCovered(const QWidget *w, const QString &text, const QRect &drawn, QStringList &out)
+{
+    const QWidget *parent = w->parentWidget();
+    if (!parent || w->isWindow())
+        return;
+    const QRect inParent = drawn.translated(w->pos());
+    if (!parent->rect().contains(inParent))
+        out << entry(w, text, inParent.width(), parent->rect().intersected(inParent).width()) +
+                   QStringLiteral(" cut by ") + nameOf(parent);
+    for (const QObject *o : parent->children()) {
+        const auto *sibling = qobject_cast<const QWidget *>(o);
+        if (!sibling || sibling == w || sibling->isWindow() || !sibling->isVisibleTo(parent))
+            continue;
+        if (sibling->geometry().intersects(inParent))
+            out << entry(w, text, inParent.width(), inParent.width()) +
+                       QStringLiteral(" covered by ") + nameOf(sibling);
+    }
 }
 
 void checkLabel(const QLabel *label, QStringList &out)
@@ -81,6 +106,9 @@ void checkLabel(const QLabel *label, QStringList &out)
     const int lines = int(text.count(QLatin1Char('\n'))) + 1;
     if (lines * fm.height() > room.height() + fm.leading())
         out << entry(label, text, lines * fm.height(), room.height());
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                            QSize(needs, lines * fm.height()), room);
+    checkCovered(label, text, drawn, out);
 }
 
 void checkButton(const QAbstractButton *button, QStringList &out)
@@ -109,6 +137,7 @@ void checkButton(const QAbstractButton *button, QStringList &out)
         needs += button->iconSize().width() + 4;
     if (needs > room.width())
         out << entry(button, text, needs, room.width());
+    checkCovered(button, text, button->rect(), out);
 }
 
 void checkTitleBar(const QMdiSubWindow *window, QStringList &out)

@@ -1,6 +1,7 @@
 // The toolkit's table-driven parts: mode tables, form rows, the list field,
 // binding by the USER property, the required-fields check, finding controls
 // by name and showing a screen through a pointer.
+#include "shell/toolkit/checks.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,6 +115,28 @@ private Q_SLOTS:
         QVERIFY(off.at(1).startsWith(QStringLiteral("Text1: locked")));
     }
 
+    // A button that goes off while it has the focus hands it to the one
+    // that comes on in the same mode, whatever the table's order.
+    void aModeTurnsControlsOnFirst()
+    {
+        QWidget screen;
+        auto *save =
+            named(new QPushButton(QStringLiteral("Save"), &screen), QStringLiteral("Save"));
+        auto *add = named(new QPushButton(QStringLiteral("Add"), &screen), QStringLiteral("Add"));
+        auto *layout = new QVBoxLayout(&screen);
+        layout->addWidget(add);
+        layout->addWidget(save);
+        save->setEnabled(false);
+        ModeTable modes(&screen);
+        modes.add(1, {{"Add", Off}, {"Save", On}});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        add->setFocus();
+        QCOMPARE(QApplication::focusWidget(), add);
+        modes.enter(1);
+        QCOMPARE(QApplication::focusWidget(), save);
+    }
+
     void statesCombine()
     {
         const State s = Off | Hidden | Locked;
@@ -207,10 +231,15 @@ private Q_SLOTS:
         QCOMPARE(clicked.size(), 3);
         QCOMPARE(list.text(), QStringLiteral("Nile"));
 
-        // Filled anew, nothing is chosen and nothing fired.
-        list.setItems({QStringLiteral("Apollo")});
+        // Filled anew, nothing is chosen and nothing fired; nor does a row
+        // the program chooses fire.
+        list.setItems({QStringLiteral("Apollo"), QStringLiteral("Lotus")});
         QCOMPARE(clicked.size(), 3);
         QVERIFY(list.text().isEmpty());
+        list.setCurrentRow(1);
+        QCOMPARE(clicked.size(), 3);
+        QCOMPARE(list.text(), QStringLiteral("Lotus"));
+        list.setItems({QStringLiteral("Apollo")});
 
         list.setLocked(true);
         clickRow(0);
@@ -295,6 +324,46 @@ private Q_SLOTS:
         QVERIFY(shell::anyEmpty({&filled, &list}));
         list.setCurrentRow(0);
         QVERIFY(!shell::anyEmpty({&filled, &list}));
+    }
+
+    void fieldChecks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("number");
+        QTest::addRow("a name") << "Apollo" << false << false;
+        QTest::addRow("blanks") << "  " << false << false;
+        QTest::addRow("empty") << "" << true << false;
+        QTest::addRow("digits") << "12" << false << true;
+        QTest::addRow("a number with blanks") << " -1,200.5 " << false << true;
+        QTest::addRow("a street") << "42 Park Street" << false << false;
+    }
+    void fieldChecks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, empty);
+        QFETCH(bool, number);
+        QWidget screen;
+        auto *field = new TextField(&screen);
+        auto *memo = new MemoField(&screen);
+        auto *other = new TextField(&screen);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        for (QWidget *w : std::initializer_list<QWidget *>{field, memo}) {
+            ScriptedResponder responder;
+            w->metaObject()->userProperty().write(w, text);
+            other->setFocus();
+            QCOMPARE(refuseEmpty(w, QStringLiteral("empty")), empty);
+            QCOMPARE(refuseNumber(w, QStringLiteral("number")), number);
+            QStringList told;
+            if (empty)
+                told << QStringLiteral("empty");
+            if (number)
+                told << QStringLiteral("number");
+            QCOMPARE(responder.texts(), told);
+            QCOMPARE(QApplication::focusWidget(), empty || number ? w : other);
+            QCOMPARE(textOf(w), number ? QString() : text);
+        }
     }
 
     void controlFindsByNameAndKind()

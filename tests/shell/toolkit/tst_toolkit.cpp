@@ -316,6 +316,36 @@ private Q_SLOTS:
         QCOMPARE(got.size(), 0);
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("presses");
+        QTest::addRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::addRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::addRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, presses);
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        auto *button = new QPushButton(QStringLiteral("Save"), probe);
+        button->show();
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.count(), presses);
+        // Enter in a field is the field's own: it presses nothing.
+        probe->Text1->setFocus();
+        QTest::keyClick(probe->Text1, Qt::Key_Return);
+        QCOMPARE(clicked.count(), presses);
+    }
+
     void keyFilters_data()
     {
         QTest::addColumn<bool>("digits");

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "records/reportengine.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPagedPaintDevice;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QSaveFile;
+class QScrollArea;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+
+namespace wardlyn::data {
+class Database;
+}
+
+namespace wardlyn::records {
+
+class PageView;
+
+// The window a report is shown in: a window of its own beside the main
+// window (not modal), one per report. It counts the report's pages in the
+// background of the event loop, shows the first page as soon as it is
+// counted, and pages, zooms, prints and saves PDF. Long work shows a
+// progress bar with a Cancel button.
+class ReportWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ReportWindow(data::Database &database, const ReportLayout &layout, QWidget *owner);
+    ~ReportWindow() override;
+
+    // Shows the report's window over `owner`, reading the file as it is now;
+    // a window already open for it is brought to the front and read anew.
+    static ReportWindow *showReport(data::Database &database, const ReportLayout &layout,
+                                    QWidget *owner);
+
+    Report &report() const { return *m_report; }
+    // The page shown, 0-based.
+    int currentPage() const { return m_page; }
+    bool isBusy() const;
+    void goToPage(int page);
+
+    enum class Zoom { FitPage, FitWidth, Percent };
+    void setZoom(Zoom zoom, int percent = 100);
+    // Device pixels per twip of the page as shown.
+    double scale() const;
+
+    // What Save as PDF... and Print... do once the operator has answered
+    // their dialogs: pages from .. to (0-based, inclusive) in steps.
+    void savePdf(const QString &path, int from = 0, int to = -1);
+    void print(std::unique_ptr<QPrinter> printer, int from = 0, int to = -1);
+
+public Q_SLOTS:
+    void reload();
+    void cancelWork();
+
+Q_SIGNALS:
+    // Long work (counting, PDF, printing) ended, done or cancelled.
+    void workFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void onTick();
+    void onPrintClicked();
+    void onPdfClicked();
+    void onZoomChosen(int index);
+    void stepZoom(int direction);
+
+private:
+    enum class Work { None, Counting, Writing };
+    void createControls();
+    void layOut();
+    void connectSignals();
+    void startWriting(QPagedPaintDevice &device, int from, int to);
+    void endWriting(bool completed);
+    void showPage();
+    void updateControls();
+
+    data::Database &m_db;
+    const ReportLayout &m_layout;
+    std::unique_ptr<Report> m_report;
+    int m_page = 0;
+    bool m_goToLast = false;
+    bool m_countStopped = false;
+    Zoom m_zoom = Zoom::FitWidth;
+    int m_percent = 100;
+
+    Work m_work = Work::None;
+    QTimer *m_timer;
+    std::unique_ptr<PageWriter> m_writer;
+    std::unique_ptr<QSaveFile> m_pdfFile;
+    std::unique_ptr<QPagedPaintDevice> m_device;
+
+    QToolButton *m_first;
+    QToolButton *m_previous;
+    QSpinBox *m_pageBox;
+    QToolButton *m_next;
+    QToolButton *m_last;
+    QLabel *m_pageLabel;
+    QComboBox *m_zoomBox;
+    QToolButton *m_zoomOut;
+    QToolButton *m_zoomIn;
+    QPushButton *m_printButton;
+    QPushButton *m_pdfButton;
+    QProgressBar *m_progress;
+    QLabel *m_workLabel;
+    QPushButton *m_cancelButton;
+    QScrollArea *m_scroll;
+    PageView *m_view;
+};
+
+} // namespace wardlyn::records

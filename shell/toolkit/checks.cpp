@@ -1,0 +1,32 @@
+#include "shell/toolkit/checks.h"
+
+#include "data/textnumbers.h"
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/messages.h"
+
+#include <QMetaProperty>
+#include <QWidget>
+
+namespace wardlyn::shell {
+
+bool refuseEmpty(QWidget *field, const QString &message)
+{
+    if (!textOf(field).isEmpty())
+        return false;
+    focus::refocus(field);
+    tell(message);
+    return true;
+}
+
+bool refuseNumber(QWidget *field, const QString &message)
+{
+    if (!data::isNumeric(textOf(field)))
+        return false;
+    tell(message);
+    field->metaObject()->userProperty().write(field, QString());
+    focus::refocus(field);
+    return true;
+}
+
+} // namespace wardlyn::shell

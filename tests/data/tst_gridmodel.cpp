@@ -1,0 +1,136 @@
+// The grid's model over a record set: rows reached from either end, an
+// insert followed without a reset, values another program changed read
+// again.
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/recordsetmodel.h"
+
+#include "../support/tempdatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace wardlyn;
+using namespace wardlyn::data;
+
+namespace {
+
+constexpr int kRows = 5000;
+const QString kName = QStringLiteral("NAME");
+
+// Contacts named "0".."4999", with a few keys left out as after deletes.
+void fill(test::TempDatabase &t)
+{
+    QSqlQuery q(t.db().connection());
+    QVERIFY(q.exec(QStringLiteral("BEGIN")));
+    q.prepare(QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES (?, ?)"));
+    for (int i = 0; i < kRows; ++i) {
+        q.bindValue(0, i * 2 + 1 + (i > 2000 ? 7 : 0));
+        q.bindValue(1, QString::number(i));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    t.db().noteWrite(QStringLiteral("Contact"));
+}
+
+QString nameAt(const RecordSetModel &model, int row)
+{
+    return model.data(model.index(row, 4)).toString();
+}
+
+} // namespace
+
+class GridModelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void rowsFromEitherEnd_data()
+    {
+        QTest::addColumn<QList<int>>("order"); // the rows a view asks for first
+        QTest::addRow("top down") << QList<int>{0, 1500, 4999};
+        QTest::addRow("the end first") << QList<int>{4999, 4000, 0, 2500};
+        QTest::addRow("both ends, then the middle") << QList<int>{0, 4999, 2600, 1200, 3100};
+    }
+
+    void rowsFromEitherEnd()
+    {
+        QFETCH(QList<int>, order);
+        test::TempDatabase t;
+        fill(t);
+        RecordSet set(t.db(), QStringLiteral("Contact"));
+        set.refresh();
+        RecordSetModel model(&set);
+        QAbstractItemModelTester tester(&model);
+        QCOMPARE(model.rowCount(), kRows);
+        for (int row : order)
+            QCOMPARE(nameAt(model, row), QString::number(row));
+        for (int row = 0; row < kRows; ++row)
+            QCOMPARE(nameAt(model, row), QString::number(row));
+    }
+
+    void insertIsFollowedWithoutAReset()
+    {
+        test::TempDatabase t;
+        fill(t);
+        RecordSet shown(t.db(), QStringLiteral("Contact"));
+        shown.refresh();
+        RecordSetModel model(&shown);
+        QAbstractItemModelTester tester(&model);
+        QCOMPARE(nameAt(model, kRows - 1), QString::number(kRows - 1));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+        // Through the model's own set.
+        shown.addNew();
+        shown.setValue(kName, QStringLiteral("own"));
+        QVERIFY(shown.update());
+        QCOMPARE(model.rowCount(), kRows + 1);
+        QCOMPARE(nameAt(model, kRows), QStringLiteral("own"));
+
+        // Through another set, then the grid's set refreshed, as a screen
+        // does after its save.
+        RecordSet writer(t.db(), QStringLiteral("Contact"));
+        writer.refresh();
+        writer.addNew();
+        writer.setValue(kName, QStringLiteral("other"));
+        QVERIFY(writer.update());
+        QCOMPARE(model.rowCount(), kRows + 1);
+        shown.refresh();
+        QCOMPARE(model.rowCount(), kRows + 2);
+        QCOMPARE(nameAt(model, kRows + 1), QStringLiteral("other"));
+        QCOMPARE(nameAt(model, 0), QStringLiteral("0"));
+
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 2);
+
+        // Another source, or a row gone: the model starts afresh.
+        QVERIFY(writer.remove());
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), kRows + 1);
+        shown.setSource(QStringLiteral("Contact"), {{kName, QStringLiteral("own")}});
+        shown.refresh();
+        QCOMPARE(reset.size(), 2);
+        QCOMPARE(model.rowCount(), 1);
+    }
+
+    void valuesChangedByAnotherProgramAreReadAgain()
+    {
+        test::TempDatabase t;
+        fill(t);
+        RecordSet set(t.db(), QStringLiteral("Contact"));
+        set.refresh();
+        RecordSetModel model(&set);
+        QCOMPARE(nameAt(model, 3), QStringLiteral("3"));
+        QString error;
+        auto other = Database::open(t.path(), &error);
+        QVERIFY2(other, qPrintable(error));
+        QSqlQuery q(other->connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Contact SET NAME = 'three' WHERE NAME = '3'")));
+        QCOMPARE(nameAt(model, 3), QStringLiteral("three"));
+    }
+};
+
+QTEST_GUILESS_MAIN(GridModelTest)
+#include "tst_gridmodel.moc"
