@@ -125,52 +125,37 @@ void TransferInt::buildModes()
     // Every mode that enables the frame sets every field, so no earlier use
     // of the screen leaks into the next; the modes of a disabled frame leave
     // the fields alone.
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows locked{{"Text1", kLocked}, {"Text4", kLocked},  {"Text5", kLocked},
+                      {"Text6", kLocked}, {"Combo1", kLocked}, {"Text9", kLocked},
+                      {"Text8", kLocked}, {"Text7", kLocked}};
+    const Rows browsing = locked + Rows{{"Frame1", On},       {"Text3", kShown},
+                                        {"Command1", kShown}, {"Command2", Off | Shown},
+                                        {"Command6", kShown}, {"List1", Hidden},
+                                        {"Data1", On}};
+    const Rows hidden{
+        {"Command1", Hidden}, {"Command2", Hidden}, {"Command6", Hidden}, {"List1", Hidden}};
+    // A hand-over: only the referring doctor (and at discharge the days)
+    // can be typed; the find box and Add are gone until End.
+    const Rows handOver{{"Frame1", On},       {"Label13", Hidden},  {"Text3", Off | Hidden},
+                        {"Command1", Hidden}, {"Command2", kShown}, {"Command6", Off | Shown},
+                        {"List1", Hidden},    {"Data1", Off},       {"Text1", kLocked},
+                        {"Text2", kLocked},   {"Text4", kOpen},     {"Text5", Off},
+                        {"Combo1", Off},      {"Text9", Off},       {"Text7", Off}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, {{"Frame1", On},
-                                {"Label13", kShown},
-                                {"Text3", Off | Shown},
-                                {"Command1", kShown},
-                                {"Command2", Off | Shown},
-                                {"Command6", kShown},
-                                {"List1", Hidden},
-                                {"Data1", On},
-                                {"Text1", kLocked},
-                                {"Text2", kLocked},
-                                {"Text4", kLocked},
-                                {"Text5", kLocked},
-                                {"Text6", kLocked},
-                                {"Combo1", kLocked},
-                                {"Text9", kLocked},
-                                {"Text8", kLocked},
-                                {"Text7", kLocked}});
-    m_modes->add(Mode::Find, {{"Frame1", Off},
-                              {"Label13", kShown},
-                              {"Text3", kShown},
-                              {"Command1", Hidden},
-                              {"Command2", Hidden},
-                              {"Command6", Hidden},
-                              {"List1", Hidden}});
-    m_modes->add(Mode::Refused, {{"Frame1", Off},
-                                 {"Command1", Hidden},
-                                 {"Command2", Hidden},
-                                 {"Command6", Hidden},
-                                 {"List1", Hidden}});
-    m_modes->add(Mode::Found, {{"Frame1", On},
-                               {"Text3", kShown},
-                               {"Command1", kShown},
-                               {"Command2", Off | Shown},
-                               {"Command6", kShown},
-                               {"List1", Hidden},
-                               {"Data1", On},
-                               {"Text1", kLocked},
-                               {"Text2", kLocked},
-                               {"Text4", kLocked},
-                               {"Text5", kLocked},
-                               {"Text6", kLocked},
-                               {"Combo1", kLocked},
-                               {"Text9", kLocked},
-                               {"Text8", kLocked},
-                               {"Text7", kLocked}});
+    m_modes->add(Mode::Opened, locked + Rows{{"Frame1", On},
+                                             {"Label13", kShown},
+                                             {"Text3", Off | Shown},
+                                             {"Command1", kShown},
+                                             {"Command2", Off | Shown},
+                                             {"Command6", kShown},
+                                             {"List1", Hidden},
+                                             {"Data1", On},
+                                             {"Text2", kLocked}});
+    m_modes->add(Mode::Find,
+                 hidden + Rows{{"Frame1", Off}, {"Label13", kShown}, {"Text3", kShown}});
+    m_modes->add(Mode::Refused, hidden + Rows{{"Frame1", Off}});
+    m_modes->add(Mode::Found, browsing + Rows{{"Text2", kLocked}});
     // While a move is pending, neither a find nor the navigator may drop or
     // write it behind the operator's back.
     m_modes->add(Mode::Adding, {{"Frame1", On},
@@ -189,56 +174,9 @@ void TransferInt::buildModes()
                                 {"Text9", kLocked},
                                 {"Text8", kOpen},
                                 {"Text7", kLocked}});
-    m_modes->add(Mode::AdmissionMove, {{"Frame1", On},
-                                       {"Label13", Hidden},
-                                       {"Text3", Off | Hidden},
-                                       {"Command1", Hidden},
-                                       {"Command2", kShown},
-                                       {"Command6", Off | Shown},
-                                       {"List1", Hidden},
-                                       {"Data1", Off},
-                                       {"Text1", kLocked},
-                                       {"Text2", kLocked},
-                                       {"Text4", kOpen},
-                                       {"Text5", Off},
-                                       {"Text6", Off},
-                                       {"Combo1", Off},
-                                       {"Text9", Off},
-                                       {"Text8", Off},
-                                       {"Text7", Off}});
-    m_modes->add(Mode::DischargeMove, {{"Frame1", On},
-                                       {"Label13", Hidden},
-                                       {"Text3", Off | Hidden},
-                                       {"Command1", Hidden},
-                                       {"Command2", kShown},
-                                       {"Command6", Off | Shown},
-                                       {"List1", Hidden},
-                                       {"Data1", Off},
-                                       {"Text1", kLocked},
-                                       {"Text2", kLocked},
-                                       {"Text4", kOpen},
-                                       {"Text5", Off},
-                                       {"Text6", Off | Locked},
-                                       {"Combo1", Off},
-                                       {"Text9", Off},
-                                       {"Text8", kOpen},
-                                       {"Text7", Off}});
-    m_modes->add(Mode::Saved, {{"Frame1", On},
-                               {"Text3", kShown},
-                               {"Command1", kShown},
-                               {"Command2", Off | Shown},
-                               {"Command6", kShown},
-                               {"List1", Hidden},
-                               {"Data1", On},
-                               {"Text1", kLocked},
-                               {"Text2", Off},
-                               {"Text4", kLocked},
-                               {"Text5", kLocked},
-                               {"Text6", kLocked},
-                               {"Combo1", kLocked},
-                               {"Text9", kLocked},
-                               {"Text8", kLocked},
-                               {"Text7", kLocked}});
+    m_modes->add(Mode::AdmissionMove, handOver + Rows{{"Text6", Off}, {"Text8", Off}});
+    m_modes->add(Mode::DischargeMove, handOver + Rows{{"Text6", Off | Locked}, {"Text8", kOpen}});
+    m_modes->add(Mode::Saved, browsing + Rows{{"Text2", Off}});
     m_modes->add(Mode::SavedHandOver, {{"Frame1", On},
                                        {"Command1", Hidden},
                                        {"Command2", Off | Shown},
@@ -256,14 +194,7 @@ void TransferInt::buildModes()
                                        {"Text7", Off}});
     // End shows the find box and Add again and gives back the fields the
     // hand-overs disabled.
-    m_modes->add(Mode::Ended, {{"Text3", kShown},
-                               {"Command1", kShown},
-                               {"Text5", kLocked},
-                               {"Text6", kLocked},
-                               {"Combo1", kLocked},
-                               {"Text9", kLocked},
-                               {"Text8", kLocked},
-                               {"Text7", kLocked}});
+    m_modes->add(Mode::Ended, locked + Rows{{"Text3", kShown}, {"Command1", kShown}});
     m_modes->enter(Mode::Opened);
 }
 
