@@ -8,6 +8,7 @@
 //
 // PATH (or $WARDLYN_BENCH_DB, default /tmp/wardlyn-bench/Hospital.mdb) is the
 // large hospital; the two smaller ones are made beside it on first use.
+#include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
 #include "billing/lookups.h"
@@ -24,15 +25,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 
 using namespace wardlyn;
@@ -318,87 +316,16 @@ std::string benchmarkName(const Pair &p, const char *side, int k)
     return std::string(p.name) + "/" + side + "/" + std::to_string(testRows(k));
 }
 
-// Console output plus a closing table per pair and size.
-class SummaryReporter : public benchmark::ConsoleReporter
+// The closing table: each pair at each size.
+std::vector<bench::Comparison> comparisons()
 {
-public:
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            const std::string name = run.run_name.str();
-            if (median || !m_medians.count(name))
-                m_times[name] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
-            if (median)
-                m_medians.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
+    std::vector<bench::Comparison> lines;
+    for (const Pair &p : kPairs) {
+        for (int k = 0; k < kSizes; ++k)
+            lines.push_back({std::string(p.label) + ", " + std::to_string(testRows(k)) + " rows",
+                             benchmarkName(p, "recordset", k), benchmarkName(p, "prepared", k)});
     }
-
-    void Finalize() override
-    {
-        std::ostream &out = GetOutputStream();
-        out << "\noperation                          test rows   record set   hand-written   "
-               "ratio   target\n";
-        for (const Pair &p : kPairs) {
-            for (int k = 0; k < kSizes; ++k) {
-                const auto a = m_times.find(benchmarkName(p, "recordset", k));
-                const auto b = m_times.find(benchmarkName(p, "prepared", k));
-                if (a == m_times.end() || b == m_times.end())
-                    continue;
-                const double ratio = a->second / b->second;
-                const bool fast = a->second < 5000;
-                char line[200];
-                std::snprintf(line, sizeof line, "%-34s %9d %9.1f us %11.1f us %7.2f   %s\n",
-                              p.label, testRows(k), a->second, b->second, ratio,
-                              fast && ratio <= 1.5 ? "met" : (fast ? "ratio missed" : "missed"));
-                out << line;
-            }
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    static double toMicroseconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-3;
-        case benchmark::kMicrosecond:
-            return 1.0;
-        case benchmark::kMillisecond:
-            return 1e3;
-        case benchmark::kSecond:
-            return 1e6;
-        }
-        return 1.0;
-    }
-
-    std::map<std::string, double> m_times;
-    std::set<std::string> m_medians;
-};
-
-QString takeDatabaseArgument(int &argc, char **argv)
-{
-    QString path;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--database" && i + 1 < argc)
-            path = QString::fromLocal8Bit(argv[++i]);
-        else if (arg.rfind("--database=", 0) == 0)
-            path = QString::fromLocal8Bit(arg.substr(11).c_str());
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
-    return path;
+    return lines;
 }
 
 // The file of hospital k: the large one at path, the others beside it.
@@ -417,7 +344,7 @@ QString pathOf(const QString &large, int k)
 
 int main(int argc, char **argv)
 {
-    QString path = takeDatabaseArgument(argc, argv);
+    QString path = bench::takeOption(argc, argv, "database");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -449,7 +376,7 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    SummaryReporter reporter;
+    bench::ComparisonReporter reporter(comparisons());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (auto &d : databases)

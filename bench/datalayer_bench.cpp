@@ -8,6 +8,7 @@
 //
 // PATH (or $WARDLYN_BENCH_DB, default /tmp/wardlyn-bench/Hospital.mdb) is
 // generated on first use.
+#include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
 #include "beds/bedcodes.h"
@@ -28,15 +29,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -753,29 +750,10 @@ void gridJumpToEnd(benchmark::State &state)
     }
 }
 
-// Bytes the process has taken from the heap, and its resident set.
-double heapBytes()
-{
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
-
-double residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
 struct Footprint
 {
     double heap = 0, resident = 0;
-    static Footprint now() { return {heapBytes(), residentBytes()}; }
+    static Footprint now() { return {bench::heapBytes(), bench::residentBytes()}; }
     Footprint operator-(const Footprint &o) const { return {heap - o.heap, resident - o.resident}; }
 };
 
@@ -825,101 +803,35 @@ void gridMemory(benchmark::State &state)
 // Console output plus a closing table of each record-set figure beside its
 // hand-written statement.
 
-class SummaryReporter : public benchmark::ConsoleReporter
+std::vector<bench::Comparison> comparisons()
 {
-public:
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // One figure per benchmark: the median when it ran repeatedly.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            const std::string name = run.run_name.str();
-            if (median || !m_medians.count(name))
-                m_times[name] = run.GetAdjustedRealTime() * unitToMicroseconds(run.time_unit);
-            if (median)
-                m_medians.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        struct Pair
-        {
-            const char *label, *layer, *handWritten;
-            double limitUs;
-        };
-        const Pair pairs[] = {
-            {"refresh of one patient's rows", "refresh/recordset", "refresh/prepared", 5000},
-            {"row count of AInt", "rowcount/recordset", "rowcount/prepared", 5000},
-            {"find first + next, one patient", "findloop/recordset", "findloop/prepared", 5000},
-            {"vacant-bed list of one code", "vacantbeds/recordset", "vacantbeds/prepared", 5000},
-            {"VacantBedList::of, one code", "vacantbeds_function/recordset",
-             "vacantbeds_once/prepared", 5000},
-            {"value by position, after write", "value_after_write/recordset",
-             "value_after_write/prepared", 5000},
-            {"value by position, held", "value_held/recordset", "value_held/prepared", 5000},
-            {"add + write (durable)", "addwrite/recordset", "addwrite/prepared", 5000},
-            {"add + write (unsynced)", "addwrite_unsynced/recordset", "addwrite_unsynced/prepared",
-             5000},
-            {"grid open, 1,000,000 rows", "gridopen/recordset", "gridopen/prepared", 50000},
-            {"row count, 10,000 rows", "rowcount_size/recordset/10000",
-             "rowcount_size/prepared/10000", 1000},
-            {"row count, 100,000 rows", "rowcount_size/recordset/100000",
-             "rowcount_size/prepared/100000", 1000},
-            {"row count, 1,000,000 rows", "rowcount_size/recordset/1000000",
-             "rowcount_size/prepared/1000000", 1000},
-            {"file-change check", "filecheck/recordset", "filecheck/prepared", 5000},
-            {"find loop, data control, 8 fields", "findloop_datacontrol/recordset",
-             "findloop_fields/prepared", 5000},
-            {"grid on 1,000,000 rows + one write", "grid_write/recordset", "grid_write/prepared",
-             5000},
-        };
-        std::ostream &out = GetOutputStream();
-        out << "\n"
-            << "operation                          record set   hand-written   ratio   target\n";
-        for (const Pair &p : pairs) {
-            const auto a = m_times.find(p.layer);
-            const auto b = m_times.find(p.handWritten);
-            if (a == m_times.end() || b == m_times.end())
-                continue;
-            const double ratio = a->second / b->second;
-            const bool grid = p.limitUs > 5000;
-            const bool met = a->second < p.limitUs && (grid || ratio <= 1.5);
-            char line[200];
-            std::snprintf(line, sizeof line, "%-34s %9.1f us %11.1f us %7.2f   %s\n", p.label,
-                          a->second, b->second, ratio,
-                          met ? "met" : (a->second < p.limitUs ? "ratio missed" : "missed"));
-            out << line;
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    static double unitToMicroseconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-3;
-        case benchmark::kMicrosecond:
-            return 1.0;
-        case benchmark::kMillisecond:
-            return 1e3;
-        case benchmark::kSecond:
-            return 1e6;
-        }
-        return 1.0;
-    }
-
-    std::map<std::string, double> m_times;
-    std::set<std::string> m_medians;
-};
+    return {
+        {"refresh of one patient's rows", "refresh/recordset", "refresh/prepared", 5000, true},
+        {"row count of AInt", "rowcount/recordset", "rowcount/prepared", 5000, true},
+        {"find first + next, one patient", "findloop/recordset", "findloop/prepared", 5000, true},
+        {"vacant-bed list of one code", "vacantbeds/recordset", "vacantbeds/prepared", 5000, true},
+        {"VacantBedList::of, one code", "vacantbeds_function/recordset", "vacantbeds_once/prepared",
+         5000, true},
+        {"value by position, after write", "value_after_write/recordset",
+         "value_after_write/prepared", 5000, true},
+        {"value by position, held", "value_held/recordset", "value_held/prepared", 5000, true},
+        {"add + write (durable)", "addwrite/recordset", "addwrite/prepared", 5000, true},
+        {"add + write (unsynced)", "addwrite_unsynced/recordset", "addwrite_unsynced/prepared",
+         5000, true},
+        {"grid open, 1,000,000 rows", "gridopen/recordset", "gridopen/prepared", 50000, false},
+        {"row count, 10,000 rows", "rowcount_size/recordset/10000", "rowcount_size/prepared/10000",
+         1000, true},
+        {"row count, 100,000 rows", "rowcount_size/recordset/100000",
+         "rowcount_size/prepared/100000", 1000, true},
+        {"row count, 1,000,000 rows", "rowcount_size/recordset/1000000",
+         "rowcount_size/prepared/1000000", 1000, true},
+        {"file-change check", "filecheck/recordset", "filecheck/prepared", 5000, true},
+        {"find loop, data control, 8 fields", "findloop_datacontrol/recordset",
+         "findloop_fields/prepared", 5000, true},
+        {"grid on 1,000,000 rows + one write", "grid_write/recordset", "grid_write/prepared", 5000,
+         true},
+    };
+}
 
 void registerBenchmarks()
 {
@@ -964,29 +876,11 @@ void registerBenchmarks()
         ->Unit(benchmark::kMillisecond);
 }
 
-// Takes --database PATH or --database=PATH out of the arguments.
-QString takeDatabaseArgument(int &argc, char **argv)
-{
-    QString path;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--database" && i + 1 < argc)
-            path = QString::fromLocal8Bit(argv[++i]);
-        else if (arg.rfind("--database=", 0) == 0)
-            path = QString::fromLocal8Bit(arg.substr(11).c_str());
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QString path = takeDatabaseArgument(argc, argv);
+    QString path = bench::takeOption(argc, argv, "database");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -1039,7 +933,7 @@ int main(int argc, char **argv)
     env = &environment;
 
     registerBenchmarks();
-    SummaryReporter reporter;
+    bench::ComparisonReporter reporter(comparisons());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     env = nullptr;

@@ -8,6 +8,7 @@
 // DIR (default /tmp/wardlyn-bench) holds Hospital.mdb (the large file the
 // other benchmarks use) and reports-2000.mdb, reports-20000.mdb; missing
 // files are generated first.
+#include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
 #include "data/database.h"
@@ -34,8 +35,6 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -215,24 +214,6 @@ void pdfOutput(benchmark::State &state, Hospital *h, int report)
     state.counters["pages_per_s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
 }
 
-double residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
-double heapBytes()
-{
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
-
 // The report window as the menu opens it: time to its first page, then to
 // the last page after a click on Last, and what the open window holds.
 void reportWindow(benchmark::State &state, Hospital *h, int report)
@@ -241,8 +222,8 @@ void reportWindow(benchmark::State &state, Hospital *h, int report)
     double firstMs = 0, lastMs = 0, heap = 0, resident = 0;
     int n = 0;
     for (auto _ : state) {
-        const double heapBefore = heapBytes();
-        const double residentBefore = residentBytes();
+        const double heapBefore = bench::heapBytes();
+        const double residentBefore = bench::residentBytes();
         QElapsedTimer clock;
         clock.start();
         auto *w = records::ReportWindow::showReport(*h->db, layoutOf(report), &owner);
@@ -256,8 +237,8 @@ void reportWindow(benchmark::State &state, Hospital *h, int report)
             QApplication::processEvents();
         QApplication::processEvents();
         lastMs += double(clock.nsecsElapsed()) / 1e6;
-        heap += heapBytes() - heapBefore;
-        resident += residentBytes() - residentBefore;
+        heap += bench::heapBytes() - heapBefore;
+        resident += bench::residentBytes() - residentBefore;
         ++n;
         state.PauseTiming();
         delete w;
@@ -311,28 +292,12 @@ void registerBenchmarks()
     }
 }
 
-QString takeFolderArgument(int &argc, char **argv)
-{
-    QString folder = QStringLiteral("/tmp/wardlyn-bench");
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--folder" && i + 1 < argc)
-            folder = QString::fromLocal8Bit(argv[++i]);
-        else if (arg.rfind("--folder=", 0) == 0)
-            folder = QString::fromLocal8Bit(arg.substr(9).c_str());
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
-    return folder;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QString folder = takeFolderArgument(argc, argv);
+    const QString folder =
+        bench::takeOption(argc, argv, "folder", QStringLiteral("/tmp/wardlyn-bench"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

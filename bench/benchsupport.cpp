@@ -1,0 +1,112 @@
+#include "benchsupport.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace wardlyn::bench {
+
+namespace {
+
+double toMicroseconds(benchmark::TimeUnit unit)
+{
+    switch (unit) {
+    case benchmark::kNanosecond:
+        return 1e-3;
+    case benchmark::kMicrosecond:
+        return 1.0;
+    case benchmark::kMillisecond:
+        return 1e3;
+    case benchmark::kSecond:
+        return 1e6;
+    }
+    return 1.0;
+}
+
+} // namespace
+
+ComparisonReporter::ComparisonReporter(std::vector<Comparison> lines)
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular),
+      m_lines(std::move(lines))
+{
+}
+
+void ComparisonReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    // One figure per benchmark: the median when it ran repeatedly.
+    for (const Run &run : runs) {
+        if (run.error_occurred)
+            continue;
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.run_type != Run::RT_Iteration && !median)
+            continue;
+        const std::string name = run.run_name.str();
+        if (median || !m_medians.count(name))
+            m_times[name] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
+        if (median)
+            m_medians.insert(name);
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+void ComparisonReporter::Finalize()
+{
+    std::ostream &out = GetOutputStream();
+    out << "\noperation                                record set   hand-written   ratio   "
+           "target\n";
+    for (const Comparison &c : m_lines) {
+        const auto a = m_times.find(c.recordSet);
+        const auto b = m_times.find(c.handWritten);
+        if (a == m_times.end() || b == m_times.end())
+            continue;
+        const double ratio = a->second / b->second;
+        const bool fast = a->second < c.limitUs;
+        const bool met = fast && (!c.ratioCounts || ratio <= 1.5);
+        char line[256];
+        std::snprintf(line, sizeof line, "%-40s %9.1f us %11.1f us %7.2f   %s\n", c.label.c_str(),
+                      a->second, b->second, ratio,
+                      met ? "met" : (fast ? "ratio missed" : "missed"));
+        out << line;
+    }
+    ConsoleReporter::Finalize();
+}
+
+QString takeOption(int &argc, char **argv, const std::string &name, const QString &fallback)
+{
+    const std::string flag = "--" + name;
+    const std::string prefix = flag + "=";
+    QString value = fallback;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == flag && i + 1 < argc)
+            value = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.rfind(prefix, 0) == 0)
+            value = QString::fromLocal8Bit(arg.substr(prefix.size()).c_str());
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    return value;
+}
+
+double heapBytes()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace wardlyn::bench
