@@ -24,7 +24,10 @@ QVariant boundValue(const QVariant &v)
 // Text as stored and compared for a change: a missing value reads as empty.
 QString plainText(const QVariant &v)
 {
-    return v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("");
+    // A null string inside a valid variant reads as empty too: bound as it
+    // is, it would be NULL, which equals nothing.
+    const QString text = v.isValid() && !v.isNull() ? v.toString() : QString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 QString quotedValue(const QString &text)
@@ -753,7 +756,7 @@ bool RecordSet::updatePending(const Conditions &still)
         const QString name = quoted(m_table->columnName(c));
         sets << name + QStringLiteral(" = ?");
         // Exactly as read: another program's change in letter case counts.
-        tests << QStringLiteral("ifnull(%1, '') = ? COLLATE BINARY").arg(name);
+        tests << QStringLiteral("ifnull(%1, '') = ifnull(?, '') COLLATE BINARY").arg(name);
     }
     for (const Condition &c : still)
         tests << quoted(c.column) + QStringLiteral(" = ?");

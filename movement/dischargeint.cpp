@@ -292,18 +292,15 @@ void DischargeInt::onSaveClicked()
 QString DischargeInt::writeDischarge()
 {
     // Only the three columns of a discharge are written, each only while
-    // the file still holds what the lookup read (a column never written
-    // reads as an empty text).
+    // the file still holds what the lookup read.
     data::RecordSet &admission = Data1->recordset();
     if (!admission.edit())
         return admission.lastError();
     const std::pair<const char *, QWidget *> columns[] = {
         {"EntryType", Text8}, {"DischargeDate", Text1}, {"DischargeStatus", Text7}};
-    for (const auto &[column, field] : columns) {
-        const QString read = m_read.value(QLatin1String(column));
+    for (const auto &[column, field] : columns)
         admission.setValue(QLatin1String(column), shell::textOf(field),
-                           read.isNull() ? QStringLiteral("") : read);
-    }
+                           m_read.value(QLatin1String(column)));
     if (admission.update())
         return {};
     // The edit is dropped; the screen keeps what was typed.

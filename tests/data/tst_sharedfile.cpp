@@ -297,6 +297,32 @@ private Q_SLOTS:
                  QStringLiteral("Anne"));
     }
 
+    void editOfAColumnNeverWritten_data()
+    {
+        QTest::addColumn<bool>("asReadGiven"); // the caller says what it showed
+        QTest::addRow("as read by the set") << false;
+        QTest::addRow("as shown by a field") << true;
+    }
+    void editOfAColumnNeverWritten()
+    {
+        // A row another program (or an earlier step) wrote without ADDRESS:
+        // the column holds no value, and filling it in is no conflict.
+        QFETCH(bool, asReadGiven);
+        test::TempDatabase t;
+        t.insert(QStringLiteral("Contact"), {{kName, "Ann"}});
+        RecordSet here(t.db(), QStringLiteral("Contact"));
+        here.refresh();
+        const QString shown = here.text(kAddress);
+        QVERIFY(here.edit());
+        if (asReadGiven)
+            here.setValue(kAddress, QStringLiteral("New Street"), shown);
+        else
+            here.setValue(kAddress, QStringLiteral("New Street"));
+        QVERIFY2(here.update(), qPrintable(here.lastError()));
+        QCOMPARE(test::readTable(t.path(), QStringLiteral("Contact")).at(0).at(1),
+                 QStringLiteral("New Street"));
+    }
+
     void editBasedOnAnEarlierReading()
     {
         // A field shown before the other program's change: the value read
