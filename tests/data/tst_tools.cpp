@@ -162,6 +162,40 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(path));
     }
 
+    // Without --database the file is the one the settings name; settings
+    // that cannot be used are told and nothing is checked.
+    void checkFindsTheFileTheSettingsName_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // %1 stands for the database path
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("verdict");
+        QTest::addRow("named in the settings")
+            << QByteArray("[database]\npath=%1\n") << 0 << "is sound.";
+        QTest::addRow("settings that are no INI file")
+            << QByteArray::fromHex("00ff10c3280a5b5d00") << 2 << "cannot be used";
+    }
+    void checkFindsTheFileTheSettingsName()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, exitCode);
+        QFETCH(QString, verdict);
+        if (program().isEmpty())
+            QSKIP("the program is not at hand");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
+        makeFile(path);
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(settings.replace("%1", path.toUtf8()));
+        }
+        const Run r =
+            run(program(), {QStringLiteral("--check"), QStringLiteral("--settings"), ini});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((r.out + r.err).contains(verdict), qPrintable(r.out + r.err));
+    }
+
     void backupIsConsistentWhileTheProgramWrites()
     {
         if (program().isEmpty())

@@ -344,6 +344,10 @@ private Q_SLOTS:
         QTest::addRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2;
         QTest::addRow("stray argument") << QStringList{QStringLiteral("extra")} << 2;
         QTest::addRow("database without path") << QStringList{QStringLiteral("--database")} << 2;
+        QTest::addRow("check and backup together")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("--backup=copy.mdb")} << 2;
+        QTest::addRow("password and check together")
+            << QStringList{QStringLiteral("--set-password"), QStringLiteral("--check")} << 2;
     }
     void commandLine()
     {
