@@ -1,6 +1,7 @@
 #include "records/reportwindow.h"
 
 #include "shell/toolkit/controls.h"
+#include "shell/toolkit/longwork.h"
 #include "shell/toolkit/messages.h"
 
 #include <QComboBox>
@@ -8,23 +9,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace wardlyn::records {
 
@@ -32,12 +27,8 @@ using shell::named;
 
 namespace {
 
-// Zoom steps of the window, in percent.
-constexpr std::array<int, 9> kSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
-// Grey around the paper, in pixels.
-constexpr int kGap = 12;
-// Longest stretch of work between two looks at the event loop.
-constexpr int kSliceMs = 15;
+// Pages counted between two looks at the clock.
+constexpr int kCountStep = 4096;
 
 QToolButton *toolButton(const QString &text, const QString &name, const QString &tip,
                         QWidget *parent)
@@ -51,52 +42,12 @@ QToolButton *toolButton(const QString &text, const QString &name, const QString 
 
 } // namespace
 
-// The paper of the page shown, drawn at the window's zoom.
-class PageView : public QWidget
-{
-public:
-    explicit PageView(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("pageView"));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    void show(PageContent content, double scale)
-    {
-        m_content = std::move(content);
-        m_scale = scale;
-        const QSizeF paper = Report::paperSize() * scale;
-        resize(int(paper.width()) + 2 * kGap, int(paper.height()) + 2 * kGap);
-        update();
-    }
-    const PageContent &content() const { return m_content; }
-    double scale() const { return m_scale; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Dark));
-        const QSizeF paper = Report::paperSize() * m_scale;
-        const QRectF sheet(kGap, kGap, paper.width(), paper.height());
-        p.fillRect(sheet.translated(2, 2), Qt::darkGray);
-        p.fillRect(sheet, Qt::white);
-        if (m_content.page >= 0)
-            Report::paint(p, m_content, m_scale, sheet.topLeft());
-    }
-
-private:
-    PageContent m_content;
-    double m_scale = 0.05;
-};
-
 ReportWindow::ReportWindow(data::Database &database, const ReportLayout &layout, QWidget *owner)
     : QWidget(owner, Qt::Window), m_db(database), m_layout(layout)
 {
     setObjectName(QLatin1String(layout.name));
     setWindowTitle(QLatin1String(layout.caption));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(0);
     createControls();
     layOut();
     connectSignals();
@@ -104,7 +55,7 @@ ReportWindow::ReportWindow(data::Database &database, const ReportLayout &layout,
 
 ReportWindow::~ReportWindow()
 {
-    m_timer->stop();
+    m_longWork->stop();
     if (m_work == Work::Writing)
         endWriting(false);
 }
@@ -158,7 +109,7 @@ void ReportWindow::createControls()
     m_zoomBox = named(new QComboBox(this), QStringLiteral("zoomBox"));
     m_zoomBox->addItem(QStringLiteral("Fit page"));
     m_zoomBox->addItem(QStringLiteral("Fit width"));
-    for (int s : kSteps)
+    for (int s : PageView::kSteps)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(s), s);
     m_zoomBox->setCurrentIndex(1);
     m_zoomOut = toolButton(QStringLiteral("-"), QStringLiteral("zoomOut"),
@@ -168,17 +119,8 @@ void ReportWindow::createControls()
     m_printButton = shell::button(QStringLiteral("Print..."), QStringLiteral("printButton"), this);
     m_pdfButton =
         shell::button(QStringLiteral("Save as PDF..."), QStringLiteral("pdfButton"), this);
-    m_progress = named(new QProgressBar(this), QStringLiteral("progress"));
-    m_progress->setRange(0, 1000);
-    m_workLabel = named(new QLabel(this), QStringLiteral("workLabel"));
-    m_cancelButton = shell::button(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), this);
-    m_scroll = named(new QScrollArea(this), QStringLiteral("pageArea"));
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = new PageView(m_scroll);
-    m_scroll->setWidget(m_view);
-    m_scroll->setWidgetResizable(false);
-    m_scroll->viewport()->installEventFilter(this);
+    m_view = new PageView(this);
+    m_longWork = new shell::LongWork(this);
 }
 
 void ReportWindow::layOut()
@@ -194,20 +136,15 @@ void ReportWindow::layOut()
     bar->addStretch();
     bar->addWidget(m_printButton);
     bar->addWidget(m_pdfButton);
-    auto *work = new QHBoxLayout;
-    work->addWidget(m_workLabel);
-    work->addWidget(m_progress, 1);
-    work->addWidget(m_cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(bar);
-    layout->addWidget(m_scroll, 1);
-    layout->addLayout(work);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_longWork);
 }
 
 void ReportWindow::connectSignals()
 {
-    connect(m_timer, &QTimer::timeout, this, &ReportWindow::onTick);
     connect(m_first, &QToolButton::clicked, this, [this] { goToPage(0); });
     connect(m_previous, &QToolButton::clicked, this, [this] { goToPage(m_page - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { goToPage(m_page + 1); });
@@ -222,11 +159,23 @@ void ReportWindow::connectSignals()
             goToPage(v - 1);
     });
     connect(m_zoomBox, &QComboBox::activated, this, &ReportWindow::onZoomChosen);
-    connect(m_zoomOut, &QToolButton::clicked, this, [this] { stepZoom(-1); });
-    connect(m_zoomIn, &QToolButton::clicked, this, [this] { stepZoom(1); });
+    connect(m_zoomOut, &QToolButton::clicked, this,
+            [this] { setZoom(Zoom::Percent, m_view->nextStep(-1)); });
+    connect(m_zoomIn, &QToolButton::clicked, this,
+            [this] { setZoom(Zoom::Percent, m_view->nextStep(1)); });
     connect(m_printButton, &QPushButton::clicked, this, &ReportWindow::onPrintClicked);
     connect(m_pdfButton, &QPushButton::clicked, this, &ReportWindow::onPdfClicked);
-    connect(m_cancelButton, &QPushButton::clicked, this, &ReportWindow::cancelWork);
+    connect(m_longWork, &shell::LongWork::advanced, this, [this] {
+        if (m_work == Work::Counting)
+            onCounted(false);
+    });
+    connect(m_longWork, &shell::LongWork::finished, this, [this] {
+        if (m_work == Work::Counting)
+            onCounted(true);
+        else
+            endWriting(!m_writer->failed());
+    });
+    connect(m_longWork, &shell::LongWork::cancelled, this, &ReportWindow::cancelWork);
 }
 
 bool ReportWindow::isBusy() const
@@ -236,12 +185,12 @@ bool ReportWindow::isBusy() const
 
 void ReportWindow::reload()
 {
-    m_timer->stop();
+    m_longWork->stop();
     m_report = std::make_unique<Report>(m_db, m_layout);
     m_page = 0;
     m_goToLast = false;
     m_countStopped = false;
-    m_view->show(PageContent{}, scale());
+    m_view->showPage(PageContent{});
     if (!m_report->begin()) {
         m_work = Work::None;
         updateControls();
@@ -249,56 +198,35 @@ void ReportWindow::reload()
         return;
     }
     m_work = Work::Counting;
-    m_workLabel->setText(QStringLiteral("Counting pages"));
     if (m_report->pageCount() > 0)
         showPage(); // the first pages are known before the whole file is counted
+    m_longWork->start(
+        QStringLiteral("Counting pages"),
+        [this] { return m_report->step(kCountStep) == Report::State::Counting; },
+        [this] { return m_report->progress(); });
     updateControls();
-    m_timer->start();
 }
 
-void ReportWindow::onTick()
+void ReportWindow::onCounted(bool completed)
 {
-    QElapsedTimer slice;
-    slice.start();
-    if (m_work == Work::Counting) {
-        Report::State state;
-        do
-            state = m_report->step(4096);
-        while (state == Report::State::Counting && slice.elapsed() < kSliceMs);
-        m_progress->setValue(int(m_report->progress() * 1000));
-        if (m_view->content().page < 0 && m_report->pageCount() > 0)
-            showPage();
-        if (state != Report::State::Counting) {
-            m_timer->stop();
-            m_work = Work::None;
-            if (state == Report::State::Failed)
-                shell::tell(
-                    QStringLiteral("The report cannot be shown. %1").arg(m_report->error()));
-            else if (m_goToLast)
-                goToPage(m_report->pageCount() - 1);
-            updateControls();
-            Q_EMIT workFinished();
-            return;
-        }
-        updateControls();
-        return;
+    if (m_view->content().page < 0 && m_report->pageCount() > 0)
+        showPage();
+    if (completed) {
+        m_work = Work::None;
+        if (m_report->state() == Report::State::Failed)
+            shell::tell(QStringLiteral("The report cannot be shown. %1").arg(m_report->error()));
+        else if (m_goToLast)
+            goToPage(m_report->pageCount() - 1);
     }
-    if (m_work == Work::Writing) {
-        bool more;
-        do
-            more = m_writer->step(1);
-        while (more && slice.elapsed() < kSliceMs);
-        m_progress->setValue(
-            m_writer->total() > 0 ? int(1000.0 * m_writer->written() / m_writer->total()) : 1000);
-        if (!more)
-            endWriting(!m_writer->failed());
-    }
+    updateControls();
+    if (completed)
+        Q_EMIT workFinished();
 }
 
 void ReportWindow::cancelWork()
 {
     if (m_work == Work::Counting) {
-        m_timer->stop();
+        m_longWork->stop();
         m_work = Work::None;
         m_countStopped = true;
         m_goToLast = false;
@@ -320,8 +248,7 @@ void ReportWindow::goToPage(int page)
 
 void ReportWindow::showPage()
 {
-    m_view->show(m_report->page(m_page), scale());
-    m_scroll->verticalScrollBar()->setValue(0);
+    m_view->showPage(m_report->page(m_page));
     updateControls();
 }
 
@@ -350,31 +277,15 @@ void ReportWindow::updateControls()
         !counting && !writing && !m_countStopped && m_report->state() == Report::State::Complete;
     m_printButton->setEnabled(ready);
     m_pdfButton->setEnabled(ready);
-    m_progress->setVisible(counting || writing);
-    m_workLabel->setVisible(counting || writing);
-    m_cancelButton->setVisible(counting || writing);
 }
 
 double ReportWindow::scale() const
 {
-    const QSize room = m_scroll->viewport()->size() - QSize(2 * kGap, 2 * kGap);
-    const double byWidth = std::max(40, room.width()) / double(Report::kPaperWidth);
-    const double byHeight = std::max(40, room.height()) / double(Report::kPaperHeight);
-    switch (m_zoom) {
-    case Zoom::FitPage:
-        return std::min(byWidth, byHeight);
-    case Zoom::FitWidth:
-        return byWidth;
-    case Zoom::Percent:
-        break;
-    }
-    return m_percent / 100.0 * logicalDpiX() / 1440.0;
+    return m_view->scale();
 }
 
 void ReportWindow::setZoom(Zoom zoom, int percent)
 {
-    m_zoom = zoom;
-    m_percent = percent;
     int index = zoom == Zoom::FitPage ? 0 : 1;
     if (zoom == Zoom::Percent) {
         index = m_zoomBox->findData(percent);
@@ -384,7 +295,7 @@ void ReportWindow::setZoom(Zoom zoom, int percent)
         }
     }
     m_zoomBox->setCurrentIndex(index);
-    m_view->show(m_view->content(), scale());
+    m_view->setZoom(zoom, percent);
 }
 
 void ReportWindow::onZoomChosen(int index)
@@ -395,31 +306,6 @@ void ReportWindow::onZoomChosen(int index)
         setZoom(Zoom::FitWidth);
     else
         setZoom(Zoom::Percent, m_zoomBox->itemData(index).toInt());
-}
-
-void ReportWindow::stepZoom(int direction)
-{
-    // From the size now shown to the next step up or down.
-    const double now = scale() * 1440.0 / logicalDpiX() * 100.0;
-    int chosen = direction > 0 ? kSteps.back() : kSteps.front();
-    for (int s : kSteps) {
-        if (direction > 0 && s > now + 0.5) {
-            chosen = s;
-            break;
-        }
-        if (direction < 0 && s < now - 0.5)
-            chosen = s;
-    }
-    setZoom(Zoom::Percent, chosen);
-}
-
-bool ReportWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // A fitted page follows the room the page area has.
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
-        m_zoom != Zoom::Percent && !qFuzzyCompare(scale(), m_view->scale()))
-        m_view->show(m_view->content(), scale());
-    return QWidget::eventFilter(watched, event);
 }
 
 void ReportWindow::keyPressEvent(QKeyEvent *event)
@@ -503,8 +389,7 @@ void ReportWindow::savePdf(const QString &path, int from, int to)
     pdf->setCreator(QStringLiteral("Wardlyn"));
     PageWriter::preparePaper(*pdf);
     m_device = std::move(pdf);
-    m_workLabel->setText(QStringLiteral("Saving as PDF"));
-    startWriting(*m_device, from, to < 0 ? m_report->pageCount() - 1 : to);
+    startWriting(QStringLiteral("Saving as PDF"), from, to);
 }
 
 void ReportWindow::print(std::unique_ptr<QPrinter> printer, int from, int to)
@@ -512,22 +397,25 @@ void ReportWindow::print(std::unique_ptr<QPrinter> printer, int from, int to)
     if (isBusy())
         return;
     m_device = std::move(printer);
-    m_workLabel->setText(QStringLiteral("Printing"));
-    startWriting(*m_device, from, to < 0 ? m_report->pageCount() - 1 : to);
+    startWriting(QStringLiteral("Printing"), from, to);
 }
 
-void ReportWindow::startWriting(QPagedPaintDevice &device, int from, int to)
+void ReportWindow::startWriting(const QString &what, int from, int to)
 {
-    m_writer = std::make_unique<PageWriter>(*m_report, device, from, to);
+    m_writer = std::make_unique<PageWriter>(*m_report, *m_device, from,
+                                            to < 0 ? m_report->pageCount() - 1 : to);
     m_work = Work::Writing;
-    m_progress->setValue(0);
+    m_longWork->start(
+        what, [this] { return m_writer->step(1); },
+        [this] {
+            return m_writer->total() > 0 ? double(m_writer->written()) / m_writer->total() : 1.0;
+        });
     updateControls();
-    m_timer->start();
 }
 
 void ReportWindow::endWriting(bool completed)
 {
-    m_timer->stop();
+    m_longWork->stop();
     if (!completed) {
         if (auto *printer = dynamic_cast<QPrinter *>(m_device.get()))
             printer->abort();
