@@ -6,6 +6,11 @@
 
 #include <array>
 
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class QToolButton;
+
 namespace wardlyn::records {
 
 // A report page on its paper, in a scrolling area, at a zoom: fitted to the
@@ -35,6 +40,9 @@ public:
     // Device pixels per twip of the page as shown.
     double scale() const;
 
+Q_SIGNALS:
+    void zoomChanged();
+
 protected:
     bool viewportEvent(QEvent *event) override;
 
@@ -43,6 +51,48 @@ private:
     Paper *m_paper;
     Zoom m_zoom = Zoom::FitWidth;
     int m_percent = 100;
+};
+
+// Zoom out, the zoom chosen (fit page, fit width, a percentage) and zoom
+// in, for a page view: "zoomOut", "zoomBox", "zoomIn".
+class ZoomBar : public QWidget
+{
+    Q_OBJECT
+public:
+    ZoomBar(PageView *view, QWidget *parent);
+
+private:
+    void showZoom();
+    void onChosen(int index);
+
+    PageView *m_view;
+    QComboBox *m_box;
+};
+
+// First, previous, the page number, next, last and "page N of M": "firstPage",
+// "previousPage", "pageBox", "nextPage", "lastPage", "pageLabel". Pages are
+// 0-based in its signals; a page asked for may lie outside the pages.
+class PageNavigator : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageNavigator(QWidget *parent);
+    // The page shown of count; with moreToCome Last stays enabled. The note
+    // follows the count in the label.
+    void showPosition(int page, int count, bool moreToCome, const QString &note = {});
+
+Q_SIGNALS:
+    void pageChosen(int page);
+    void lastChosen();
+
+private:
+    int m_page = 0;
+    QToolButton *m_first;
+    QToolButton *m_previous;
+    QSpinBox *m_box;
+    QToolButton *m_next;
+    QToolButton *m_last;
+    QLabel *m_label;
 };
 
 } // namespace wardlyn::records

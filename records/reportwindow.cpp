@@ -1,45 +1,26 @@
 #include "records/reportwindow.h"
 
+#include "records/pageoutput.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/longwork.h"
 #include "shell/toolkit/messages.h"
 
-#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
-#include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace wardlyn::records {
 
-using shell::named;
-
 namespace {
-
 // Pages counted between two looks at the clock.
 constexpr int kCountStep = 4096;
-
-QToolButton *toolButton(const QString &text, const QString &name, const QString &tip,
-                        QWidget *parent)
-{
-    auto *b = named(new QToolButton(parent), name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    return b;
-}
-
 } // namespace
 
 ReportWindow::ReportWindow(data::Database &database, const ReportLayout &layout, QWidget *owner)
@@ -89,50 +70,21 @@ ReportWindow *ReportWindow::showReport(data::Database &database, const ReportLay
 
 void ReportWindow::createControls()
 {
-    m_first = toolButton(QStringLiteral("|<"), QStringLiteral("firstPage"),
-                         QStringLiteral("First page"), this);
-    m_previous = toolButton(QStringLiteral("<"), QStringLiteral("previousPage"),
-                            QStringLiteral("Previous page"), this);
-    m_pageBox = named(new QSpinBox(this), QStringLiteral("pageBox"));
-    m_pageBox->setMinimum(1);
-    m_pageBox->setKeyboardTracking(false);
-    m_pageBox->setMinimumWidth(80);
-    m_next = toolButton(QStringLiteral(">"), QStringLiteral("nextPage"),
-                        QStringLiteral("Next page"), this);
-    m_last = toolButton(QStringLiteral(">|"), QStringLiteral("lastPage"),
-                        QStringLiteral("Last page"), this);
-    m_pageLabel = named(new QLabel(this), QStringLiteral("pageLabel"));
-    // Wide enough for any count, so a changing count never moves the bar.
-    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(
-                                     QStringLiteral("page 8888888 of 8888888 (counting stopped)")) +
-                                 8);
-    m_zoomBox = named(new QComboBox(this), QStringLiteral("zoomBox"));
-    m_zoomBox->addItem(QStringLiteral("Fit page"));
-    m_zoomBox->addItem(QStringLiteral("Fit width"));
-    for (int s : PageView::kSteps)
-        m_zoomBox->addItem(QStringLiteral("%1%").arg(s), s);
-    m_zoomBox->setCurrentIndex(1);
-    m_zoomOut = toolButton(QStringLiteral("-"), QStringLiteral("zoomOut"),
-                           QStringLiteral("Zoom out"), this);
-    m_zoomIn =
-        toolButton(QStringLiteral("+"), QStringLiteral("zoomIn"), QStringLiteral("Zoom in"), this);
+    m_navigator = new PageNavigator(this);
+    m_view = new PageView(this);
+    m_zoomBar = new ZoomBar(m_view, this);
     m_printButton = shell::button(QStringLiteral("Print..."), QStringLiteral("printButton"), this);
     m_pdfButton =
         shell::button(QStringLiteral("Save as PDF..."), QStringLiteral("pdfButton"), this);
-    m_view = new PageView(this);
     m_longWork = new shell::LongWork(this);
 }
 
 void ReportWindow::layOut()
 {
     auto *bar = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_first, m_previous, m_pageBox, m_next,
-                                                       m_last, m_pageLabel})
-        bar->addWidget(w);
+    bar->addWidget(m_navigator);
     bar->addSpacing(16);
-    bar->addWidget(m_zoomOut);
-    bar->addWidget(m_zoomBox);
-    bar->addWidget(m_zoomIn);
+    bar->addWidget(m_zoomBar);
     bar->addStretch();
     bar->addWidget(m_printButton);
     bar->addWidget(m_pdfButton);
@@ -145,24 +97,8 @@ void ReportWindow::layOut()
 
 void ReportWindow::connectSignals()
 {
-    connect(m_first, &QToolButton::clicked, this, [this] { goToPage(0); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { goToPage(m_page - 1); });
-    connect(m_next, &QToolButton::clicked, this, [this] { goToPage(m_page + 1); });
-    connect(m_last, &QToolButton::clicked, this, [this] {
-        if (m_work == Work::Counting)
-            m_goToLast = true; // once the last page is known
-        else
-            goToPage(m_report->pageCount() - 1);
-    });
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) {
-        if (v - 1 != m_page)
-            goToPage(v - 1);
-    });
-    connect(m_zoomBox, &QComboBox::activated, this, &ReportWindow::onZoomChosen);
-    connect(m_zoomOut, &QToolButton::clicked, this,
-            [this] { setZoom(Zoom::Percent, m_view->nextStep(-1)); });
-    connect(m_zoomIn, &QToolButton::clicked, this,
-            [this] { setZoom(Zoom::Percent, m_view->nextStep(1)); });
+    connect(m_navigator, &PageNavigator::pageChosen, this, &ReportWindow::goToPage);
+    connect(m_navigator, &PageNavigator::lastChosen, this, &ReportWindow::goToLast);
     connect(m_printButton, &QPushButton::clicked, this, &ReportWindow::onPrintClicked);
     connect(m_pdfButton, &QPushButton::clicked, this, &ReportWindow::onPdfClicked);
     connect(m_longWork, &shell::LongWork::advanced, this, [this] {
@@ -173,7 +109,7 @@ void ReportWindow::connectSignals()
         if (m_work == Work::Counting)
             onCounted(true);
         else
-            endWriting(!m_writer->failed());
+            endWriting(true);
     });
     connect(m_longWork, &shell::LongWork::cancelled, this, &ReportWindow::cancelWork);
 }
@@ -182,6 +118,8 @@ bool ReportWindow::isBusy() const
 {
     return m_work != Work::None;
 }
+
+// --- counting
 
 void ReportWindow::reload()
 {
@@ -237,6 +175,8 @@ void ReportWindow::cancelWork()
     }
 }
 
+// --- paging and zoom
+
 void ReportWindow::goToPage(int page)
 {
     const int count = m_report ? m_report->pageCount() : 0;
@@ -244,6 +184,14 @@ void ReportWindow::goToPage(int page)
         return;
     m_page = std::clamp(page, 0, count - 1);
     showPage();
+}
+
+void ReportWindow::goToLast()
+{
+    if (m_work == Work::Counting)
+        m_goToLast = true; // once the last page is known
+    else
+        goToPage(m_report->pageCount() - 1);
 }
 
 void ReportWindow::showPage()
@@ -256,25 +204,12 @@ void ReportWindow::updateControls()
 {
     const int count = m_report ? m_report->pageCount() : 0;
     const bool counting = m_work == Work::Counting;
-    const bool writing = m_work == Work::Writing;
-    m_first->setEnabled(m_page > 0);
-    m_previous->setEnabled(m_page > 0);
-    m_next->setEnabled(m_page + 1 < count);
-    m_last->setEnabled(counting || m_page + 1 < count);
-    {
-        const QSignalBlocker quiet(m_pageBox);
-        m_pageBox->setMaximum(std::max(1, count));
-        m_pageBox->setValue(m_page + 1);
-        m_pageBox->setEnabled(count > 0);
-    }
-    QString text = QStringLiteral("page %1 of %2").arg(count > 0 ? m_page + 1 : 0).arg(count);
-    if (counting)
-        text += QStringLiteral(" so far");
-    else if (m_countStopped)
-        text += QStringLiteral(" (counting stopped)");
-    m_pageLabel->setText(text);
+    const QString note = counting         ? QStringLiteral("so far")
+                         : m_countStopped ? QStringLiteral("(counting stopped)")
+                                          : QString();
+    m_navigator->showPosition(m_page, count, counting, note);
     const bool ready =
-        !counting && !writing && !m_countStopped && m_report->state() == Report::State::Complete;
+        m_work == Work::None && !m_countStopped && m_report->state() == Report::State::Complete;
     m_printButton->setEnabled(ready);
     m_pdfButton->setEnabled(ready);
 }
@@ -286,26 +221,7 @@ double ReportWindow::scale() const
 
 void ReportWindow::setZoom(Zoom zoom, int percent)
 {
-    int index = zoom == Zoom::FitPage ? 0 : 1;
-    if (zoom == Zoom::Percent) {
-        index = m_zoomBox->findData(percent);
-        if (index < 0) {
-            m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
-            index = m_zoomBox->count() - 1;
-        }
-    }
-    m_zoomBox->setCurrentIndex(index);
     m_view->setZoom(zoom, percent);
-}
-
-void ReportWindow::onZoomChosen(int index)
-{
-    if (index == 0)
-        setZoom(Zoom::FitPage);
-    else if (index == 1)
-        setZoom(Zoom::FitWidth);
-    else
-        setZoom(Zoom::Percent, m_zoomBox->itemData(index).toInt());
 }
 
 void ReportWindow::keyPressEvent(QKeyEvent *event)
@@ -326,7 +242,7 @@ void ReportWindow::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_End:
         if (ctrl) {
-            m_last->click();
+            goToLast();
             return;
         }
         break;
@@ -335,6 +251,8 @@ void ReportWindow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+// --- printing and PDF
 
 void ReportWindow::onPdfClicked()
 {
@@ -375,66 +293,38 @@ void ReportWindow::savePdf(const QString &path, int from, int to)
 {
     if (isBusy())
         return;
-    // Written beside the file and put in its place only when complete, so
-    // a cancelled or failed run leaves any earlier file as it was.
-    m_pdfFile = std::make_unique<QSaveFile>(path);
-    if (!m_pdfFile->open(QIODevice::WriteOnly)) {
-        const QString why = m_pdfFile->errorString();
-        m_pdfFile.reset();
-        shell::tell(QStringLiteral("The PDF file %1 cannot be written: %2").arg(path, why));
+    QString error;
+    auto output =
+        PageOutput::toPdf(*m_report, path, QLatin1String(m_layout.caption), from, to, &error);
+    if (!output) {
+        shell::tell(error);
         return;
     }
-    auto pdf = std::make_unique<QPdfWriter>(m_pdfFile.get());
-    pdf->setTitle(QLatin1String(m_layout.caption));
-    pdf->setCreator(QStringLiteral("Wardlyn"));
-    PageWriter::preparePaper(*pdf);
-    m_device = std::move(pdf);
-    startWriting(QStringLiteral("Saving as PDF"), from, to);
+    startWriting(QStringLiteral("Saving as PDF"), std::move(output));
 }
 
 void ReportWindow::print(std::unique_ptr<QPrinter> printer, int from, int to)
 {
     if (isBusy())
         return;
-    m_device = std::move(printer);
-    startWriting(QStringLiteral("Printing"), from, to);
+    startWriting(QStringLiteral("Printing"),
+                 PageOutput::toPrinter(*m_report, std::move(printer), from, to));
 }
 
-void ReportWindow::startWriting(const QString &what, int from, int to)
+void ReportWindow::startWriting(const QString &what, std::unique_ptr<PageOutput> output)
 {
-    m_writer = std::make_unique<PageWriter>(*m_report, *m_device, from,
-                                            to < 0 ? m_report->pageCount() - 1 : to);
+    m_output = std::move(output);
     m_work = Work::Writing;
     m_longWork->start(
-        what, [this] { return m_writer->step(1); },
-        [this] {
-            return m_writer->total() > 0 ? double(m_writer->written()) / m_writer->total() : 1.0;
-        });
+        what, [this] { return m_output->step(); }, [this] { return m_output->progress(); });
     updateControls();
 }
 
 void ReportWindow::endWriting(bool completed)
 {
     m_longWork->stop();
-    if (!completed) {
-        if (auto *printer = dynamic_cast<QPrinter *>(m_device.get()))
-            printer->abort();
-    }
-    const bool written = m_writer->finish() && completed;
-    m_writer.reset();
-    m_device.reset();
-    QString failure;
-    if (m_pdfFile) {
-        const QString name = m_pdfFile->fileName();
-        if (!written)
-            m_pdfFile->cancelWriting();
-        if ((completed && !written) || (written && !m_pdfFile->commit()))
-            failure = QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(name, m_pdfFile->errorString());
-        m_pdfFile.reset();
-    } else if (completed && !written) {
-        failure = QStringLiteral("The report could not be printed.");
-    }
+    const QString failure = m_output->finish(completed);
+    m_output.reset();
     m_work = Work::None;
     updateControls();
     if (!failure.isEmpty())

@@ -7,14 +7,8 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QPagedPaintDevice;
 class QPrinter;
 class QPushButton;
-class QSaveFile;
-class QSpinBox;
-class QToolButton;
 
 namespace wardlyn::data {
 class Database;
@@ -25,6 +19,8 @@ class LongWork;
 }
 
 namespace wardlyn::records {
+
+class PageOutput;
 
 // The window a report is shown in: a window of its own beside the main
 // window (not modal), one per report. It counts the report's pages in the
@@ -73,15 +69,15 @@ protected:
 private Q_SLOTS:
     void onPrintClicked();
     void onPdfClicked();
-    void onZoomChosen(int index);
 
 private:
     enum class Work { None, Counting, Writing };
     void createControls();
     void layOut();
     void connectSignals();
+    void goToLast();
     void onCounted(bool completed);
-    void startWriting(const QString &what, int from, int to);
+    void startWriting(const QString &what, std::unique_ptr<PageOutput> output);
     void endWriting(bool completed);
     void showPage();
     void updateControls();
@@ -92,21 +88,11 @@ private:
     int m_page = 0;
     bool m_goToLast = false;
     bool m_countStopped = false;
-
     Work m_work = Work::None;
-    std::unique_ptr<PageWriter> m_writer;
-    std::unique_ptr<QSaveFile> m_pdfFile;
-    std::unique_ptr<QPagedPaintDevice> m_device;
+    std::unique_ptr<PageOutput> m_output;
 
-    QToolButton *m_first;
-    QToolButton *m_previous;
-    QSpinBox *m_pageBox;
-    QToolButton *m_next;
-    QToolButton *m_last;
-    QLabel *m_pageLabel;
-    QComboBox *m_zoomBox;
-    QToolButton *m_zoomOut;
-    QToolButton *m_zoomIn;
+    PageNavigator *m_navigator;
+    ZoomBar *m_zoomBar;
     QPushButton *m_printButton;
     QPushButton *m_pdfButton;
     PageView *m_view;

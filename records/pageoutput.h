@@ -1,0 +1,50 @@
+#pragma once
+
+#include "records/reportengine.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+class QSaveFile;
+
+namespace wardlyn::records {
+
+// Pages of a counted report on their way to a PDF file or a printer, a page
+// at each step, so a long run can show its progress and be stopped.
+class PageOutput
+{
+public:
+    // A PDF file at path, written beside it and put in its place only when
+    // complete, so a cancelled or failed run leaves any earlier file as it
+    // was. Null, with the reason in *error, when it cannot be written.
+    static std::unique_ptr<PageOutput> toPdf(Report &report, const QString &path,
+                                             const QString &title, int from, int to,
+                                             QString *error);
+    static std::unique_ptr<PageOutput> toPrinter(Report &report, std::unique_ptr<QPrinter> printer,
+                                                 int from, int to);
+    ~PageOutput();
+    PageOutput(const PageOutput &) = delete;
+    PageOutput &operator=(const PageOutput &) = delete;
+
+    // Writes one more page; false once all are written or writing failed.
+    bool step();
+    double progress() const;
+    // Ends the output, completed when the steps ran to their end (not
+    // cancelled). Returns what went wrong in the operator's words, empty
+    // when nothing did (a cancelled run is no failure).
+    QString finish(bool completed);
+
+private:
+    PageOutput(Report &report, std::unique_ptr<QPagedPaintDevice> device,
+               std::unique_ptr<QSaveFile> file, int from, int to);
+
+    std::unique_ptr<QSaveFile> m_file; // the PDF file, none for a printer
+    std::unique_ptr<QPagedPaintDevice> m_device;
+    std::unique_ptr<PageWriter> m_writer;
+    bool m_finished = false;
+};
+
+} // namespace wardlyn::records
