@@ -72,6 +72,7 @@ void Contact::createControls()
     Combo1->addItems(categories());
     Text2 = form.row<shell::MemoField>({"ADDRESS", "Text2", kAddress, Keys::Any, "Label5"});
     Text3 = form.row<shell::TextField>({"PHONE NO", "Text3", kPhone, Keys::Digits, "Label6"});
+    form.grow(Text2);
     m_fields = form.layout();
     Combo2 = named(new shell::ComboField(Frame1), "Combo2");
     Combo2->addItems(categories());
@@ -108,10 +109,6 @@ void Contact::layOut()
     search->addWidget(Combo2);
     search->addWidget(names);
     search->addWidget(List1, 1);
-    m_fields->setRowStretch(2, 1);
-    // The address label stays level with the first line of the address.
-    if (QLayoutItem *addressLabel = m_fields->itemAtPosition(2, 0))
-        addressLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto *columns = new QHBoxLayout;
     columns->addLayout(m_fields, 3);
     columns->addWidget(line);
@@ -220,15 +217,7 @@ void Contact::onSaveClicked()
         Data1->boundChanged()) {
         // The navigator dropped the pending row and no contact is shown: what
         // the operator typed since becomes a new contact.
-        const QString name = Text1->text();
-        const QString category = Combo1->text();
-        const QString address = Text2->text();
-        const QString phone = Text3->text();
-        Data1->addNew();
-        Text1->setText(name);
-        Combo1->setText(category);
-        Text2->setText(address);
-        Text3->setText(phone);
+        Data1->addNewFromFields();
     }
     // With no pending row left (the navigator already wrote or dropped it),
     // changes made to the contact now shown are saved; with none the screen
