@@ -130,19 +130,16 @@ void Contact::layOut()
 void Contact::defineModes()
 {
     using shell::Locked, shell::Off, shell::On, shell::Unlocked;
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows buttonsOn{
-        {"Command1", On}, {"Command2", Off}, {"Command3", On}, {"Command4", On}, {"Command5", On}};
-    const Rows saveOnly{{"Command1", Off},
-                        {"Command2", On},
-                        {"Command3", Off},
-                        {"Command4", Off},
-                        {"Command5", Off}};
+    using shell::ModeTable;
+    // SAVE is on only while a contact is entered; the other buttons then off.
+    const QStringList others{"Command1", "Command3", "Command4", "Command5"};
+    const auto buttonsOn = ModeTable::each(others, On) + ModeTable::each({"Command2"}, Off);
+    const auto saveOnly = ModeTable::each(others, Off) + ModeTable::each({"Command2"}, On);
     const QStringList fields{"Text1", "Combo1", "Text2", "Text3"};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, buttonsOn + shell::ModeTable::each(fields, Unlocked));
-    m_modes->add(Mode::Entering, saveOnly + shell::ModeTable::each(fields, Unlocked));
-    m_modes->add(Mode::Browsing, buttonsOn + shell::ModeTable::each(fields, Locked));
+    m_modes->add(Mode::Opened, buttonsOn + ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Entering, saveOnly + ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Browsing, buttonsOn + ModeTable::each(fields, Locked));
 }
 
 void Contact::connectSignals()
