@@ -113,8 +113,9 @@ struct CommandLine
         if (!parser.positionalArguments().isEmpty())
             return QStringLiteral("Unexpected argument: %1\nTry --help.")
                 .arg(parser.positionalArguments().first());
-        if (int(parser.isSet(setPassword)) + int(parser.isSet(check)) + int(parser.isSet(backup)) >
-            1)
+        const int tasks =
+            int(parser.isSet(setPassword)) + int(parser.isSet(check)) + int(parser.isSet(backup));
+        if (tasks > 1)
             return QStringLiteral("Give only one of --set-password, --check and --backup PATH.\n"
                                   "Try --help.");
         return {};
