@@ -46,7 +46,7 @@ public:
         setObjectName(QStringLiteral("pageView"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    void show(PageContent content, double scale)
+    void setPage(PageContent content, double scale)
     {
         m_content = std::move(content);
         rescale(scale);
@@ -91,7 +91,7 @@ PageView::PageView(QWidget *parent) : QScrollArea(parent)
 
 void PageView::showPage(PageContent content)
 {
-    m_paper->show(std::move(content), scale());
+    m_paper->setPage(std::move(content), scale());
     verticalScrollBar()->setValue(0);
 }
 
