@@ -327,9 +327,11 @@ QItemSelectionModel::SelectionFlags ListField::selectionCommand(const QModelInde
                                                                 const QEvent *event) const
 {
     // A row is chosen by picking another one, never taken back (Ctrl and
-    // a click, Ctrl+Space): the list stays with one row chosen.
+    // a click, Ctrl+Space, a click below the rows): the choice stays.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
     const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-    if (index.isValid() && command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::ClearAndSelect;
     return command;
 }

@@ -273,6 +273,9 @@ private Q_SLOTS:
                              << "Nile";
         QTest::addRow("first letter typed") << -1 << "type N"
                                             << "Nile";
+        // No row picked: nothing fires and the choice stays.
+        QTest::addRow("mouse below the rows") << 1 << "click below"
+                                              << "";
     }
     void listFieldFiresWithThePickedRowChosen()
     {
@@ -305,7 +308,10 @@ private Q_SLOTS:
 
         const QStringList words = action.split(QLatin1Char(' '));
         const QString &verb = words.first();
-        if (verb == QLatin1String("click") || verb == QLatin1String("ctrl-click")) {
+        if (action == QLatin1String("click below")) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(10, list->viewport()->height() - 5));
+        } else if (verb == QLatin1String("click") || verb == QLatin1String("ctrl-click")) {
             const QRect r = list->visualItemRect(list->item(words.last().toInt()));
             QTest::mouseClick(list->viewport(), Qt::LeftButton,
                               verb == QLatin1String("click") ? Qt::NoModifier : Qt::ControlModifier,
@@ -316,6 +322,11 @@ private Q_SLOTS:
             QTest::keyClick(list, Qt::Key_End);
         } else {
             QTest::keyClicks(list, words.last());
+        }
+        if (picked.isEmpty()) {
+            QCOMPARE(seen, QStringList{});
+            QCOMPARE(list->text(), list->item(chosenBefore)->text());
+            return;
         }
         QCOMPARE(seen, QStringList{picked + QLatin1Char('|') + picked});
         QCOMPARE(list->text(), picked);
