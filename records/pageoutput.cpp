@@ -1,10 +1,35 @@
 #include "records/pageoutput.h"
 
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
 namespace wardlyn::records {
+
+PrintRequest PrintRequest::ask(QWidget *parent, const QString &title, int count, int currentPage)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PageWriter::preparePaper(*printer);
+    printer->setFullPage(true);
+    printer->setDocName(title);
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, count);
+    dialog.setFromTo(1, count);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    PrintRequest request{nullptr, 0, count - 1};
+    if (printer->printRange() == QPrinter::PageRange) {
+        request.from = printer->fromPage() - 1;
+        request.to = printer->toPage() - 1;
+    } else if (printer->printRange() == QPrinter::CurrentPage) {
+        request.from = request.to = currentPage;
+    }
+    request.printer = std::move(printer);
+    return request;
+}
 
 PageOutput::PageOutput(Report &report, std::unique_ptr<QPagedPaintDevice> device,
                        std::unique_ptr<QSaveFile> file, int from, int to)

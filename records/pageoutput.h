@@ -9,8 +9,21 @@
 class QPagedPaintDevice;
 class QPrinter;
 class QSaveFile;
+class QWidget;
 
 namespace wardlyn::records {
+
+// The printer and the pages the operator chose in Qt's print dialog.
+struct PrintRequest
+{
+    std::unique_ptr<QPrinter> printer; // none when the dialog was cancelled
+    int from = 0;                      // 0-based, inclusive
+    int to = -1;
+
+    // Asks for the printer and the pages of a report of `count` pages (all,
+    // a range, or the page shown) at high resolution on the report's paper.
+    static PrintRequest ask(QWidget *parent, const QString &title, int count, int currentPage);
+};
 
 // Pages of a counted report on their way to a PDF file or a printer, a page
 // at each step, so a long run can show its progress and be stopped.

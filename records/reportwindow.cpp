@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -266,27 +265,10 @@ void ReportWindow::onPdfClicked()
 
 void ReportWindow::onPrintClicked()
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PageWriter::preparePaper(*printer);
-    printer->setFullPage(true);
-    printer->setDocName(QLatin1String(m_layout.caption));
-    const int count = m_report->pageCount();
-    QPrintDialog dialog(printer.get(), this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintCurrentPage);
-    dialog.setMinMax(1, count);
-    dialog.setFromTo(1, count);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    int from = 0;
-    int to = count - 1;
-    if (printer->printRange() == QPrinter::PageRange) {
-        from = printer->fromPage() - 1;
-        to = printer->toPage() - 1;
-    } else if (printer->printRange() == QPrinter::CurrentPage) {
-        from = to = m_page;
-    }
-    print(std::move(printer), from, to);
+    if (PrintRequest request =
+            PrintRequest::ask(this, QLatin1String(m_layout.caption), m_report->pageCount(), m_page);
+        request.printer)
+        print(std::move(request.printer), request.from, request.to);
 }
 
 void ReportWindow::savePdf(const QString &path, int from, int to)
