@@ -72,6 +72,7 @@ void Contact::createControls()
     Combo1->addItems(categories());
     Text2 = form.row<shell::MemoField>({"ADDRESS", "Text2", kAddress, Keys::Any, "Label5"});
     Text3 = form.row<shell::TextField>({"PHONE NO", "Text3", kPhone, Keys::Digits, "Label6"});
+    form.grow(Text2);
     m_fields = form.layout();
     Combo2 = named(new shell::ComboField(Frame1), "Combo2");
     Combo2->addItems(categories());
@@ -108,10 +109,6 @@ void Contact::layOut()
     search->addWidget(Combo2);
     search->addWidget(names);
     search->addWidget(List1, 1);
-    m_fields->setRowStretch(2, 1);
-    // The address label stays level with the first line of the address.
-    if (QLayoutItem *addressLabel = m_fields->itemAtPosition(2, 0))
-        addressLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto *columns = new QHBoxLayout;
     columns->addLayout(m_fields, 3);
     columns->addWidget(line);
@@ -133,19 +130,16 @@ void Contact::layOut()
 void Contact::defineModes()
 {
     using shell::Locked, shell::Off, shell::On, shell::Unlocked;
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows buttonsOn{
-        {"Command1", On}, {"Command2", Off}, {"Command3", On}, {"Command4", On}, {"Command5", On}};
-    const Rows saveOnly{{"Command1", Off},
-                        {"Command2", On},
-                        {"Command3", Off},
-                        {"Command4", Off},
-                        {"Command5", Off}};
+    using shell::ModeTable;
+    // SAVE is on only while a contact is entered; the other buttons then off.
+    const QStringList others{"Command1", "Command3", "Command4", "Command5"};
+    const auto buttonsOn = ModeTable::each(others, On) + ModeTable::each({"Command2"}, Off);
+    const auto saveOnly = ModeTable::each(others, Off) + ModeTable::each({"Command2"}, On);
     const QStringList fields{"Text1", "Combo1", "Text2", "Text3"};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, buttonsOn + shell::ModeTable::each(fields, Unlocked));
-    m_modes->add(Mode::Entering, saveOnly + shell::ModeTable::each(fields, Unlocked));
-    m_modes->add(Mode::Browsing, buttonsOn + shell::ModeTable::each(fields, Locked));
+    m_modes->add(Mode::Opened, buttonsOn + ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Entering, saveOnly + ModeTable::each(fields, Unlocked));
+    m_modes->add(Mode::Browsing, buttonsOn + ModeTable::each(fields, Locked));
 }
 
 void Contact::connectSignals()
@@ -220,15 +214,7 @@ void Contact::onSaveClicked()
         Data1->boundChanged()) {
         // The navigator dropped the pending row and no contact is shown: what
         // the operator typed since becomes a new contact.
-        const QString name = Text1->text();
-        const QString category = Combo1->text();
-        const QString address = Text2->text();
-        const QString phone = Text3->text();
-        Data1->addNew();
-        Text1->setText(name);
-        Combo1->setText(category);
-        Text2->setText(address);
-        Text3->setText(phone);
+        Data1->addNewFromFields();
     }
     // With no pending row left (the navigator already wrote or dropped it),
     // changes made to the contact now shown are saved; with none the screen

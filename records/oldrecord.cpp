@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidgetItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -169,11 +168,9 @@ void Oldrecord::onText1LostFocus()
 
 void Oldrecord::onList1Click()
 {
-    // The current item: a mouse press makes it current before it selects it.
-    const QListWidgetItem *item = List1->currentItem();
-    if (!item)
+    const QString id = List1->text();
+    if (id.isEmpty())
         return;
-    const QString id = item->text();
     Data2->setSource(kMoves, {{kPatientId, id}});
     Data2->refresh();
     Data3->setSource(kTests, {{kPatientId, id}});

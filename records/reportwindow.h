@@ -1,31 +1,26 @@
 #pragma once
 
+#include "records/pageview.h"
 #include "records/reportengine.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QPagedPaintDevice;
 class QPrinter;
-class QProgressBar;
 class QPushButton;
-class QSaveFile;
-class QScrollArea;
-class QSpinBox;
-class QTimer;
-class QToolButton;
 
 namespace wardlyn::data {
 class Database;
 }
 
+namespace wardlyn::shell {
+class LongWork;
+}
+
 namespace wardlyn::records {
 
-class PageView;
+class PageOutput;
 
 // The window a report is shown in: a window of its own beside the main
 // window (not modal), one per report. It counts the report's pages in the
@@ -50,7 +45,7 @@ public:
     bool isBusy() const;
     void goToPage(int page);
 
-    enum class Zoom { FitPage, FitWidth, Percent };
+    using Zoom = PageView::Zoom;
     void setZoom(Zoom zoom, int percent = 100);
     // Device pixels per twip of the page as shown.
     double scale() const;
@@ -70,21 +65,19 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    void onTick();
     void onPrintClicked();
     void onPdfClicked();
-    void onZoomChosen(int index);
-    void stepZoom(int direction);
 
 private:
     enum class Work { None, Counting, Writing };
     void createControls();
     void layOut();
     void connectSignals();
-    void startWriting(QPagedPaintDevice &device, int from, int to);
+    void goToLast();
+    void onCounted(bool completed);
+    void startWriting(const QString &what, std::unique_ptr<PageOutput> output);
     void endWriting(bool completed);
     void showPage();
     void updateControls();
@@ -95,31 +88,15 @@ private:
     int m_page = 0;
     bool m_goToLast = false;
     bool m_countStopped = false;
-    Zoom m_zoom = Zoom::FitWidth;
-    int m_percent = 100;
-
     Work m_work = Work::None;
-    QTimer *m_timer;
-    std::unique_ptr<PageWriter> m_writer;
-    std::unique_ptr<QSaveFile> m_pdfFile;
-    std::unique_ptr<QPagedPaintDevice> m_device;
+    std::unique_ptr<PageOutput> m_output;
 
-    QToolButton *m_first;
-    QToolButton *m_previous;
-    QSpinBox *m_pageBox;
-    QToolButton *m_next;
-    QToolButton *m_last;
-    QLabel *m_pageLabel;
-    QComboBox *m_zoomBox;
-    QToolButton *m_zoomOut;
-    QToolButton *m_zoomIn;
+    PageNavigator *m_navigator;
+    ZoomBar *m_zoomBar;
     QPushButton *m_printButton;
     QPushButton *m_pdfButton;
-    QProgressBar *m_progress;
-    QLabel *m_workLabel;
-    QPushButton *m_cancelButton;
-    QScrollArea *m_scroll;
     PageView *m_view;
+    shell::LongWork *m_longWork;
 };
 
 } // namespace wardlyn::records

@@ -2,6 +2,7 @@
 
 #include "shell/password.h"
 #include "shell/pictures.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
@@ -24,38 +25,29 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAcce
     setAttribute(Qt::WA_DeleteOnClose);
     look::apply(this);
 
-    Label1 = new QLabel(QStringLiteral("Wardlyn"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named(new QLabel(QStringLiteral("Wardlyn"), this), QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet(
         QStringLiteral("font-size: 28pt; font-weight: bold; font-style: italic;"));
 
-    Frame2 = look::frame(this, false);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Label7 = look::asterisks(Frame2, 40);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Image1 = new QLabel(Frame2);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Frame2 = named(look::frame(this, false), QStringLiteral("Frame2"));
+    Label7 = named(look::asterisks(Frame2, 40), QStringLiteral("Label7"));
+    Image1 = named(new QLabel(Frame2), QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(emblemPicture(QSize(120, 120)));
-    Label8 = look::asterisks(Frame2, 40);
-    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8 = named(look::asterisks(Frame2, 40), QStringLiteral("Label8"));
     auto *frameLayout = new QVBoxLayout(Frame2);
     frameLayout->addWidget(Label7);
     frameLayout->addWidget(Image1);
     frameLayout->addWidget(Label8);
 
-    Label2 = new QLabel(QStringLiteral("Enter Password"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Text1 = new TextField(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Label2 = named(new QLabel(QStringLiteral("Enter Password"), this), QStringLiteral("Label2"));
+    Text1 = named(new TextField(this), QStringLiteral("Text1"));
     Text1->setPasswordEntry();
 
-    Command1 = new QPushButton(QStringLiteral("Start"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = button(QStringLiteral("Start"), QStringLiteral("Command1"), this);
     Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2 = button(QStringLiteral("Cancel"), QStringLiteral("Command2"), this);
 
     auto *entry = new QHBoxLayout;
     entry->addWidget(Label2);

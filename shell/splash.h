@@ -23,6 +23,11 @@ public:
     // screen has closed.
     frmSplash(const PasswordCheck &password, std::function<void()> onAccepted);
 
+private Q_SLOTS:
+    void onStartClicked();
+    void onCancelClicked();
+
+private:
     QLabel *Label1;
     QFrame *Frame2;
     QLabel *Image1;
@@ -32,12 +37,6 @@ public:
     TextField *Text1;
     QPushButton *Command1;
     QPushButton *Command2;
-
-private Q_SLOTS:
-    void onStartClicked();
-    void onCancelClicked();
-
-private:
     const PasswordCheck &m_password;
     std::function<void()> m_onAccepted;
 };

@@ -81,6 +81,15 @@ struct CommandLine
         QStringLiteral("set-password"),
         QStringLiteral("Asks twice for a new start-up password at the terminal, stores its hash "
                        "in the settings and ends.")};
+    const QCommandLineOption check{
+        QStringLiteral("check"),
+        QStringLiteral("Checks the database file (--database, or the one the settings name) "
+                       "and ends.")};
+    const QCommandLineOption backup{
+        QStringLiteral("backup"),
+        QStringLiteral("Copies the database file to <path>, also while the program runs, and "
+                       "ends."),
+        QStringLiteral("path")};
     bool parsed = false;
 
     explicit CommandLine(const QStringList &arguments)
@@ -92,7 +101,7 @@ struct CommandLine
             "tests and bills."));
         // "-platform" is the option platform, not the letters p, l, a, ...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, database, settingsFile, setPassword});
+        parser.addOptions({help, version, database, settingsFile, setPassword, check, backup});
         parsed = parser.parse(arguments);
     }
 
@@ -104,6 +113,11 @@ struct CommandLine
         if (!parser.positionalArguments().isEmpty())
             return QStringLiteral("Unexpected argument: %1\nTry --help.")
                 .arg(parser.positionalArguments().first());
+        const int tasks =
+            int(parser.isSet(setPassword)) + int(parser.isSet(check)) + int(parser.isSet(backup));
+        if (tasks > 1)
+            return QStringLiteral("Give only one of --set-password, --check and --backup PATH.\n"
+                                  "Try --help.");
         return {};
     }
     // The parse failed only on options of the windowing system.
@@ -116,12 +130,17 @@ struct CommandLine
     }
     bool terminalOnly() const
     {
-        return parser.isSet(help) || parser.isSet(version) || parser.isSet(setPassword);
+        return parser.isSet(help) || parser.isSet(version) || parser.isSet(setPassword) ||
+               parser.isSet(check) || parser.isSet(backup);
     }
     QString settingsPath() const
     {
         return parser.isSet(settingsFile) ? parser.value(settingsFile)
                                           : shell::Settings::defaultFileName();
+    }
+    QString databasePath(const shell::Settings &settings) const
+    {
+        return parser.isSet(database) ? parser.value(database) : settings.databasePath();
     }
 };
 
@@ -167,6 +186,16 @@ int setPassword(shell::Settings &settings)
     return 0;
 }
 
+// --check and --backup PATH on the database file; returns the exit code.
+int maintain(const CommandLine &line, const QString &path)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (line.parser.isSet(line.check))
+        return data::checkDatabaseFile(path, out, err);
+    return data::backupDatabaseFile(path, line.parser.value(line.backup), out, err);
+}
+
 // The options that need no window; returns the exit code.
 int runAtTerminal(const CommandLine &line)
 {
@@ -178,69 +207,21 @@ int runAtTerminal(const CommandLine &line)
         shell::printLine(QStringLiteral("Wardlyn %1").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
+    const bool maintenance = line.parser.isSet(line.check) || line.parser.isSet(line.backup);
+    // The database named on the command line needs no settings file.
+    if (maintenance && line.parser.isSet(line.database))
+        return maintain(line, line.parser.value(line.database));
     shell::Settings settings(line.settingsPath());
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
         shell::printLine(problem, true);
-        return 1;
+        return maintenance ? int(data::kCannotOpen) : 1;
     }
+    if (maintenance)
+        return maintain(line, line.databasePath(settings));
     return setPassword(settings);
 }
 
-QStringList maintenanceArguments(const QStringList &arguments)
-{
-    QStringList out;
-    for (const QString &a : arguments.mid(1)) {
-        const QString name = a.section(QLatin1Char('='), 0, 0);
-        if (name == QLatin1String("--check") || name == QLatin1String("--backup"))
-            out << name;
-    }
-    return out;
-}
-
 } // namespace
-
-bool isMaintenance(const QStringList &arguments)
-{
-    return !maintenanceArguments(arguments).isEmpty();
-}
-
-int runMaintenance(const QStringList &arguments)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QCommandLineParser parser;
-    const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Checks the database file and ends."));
-    const QCommandLineOption backup(QStringLiteral("backup"),
-                                    QStringLiteral("Copies the database file to <path> and ends."),
-                                    QStringLiteral("path"));
-    const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Uses the database file at <path>."),
-                                      QStringLiteral("path"));
-    const QCommandLineOption settingsFile(QStringLiteral("settings"),
-                                          QStringLiteral("Uses the settings file at <path>."),
-                                          QStringLiteral("path"));
-    parser.addOptions({check, backup, database, settingsFile});
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty() ||
-        (parser.isSet(check) && parser.isSet(backup))) {
-        err << (parser.errorText().isEmpty()
-                    ? QStringLiteral("Give either --check or --backup PATH, with --database "
-                                     "PATH or --settings PATH at most.")
-                    : parser.errorText())
-            << Qt::endl;
-        return 2;
-    }
-    QString path = parser.value(database);
-    if (!parser.isSet(database)) {
-        const shell::Settings settings(parser.isSet(settingsFile)
-                                           ? parser.value(settingsFile)
-                                           : shell::Settings::defaultFileName());
-        path = settings.databasePath();
-    }
-    if (parser.isSet(check))
-        return data::checkDatabaseFile(path, out, err);
-    return data::backupDatabaseFile(path, parser.value(backup), out, err);
-}
 
 int startExitCode()
 {
@@ -293,8 +274,7 @@ bool start(const QStringList &arguments)
         return false;
     }
 
-    const QString path = line.parser.isSet(line.database) ? line.parser.value(line.database)
-                                                          : settings->databasePath();
+    const QString path = line.databasePath(*settings);
     QString error;
     auto db = data::Database::open(path, &error);
     if (!db) {

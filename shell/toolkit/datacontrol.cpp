@@ -247,6 +247,20 @@ void DataControl::addNew()
     m_set->addNew();
 }
 
+void DataControl::addNewFromFields()
+{
+    QStringList typed;
+    for (const Binding &b : m_bindings)
+        typed << (b.field ? fieldText(b.field) : QString());
+    addNew();
+    if (m_set->editMode() != data::RecordSet::EditMode::Adding)
+        return;
+    for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+        if (m_bindings[i].field)
+            setFieldText(m_bindings[i].field, typed[i]);
+    }
+}
+
 bool DataControl::edit()
 {
     const bool ok = m_set->edit();

@@ -68,6 +68,9 @@ public:
     bool refresh();
     WriteResult write();
     void addNew();
+    // Adds a row that starts with what the bound fields show now: text
+    // typed while no row was shown (or pending) becomes the new row's.
+    void addNewFromFields();
     bool edit();
     void cancel();
     bool remove();

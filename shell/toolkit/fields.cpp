@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace wardlyn::shell {
 
 namespace {
@@ -280,26 +282,19 @@ void ComboField::showPopup()
 ListField::ListField(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_operating || row < 0)
-            return;
-        m_rowChangedThisPress = true;
-        Q_EMIT clicked();
-    });
     connect(this, &QListWidget::itemClicked, this, [this] {
-        // The press already changed the row and made the choice.
-        if (m_rowChangedThisPress) {
-            m_rowChangedThisPress = false;
+        // The press already made this choice.
+        if (std::exchange(m_choseThisPress, false))
             return;
-        }
-        Q_EMIT clicked();
+        if (chosenRow() >= 0)
+            Q_EMIT clicked();
     });
 }
 
 QString ListField::text() const
 {
-    const QListWidgetItem *item = currentItem();
-    return item ? item->text() : QString();
+    const int row = chosenRow();
+    return row >= 0 ? item(row)->text() : QString();
 }
 
 void ListField::setItems(const QStringList &items)
@@ -307,6 +302,38 @@ void ListField::setItems(const QStringList &items)
     clear();
     addItems(items);
     setCurrentRow(-1);
+}
+
+int ListField::chosenRow() const
+{
+    const QModelIndexList chosen = selectionModel()->selectedIndexes();
+    return chosen.isEmpty() ? -1 : chosen.first().row();
+}
+
+template <class Step> void ListField::operate(Step step)
+{
+    // Qt makes the row current before it selects it: the choice is told
+    // once the whole step is done.
+    const int before = chosenRow();
+    step();
+    const int after = chosenRow();
+    if (after >= 0 && after != before) {
+        m_choseThisPress = true;
+        Q_EMIT clicked();
+    }
+}
+
+QItemSelectionModel::SelectionFlags ListField::selectionCommand(const QModelIndex &index,
+                                                                const QEvent *event) const
+{
+    // A row is chosen by picking another one, never taken back (Ctrl and
+    // a click, Ctrl+Space, a click below the rows): the choice stays.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return command;
 }
 
 void ListField::focusInEvent(QFocusEvent *e)
@@ -330,11 +357,9 @@ void ListField::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    m_rowChangedThisPress = false;
-    m_operating = true;
-    QListWidget::keyPressEvent(e);
-    m_operating = false;
-    m_rowChangedThisPress = false;
+    m_choseThisPress = false;
+    operate([&] { QListWidget::keyPressEvent(e); });
+    m_choseThisPress = false;
 }
 
 void ListField::mousePressEvent(QMouseEvent *e)
@@ -344,10 +369,8 @@ void ListField::mousePressEvent(QMouseEvent *e)
         e->accept();
         return;
     }
-    m_rowChangedThisPress = false;
-    m_operating = true;
-    QListWidget::mousePressEvent(e);
-    m_operating = false;
+    m_choseThisPress = false;
+    operate([&] { QListWidget::mousePressEvent(e); });
 }
 
 void ListField::mouseMoveEvent(QMouseEvent *e)
@@ -356,7 +379,8 @@ void ListField::mouseMoveEvent(QMouseEvent *e)
         e->accept();
         return;
     }
-    QListWidget::mouseMoveEvent(e);
+    // Dragging over the rows with the button held chooses too.
+    operate([&] { QListWidget::mouseMoveEvent(e); });
 }
 
 void ListField::mouseDoubleClickEvent(QMouseEvent *e)

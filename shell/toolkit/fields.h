@@ -129,9 +129,11 @@ private:
 
 // A list box of texts. clicked() fires once for each choice the operator
 // makes, whether by mouse (a press that changes the row and the click that
-// follows it count once; a click on the row already current counts too) or
-// by the arrow keys; never for a row the program sets. text() is the
-// text of the chosen (current) item, empty when nothing is chosen.
+// follows it count once; a click on the row already chosen counts too) or
+// by the keyboard; never for a row the program sets. When it fires, the
+// picked row is chosen (selected and current). text() is the text of the
+// chosen item, empty when nothing is chosen (a row made current by the
+// focus alone is not chosen). A chosen row stays chosen until another is.
 class ListField : public QListWidget
 {
     Q_OBJECT
@@ -157,13 +159,19 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
 
 private:
+    int chosenRow() const;
+    // Runs one of the operator's steps (a key, a press, a drag) and tells
+    // a choice it made.
+    template <class Step> void operate(Step step);
+
     bool m_locked = false;
-    // Inside the operator's key or mouse press: only then does a change of
-    // the row count as a choice.
-    bool m_operating = false;
-    bool m_rowChangedThisPress = false;
+    // The current press chose a row: the click that ends it is no choice of
+    // its own.
+    bool m_choseThisPress = false;
 };
 
 } // namespace wardlyn::shell

@@ -13,6 +13,18 @@ Form::Form(QWidget *parent, DataControl *data)
 {
 }
 
+void Form::grow(const QWidget *control)
+{
+    const int index = m_grid->indexOf(control);
+    if (index < 0)
+        return;
+    int line, column, lines, columns;
+    m_grid->getItemPosition(index, &line, &column, &lines, &columns);
+    m_grid->setRowStretch(line, 1);
+    if (QLabel *l = label(control))
+        m_grid->setAlignment(l, Qt::AlignTop | Qt::AlignLeft);
+}
+
 void Form::add(QWidget *control, const Row &row)
 {
     control->setObjectName(row.name);

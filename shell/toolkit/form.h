@@ -52,6 +52,10 @@ public:
     // The same for a control made by the caller.
     void add(QWidget *control, const Row &row);
 
+    // The control's line takes the height left over (an address box), its
+    // label level with the control's first line.
+    void grow(const QWidget *control);
+
     QGridLayout *layout() const { return m_grid; }
     // The label of a control added here, nullptr when it has none.
     QLabel *label(const QWidget *control) const { return m_labels.value(control); }

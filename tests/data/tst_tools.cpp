@@ -110,23 +110,41 @@ private Q_SLOTS:
     void checkGivesAPlainVerdict_data()
     {
         QTest::addColumn<QString>("file"); // sound, damaged, missing, other
+        // Without settings the file is named by --database; with them, by
+        // the settings file (%1 stands for the file's path).
+        QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("verdict");
-        QTest::addRow("sound") << "sound" << 0 << "is sound.";
-        QTest::addRow("damaged") << "damaged" << 1 << "is damaged:";
-        QTest::addRow("missing") << "missing" << 2 << "There is no database file at";
-        QTest::addRow("not a database") << "other" << 2 << "It is not a Wardlyn database.";
+        QTest::addRow("sound") << "sound" << QByteArray() << 0 << "is sound.";
+        QTest::addRow("damaged") << "damaged" << QByteArray() << 1 << "is damaged:";
+        QTest::addRow("missing") << "missing" << QByteArray() << 2
+                                 << "There is no database file at";
+        QTest::addRow("not a database")
+            << "other" << QByteArray() << 2 << "It is not a Wardlyn database.";
+        QTest::addRow("named in the settings")
+            << "sound" << QByteArray("[database]\npath=%1\n") << 0 << "is sound.";
+        QTest::addRow("settings that are no INI file")
+            << "sound" << QByteArray::fromHex("00ff10c3280a5b5d00") << 2 << "cannot be used";
     }
 
     void checkGivesAPlainVerdict()
     {
         QFETCH(QString, file);
+        QFETCH(QByteArray, settings);
         QFETCH(int, exitCode);
         QFETCH(QString, verdict);
         if (program().isEmpty())
             QSKIP("the program is not at hand");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        QStringList arguments{QStringLiteral("--check"), QStringLiteral("--database"), path};
+        if (!settings.isEmpty()) {
+            const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(settings.replace("%1", path.toUtf8()));
+            arguments = QStringList{QStringLiteral("--check"), QStringLiteral("--settings"), ini};
+        }
         if (file == QLatin1String("sound") || file == QLatin1String("damaged"))
             makeFile(path);
         if (file == QLatin1String("damaged")) {
@@ -153,8 +171,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("a letter, not a database\n");
         }
-        const Run r =
-            run(program(), {QStringLiteral("--check"), QStringLiteral("--database"), path});
+        const Run r = run(program(), arguments);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2((r.out + r.err).contains(verdict), qPrintable(r.out + r.err));
         QVERIFY2(!(r.out + r.err).contains(QStringLiteral("xcb")), qPrintable(r.err));

@@ -88,6 +88,14 @@ private Q_SLOTS:
                                         << QStringLiteral("Unexpected argument: extra");
         QTest::addRow("settings without path")
             << QStringList{QStringLiteral("--settings")} << 2 << QStringLiteral("--settings");
+        QTest::addRow("help lists the maintenance")
+            << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("--backup <path>");
+        QTest::addRow("check and backup together")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("--backup"),
+                           QStringLiteral("copy.mdb")}
+            << 2 << QStringLiteral("only one of");
+        QTest::addRow("backup without path")
+            << QStringList{QStringLiteral("--backup")} << 2 << QStringLiteral("--backup");
         QTest::addRow("window-system option left to Qt")
             << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
                            QStringLiteral("--version")}

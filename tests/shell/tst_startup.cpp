@@ -5,6 +5,7 @@
 #include "shell/settings.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/messages.h"
 
@@ -33,6 +34,24 @@ class StartupTest : public QObject
     QString db() const { return dir->filePath(QStringLiteral("Hospital.mdb")); }
     QString ini() const { return dir->filePath(QStringLiteral("wardlyn.ini")); }
 
+    // The start-up screen's controls, found by name.
+    static shell::TextField *passwordBox(const shell::frmSplash *s)
+    {
+        return shell::control<shell::TextField>(s, QStringLiteral("Text1"));
+    }
+    static QPushButton *startButton(const shell::frmSplash *s)
+    {
+        return shell::control<QPushButton>(s, QStringLiteral("Command1"));
+    }
+    static QPushButton *cancelButton(const shell::frmSplash *s)
+    {
+        return shell::control<QPushButton>(s, QStringLiteral("Command2"));
+    }
+    static QLabel *label(const shell::frmSplash *s, const char *name)
+    {
+        return shell::control<QLabel>(s, QLatin1String(name));
+    }
+
     shell::frmSplash *startSplash()
     {
         if (!start({QStringLiteral("wardlyn"), QStringLiteral("--database"), db(),
@@ -46,8 +65,8 @@ class StartupTest : public QObject
         shell::frmSplash *s = startSplash();
         if (!s)
             return nullptr;
-        QTest::keyClicks(s->Text1, QStringLiteral("patient"));
-        s->Command1->click();
+        QTest::keyClicks(passwordBox(s), QStringLiteral("patient"));
+        startButton(s)->click();
         return shell::Session::current()->record();
     }
 
@@ -69,16 +88,16 @@ private Q_SLOTS:
         shell::frmSplash *s = startSplash();
         QVERIFY(s);
         QCOMPARE(s->objectName(), QStringLiteral("frmSplash"));
-        QCOMPARE(s->Label1->text(), QStringLiteral("Wardlyn"));
-        QCOMPARE(s->Label2->text(), QStringLiteral("Enter Password"));
-        QCOMPARE(s->Command1->text(), QStringLiteral("Start"));
-        QCOMPARE(s->Command2->text(), QStringLiteral("Cancel"));
-        QVERIFY(s->Command1->isEnabled());
-        QCOMPARE(s->Text1->echoMode(), QLineEdit::Password);
-        QTest::keyClicks(s->Text1, QStringLiteral("ab1"));
-        QCOMPARE(s->Text1->displayText(), QStringLiteral("***"));
-        s->Text1->clear();
-        QVERIFY(!s->Image1->pixmap().isNull());
+        QCOMPARE(label(s, "Label1")->text(), QStringLiteral("Wardlyn"));
+        QCOMPARE(label(s, "Label2")->text(), QStringLiteral("Enter Password"));
+        QCOMPARE(startButton(s)->text(), QStringLiteral("Start"));
+        QCOMPARE(cancelButton(s)->text(), QStringLiteral("Cancel"));
+        QVERIFY(startButton(s)->isEnabled());
+        QCOMPARE(passwordBox(s)->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(passwordBox(s), QStringLiteral("ab1"));
+        QCOMPARE(passwordBox(s)->displayText(), QStringLiteral("***"));
+        passwordBox(s)->clear();
+        QVERIFY(!label(s, "Image1")->pixmap().isNull());
         QVERIFY(!(s->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(s->windowFlags() & Qt::WindowMinMaxButtonsHint));
         for (const char *name : {"Label1", "Frame2", "Image1", "Label7", "Label8", "Label2",
@@ -86,7 +105,7 @@ private Q_SLOTS:
             QVERIFY2(s->findChild<QWidget *>(QLatin1String(name)), name);
         s->show();
         QVERIFY(QTest::qWaitForWindowActive(s));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Text1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(passwordBox(s)));
     }
 
     void wrongPasswordIsRefused_data()
@@ -105,10 +124,10 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         shell::frmSplash *s = startSplash();
         QVERIFY(s);
-        QTest::keyClicks(s->Text1, entry);
-        s->Command1->click();
+        QTest::keyClicks(passwordBox(s), entry);
+        startButton(s)->click();
         QCOMPARE(responder->take(), QStringList{QStringLiteral("Your password is wrong")});
-        QVERIFY(s->Text1->text().isEmpty());
+        QVERIFY(passwordBox(s)->text().isEmpty());
         QCOMPARE(shell::Session::current()->splash(), s);
         QVERIFY(!shell::Session::current()->record());
     }
@@ -118,12 +137,12 @@ private Q_SLOTS:
         shell::frmSplash *s = startSplash();
         QVERIFY(s);
         for (int i = 0; i < 5; ++i) {
-            QTest::keyClicks(s->Text1, QStringLiteral("wrong%1").arg(i));
-            s->Command1->click();
+            QTest::keyClicks(passwordBox(s), QStringLiteral("wrong%1").arg(i));
+            startButton(s)->click();
         }
         QCOMPARE(responder->take().size(), 5);
-        QTest::keyClicks(s->Text1, QStringLiteral("patient"));
-        s->Command1->click();
+        QTest::keyClicks(passwordBox(s), QStringLiteral("patient"));
+        startButton(s)->click();
         QVERIFY(responder->texts().isEmpty());
         shell::Record *record = shell::Session::current()->record();
         QVERIFY(record);
@@ -138,7 +157,7 @@ private Q_SLOTS:
         shell::frmSplash *s = startSplash();
         QVERIFY(s);
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-        s->Command2->click();
+        cancelButton(s)->click();
         QTRY_VERIFY(!shell::Session::current() || !shell::Session::current()->splash());
         QVERIFY(!shell::Session::current() || !shell::Session::current()->record());
     }
@@ -162,11 +181,11 @@ private Q_SLOTS:
         }
         shell::frmSplash *s = startSplash();
         QVERIFY(s);
-        QTest::keyClicks(s->Text1, QStringLiteral("patient"));
-        s->Command1->click();
+        QTest::keyClicks(passwordBox(s), QStringLiteral("patient"));
+        startButton(s)->click();
         QCOMPARE(responder->take(), QStringList{QStringLiteral("Your password is wrong")});
-        QTest::keyClicks(s->Text1, QStringLiteral("Ward 7!"));
-        s->Command1->click();
+        QTest::keyClicks(passwordBox(s), QStringLiteral("Ward 7!"));
+        startButton(s)->click();
         QVERIFY(shell::Session::current()->record());
     }
 
@@ -344,6 +363,10 @@ private Q_SLOTS:
         QTest::addRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2;
         QTest::addRow("stray argument") << QStringList{QStringLiteral("extra")} << 2;
         QTest::addRow("database without path") << QStringList{QStringLiteral("--database")} << 2;
+        QTest::addRow("check and backup together")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("--backup=copy.mdb")} << 2;
+        QTest::addRow("password and check together")
+            << QStringList{QStringLiteral("--set-password"), QStringLiteral("--check")} << 2;
     }
     void commandLine()
     {

@@ -8,6 +8,7 @@
 #include "shell/session.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "shell/toolkit/controls.h"
 #include "shell/toolkit/screen.h"
 
 #include <QAbstractButton>
@@ -30,8 +31,9 @@ void GuiTest::startProgram()
     shell::Session *session = shell::Session::current();
     QVERIFY(session && session->splash());
     shell::frmSplash *splash = session->splash();
-    QTest::keyClicks(splash->Text1, QStringLiteral("patient"));
-    splash->Command1->click();
+    QTest::keyClicks(shell::control<shell::TextField>(splash, QStringLiteral("Text1")),
+                     QStringLiteral("patient"));
+    shell::control<QPushButton>(splash, QStringLiteral("Command1"))->click();
     QVERIFY(session->record());
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
     QVERIFY2(m_responder->texts().isEmpty(),

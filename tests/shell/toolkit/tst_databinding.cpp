@@ -105,6 +105,29 @@ private Q_SLOTS:
                  QStringList{"2"});
     }
 
+    // Text typed while no row is shown becomes the new row's; the rows in
+    // the file stay as they were.
+    void addNewFromFieldsKeepsWhatWasTyped()
+    {
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        TextField name, address;
+        data.bind(&name, kName);
+        data.bind(&address, kAddress);
+        data.setSource(QStringLiteral("Contact"), {{kName, QStringLiteral("Nobody")}});
+        data.refresh();
+        QVERIFY(!data.recordset().hasCurrent());
+        name.setText(QStringLiteral("Lotus"));
+        address.setText(QStringLiteral("Lake Road"));
+        data.addNewFromFields();
+        QCOMPARE(data.recordset().editMode(), data::RecordSet::EditMode::Adding);
+        QCOMPARE(name.text(), QStringLiteral("Lotus"));
+        QCOMPARE(address.text(), QStringLiteral("Lake Road"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(
+            t->column(QStringLiteral("SELECT NAME || '|' || ADDRESS FROM Contact")),
+            (QStringList{QStringLiteral("Apollo|Old Street"), QStringLiteral("Lotus|Lake Road")}));
+    }
+
     void findThatMissesLeavesTheFieldsAlone()
     {
         t->insert(QStringLiteral("Contact"), {{kName, "Lotus"}, {kCategory, "BLOOD BANKS"}});

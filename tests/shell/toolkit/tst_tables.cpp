@@ -248,6 +248,90 @@ private Q_SLOTS:
         QVERIFY(list.text().isEmpty());
     }
 
+    // The screens read text() inside their clicked() handler: the row the
+    // operator picked is chosen (selected) by then, however it was picked.
+    void listFieldFiresWithThePickedRowChosen_data()
+    {
+        QTest::addColumn<int>("chosenBefore"); // -1: nothing chosen
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("picked");
+        QTest::addRow("mouse on a row") << -1 << "click 1"
+                                        << "Lotus";
+        QTest::addRow("mouse on the row Tab made current") << -1 << "click 0"
+                                                           << "Apollo";
+        QTest::addRow("mouse on another row") << 0 << "click 2"
+                                              << "Nile";
+        QTest::addRow("mouse on the chosen row") << 1 << "click 1"
+                                                 << "Lotus";
+        QTest::addRow("Ctrl and mouse on the chosen row") << 1 << "ctrl-click 1"
+                                                          << "Lotus";
+        QTest::addRow("Down after Tab") << -1 << "down"
+                                        << "Lotus";
+        QTest::addRow("Down from a chosen row") << 1 << "down"
+                                                << "Nile";
+        QTest::addRow("End") << -1 << "end"
+                             << "Nile";
+        QTest::addRow("first letter typed") << -1 << "type N"
+                                            << "Nile";
+        // No row picked: nothing fires and the choice stays.
+        QTest::addRow("mouse below the rows") << 1 << "click below"
+                                              << "";
+    }
+    void listFieldFiresWithThePickedRowChosen()
+    {
+        QFETCH(int, chosenBefore);
+        QFETCH(QString, action);
+        QFETCH(QString, picked);
+        QWidget window;
+        auto *before = new TextField(&window);
+        auto *list = new ListField(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(list);
+        list->setItems({QStringLiteral("Apollo"), QStringLiteral("Lotus"), QStringLiteral("Nile")});
+        if (chosenBefore >= 0)
+            list->setCurrentRow(chosenBefore);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QStringList seen; // text() and the selected row at each clicked()
+        connect(list, &ListField::clicked, this, [&] {
+            const QList<QListWidgetItem *> selected = list->selectedItems();
+            seen << list->text() + QLatin1Char('|') +
+                        (selected.size() == 1 ? selected.first()->text() : QString());
+        });
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        // Coming in by Tab chooses nothing.
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(list->text(), chosenBefore < 0 ? QString() : list->item(chosenBefore)->text());
+
+        const QStringList words = action.split(QLatin1Char(' '));
+        const QString &verb = words.first();
+        if (action == QLatin1String("click below")) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(10, list->viewport()->height() - 5));
+        } else if (verb == QLatin1String("click") || verb == QLatin1String("ctrl-click")) {
+            const QRect r = list->visualItemRect(list->item(words.last().toInt()));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                              verb == QLatin1String("click") ? Qt::NoModifier : Qt::ControlModifier,
+                              r.center());
+        } else if (verb == QLatin1String("down")) {
+            QTest::keyClick(list, Qt::Key_Down);
+        } else if (verb == QLatin1String("end")) {
+            QTest::keyClick(list, Qt::Key_End);
+        } else {
+            QTest::keyClicks(list, words.last());
+        }
+        if (picked.isEmpty()) {
+            QCOMPARE(seen, QStringList{});
+            QCOMPARE(list->text(), list->item(chosenBefore)->text());
+            return;
+        }
+        QCOMPARE(seen, QStringList{picked + QLatin1Char('|') + picked});
+        QCOMPARE(list->text(), picked);
+    }
+
     void bindingUsesTheUserProperty()
     {
         t->insert(QStringLiteral("Contact"),
