@@ -398,10 +398,7 @@ void AdmissionInt::onListGotFocus()
 
 void AdmissionInt::onListClicked()
 {
-    // The list reports the choice before it marks the item selected, so the
-    // current item is the one chosen.
-    const QListWidgetItem *item = List1->currentItem();
-    Text9->setText(item ? item->text() : QString());
+    Text9->setText(List1->text());
 }
 
 void AdmissionInt::onListLostFocus()

@@ -439,10 +439,7 @@ void TransferInt::onListGotFocus()
 
 void TransferInt::onListClicked()
 {
-    // The list reports the choice before it marks the item selected, so the
-    // current item is the one chosen.
-    const QListWidgetItem *item = List1->currentItem();
-    Text9->setText(item ? item->text() : QString());
+    Text9->setText(List1->text());
 }
 
 void TransferInt::onListLostFocus()
