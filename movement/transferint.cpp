@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidgetItem>
 #include <QPushButton>
 #include <QVBoxLayout>
 
