@@ -9,6 +9,7 @@
 //
 // DIR (default /tmp/wardlyn-movement-bench) holds the three files; missing
 // ones are generated first, the largest one in about 20 s.
+#include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
 #include "beds/bedcodes.h"
@@ -31,7 +32,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -402,99 +402,31 @@ constexpr Pair kPairs[] = {
     {"discharge_lookup", "discharge lookup", dischargeScreen, dischargePrepared},
 };
 
-// Prints, after the usual output, each pair side by side per size.
-class SummaryReporter : public benchmark::ConsoleReporter
+// The closing table: each pair at each size.
+std::vector<bench::Comparison> comparisons()
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            // With repetitions only the median counts.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            std::string key = name.substr(0, name.find("_median"));
-            if (run.run_type == Run::RT_Aggregate)
-                m_medians.insert(key);
-            else if (m_medians.count(key))
-                continue;
-            m_times[key] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
+    std::vector<bench::Comparison> lines;
+    for (const Pair &p : kPairs) {
+        for (int moves : kMoves) {
+            const std::string size = "/" + std::to_string(moves);
+            lines.push_back({std::string(p.label) + ", " + std::to_string(moves) + " moves",
+                             std::string(p.name) + "/screens" + size,
+                             std::string(p.name) + "/prepared" + size});
         }
     }
-    void Finalize() override
-    {
-        std::printf("\n%-42s %9s %12s %12s %7s  %s\n", "operation", "moves", "screens",
-                    "hand-written", "ratio", "target (< 5 ms, <= 1.5x)");
-        for (const Pair &p : kPairs) {
-            for (int moves : kMoves) {
-                const auto a = m_times.find(key(p.name, "screens", moves));
-                const auto b = m_times.find(key(p.name, "prepared", moves));
-                if (a == m_times.end() || b == m_times.end())
-                    continue;
-                const double ratio = a->second / b->second;
-                const bool met = a->second < 5000 && ratio <= 1.5;
-                std::printf("%-42s %9d %9.1f us %9.1f us %7.2f  %s\n", p.label, moves, a->second,
-                            b->second, ratio, met ? "met" : "missed");
-            }
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    static std::string key(const char *name, const char *side, int moves)
-    {
-        char text[96];
-        std::snprintf(text, sizeof text, "%s/%s/%d", name, side, moves);
-        return text;
-    }
-    static double toMicroseconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-3;
-        case benchmark::kMicrosecond:
-            return 1.0;
-        case benchmark::kMillisecond:
-            return 1e3;
-        case benchmark::kSecond:
-            return 1e6;
-        }
-        return 1.0;
-    }
-
-    std::map<std::string, double> m_times;
-    std::set<std::string> m_medians;
-};
-
-QString takeFolderArgument(int &argc, char **argv)
-{
-    QString folder;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--folder" && i + 1 < argc)
-            folder = QString::fromLocal8Bit(argv[++i]);
-        else if (arg.rfind("--folder=", 0) == 0)
-            folder = QString::fromLocal8Bit(arg.substr(9).c_str());
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
-    return folder;
+    return lines;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QString folder = takeFolderArgument(argc, argv);
+    const QString folder =
+        bench::takeOption(argc, argv, "folder", QStringLiteral("/tmp/wardlyn-movement-bench"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     QCoreApplication app(argc, argv);
-    if (folder.isEmpty())
-        folder = QStringLiteral("/tmp/wardlyn-movement-bench");
 
     for (int moves : kMoves) {
         const QString path = QDir(folder).filePath(QStringLiteral("Hospital-%1.mdb").arg(moves));
@@ -522,7 +454,7 @@ int main(int argc, char **argv)
             b->Unit(benchmark::kMicrosecond);
         }
     }
-    SummaryReporter reporter;
+    bench::ComparisonReporter reporter(comparisons());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     databases.clear();
