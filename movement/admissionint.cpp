@@ -31,11 +31,9 @@ using shell::On;
 using shell::Shown;
 using shell::tell;
 
-// Enabled and shown (buttons, lists); enabled and open for typing, or
-// enabled and locked (fields).
-constexpr shell::State kShown = On | Shown;
-constexpr shell::State kOpen = On | shell::Unlocked;
-constexpr shell::State kLocked = On | Locked;
+using shell::OnLocked;
+using shell::OnShown;
+using shell::Open;
 
 AdmissionInt::AdmissionInt(shell::ScreenHost &host)
     : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
@@ -142,33 +140,33 @@ void AdmissionInt::buildModes()
                                 {"Command4", Off},
                                 {"Command6", Off | Hidden},
                                 {"Data1", Off},
-                                {"Text6", kLocked},
-                                {"Text3", kLocked},
-                                {"Combo1", kOpen},
-                                {"Text5", kOpen},
-                                {"Text8", kOpen},
-                                {"Text4", kOpen},
-                                {"Text7", kOpen},
-                                {"Combo5", kOpen},
-                                {"Text9", kLocked},
-                                {"List1", kOpen},
-                                {"Text1", kLocked}});
+                                {"Text6", OnLocked},
+                                {"Text3", OnLocked},
+                                {"Combo1", Open},
+                                {"Text5", Open},
+                                {"Text8", Open},
+                                {"Text4", Open},
+                                {"Text7", Open},
+                                {"Combo5", Open},
+                                {"Text9", OnLocked},
+                                {"List1", Open},
+                                {"Text1", OnLocked}});
     // A bed confirmed in the list: the code can no longer change.
-    m_modes->add(Mode::BedChosen, {{"Combo5", kLocked}, {"List1", Off}});
+    m_modes->add(Mode::BedChosen, {{"Combo5", OnLocked}, {"List1", Off}});
     m_modes->add(Mode::Updating, {{"Command1", Off},
                                   {"Command2", On},
                                   {"Command5", Off},
                                   {"Command3", Off},
                                   {"Command4", Off},
-                                  {"Command6", kShown},
+                                  {"Command6", OnShown},
                                   {"Data1", Off},
                                   {"Text6", Off | Locked},
                                   {"Text3", Off | Locked},
                                   {"Combo1", Off},
-                                  {"Text5", kOpen},
-                                  {"Text8", kOpen},
-                                  {"Text4", kOpen},
-                                  {"Text7", kOpen},
+                                  {"Text5", Open},
+                                  {"Text8", Open},
+                                  {"Text4", Open},
+                                  {"Text7", Open},
                                   {"Combo5", Off | Locked},
                                   {"Text9", Off | Locked},
                                   {"List1", Off},
@@ -179,7 +177,7 @@ void AdmissionInt::buildModes()
                                      {"Command5", Off},
                                      {"Command3", On},
                                      {"Command4", On},
-                                     {"Command6", kShown},
+                                     {"Command6", OnShown},
                                      {"Data1", On},
                                      {"Text5", Off},
                                      {"Text8", Off},

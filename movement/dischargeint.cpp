@@ -31,11 +31,9 @@ using shell::On;
 using shell::Shown;
 using shell::tell;
 
-// Enabled and shown (buttons, lists); enabled and open for typing, or
-// enabled and locked (fields).
-constexpr shell::State kShown = On | Shown;
-constexpr shell::State kOpen = On | shell::Unlocked;
-constexpr shell::State kLocked = On | Locked;
+using shell::OnLocked;
+using shell::OnShown;
+using shell::Open;
 
 namespace {
 
@@ -136,25 +134,25 @@ void DischargeInt::buildModes()
                                 {"Data1", On},
                                 {"Data2", Off},
                                 {"Data3", Off},
-                                {"Text1", kLocked},
-                                {"Text2", kLocked},
-                                {"Text3", kLocked},
-                                {"Text4", kLocked},
-                                {"Text5", kLocked},
-                                {"Text6", kLocked},
-                                {"Text10", kOpen},
-                                {"Text11", kOpen},
-                                {"Text7", kLocked},
-                                {"Text8", kLocked}});
+                                {"Text1", OnLocked},
+                                {"Text2", OnLocked},
+                                {"Text3", OnLocked},
+                                {"Text4", OnLocked},
+                                {"Text5", OnLocked},
+                                {"Text6", OnLocked},
+                                {"Text10", Open},
+                                {"Text11", Open},
+                                {"Text7", OnLocked},
+                                {"Text8", OnLocked}});
     m_modes->add(Mode::Entering, {{"Command4", Off},
                                   {"Command2", On},
                                   {"Command3", On},
                                   {"Command1", On},
                                   {"Data1", Off},
-                                  {"Text2", kOpen},
-                                  {"Text7", kOpen},
-                                  {"Text10", kOpen},
-                                  {"Text11", kOpen}});
+                                  {"Text2", Open},
+                                  {"Text7", Open},
+                                  {"Text10", Open},
+                                  {"Text11", Open}});
     // A lookup that found no admission: Save refuses for the empty fields.
     m_modes->add(Mode::Unknown, {{"Text11", Off}});
     m_modes->add(Mode::Refused, {{"Command4", On},
@@ -168,7 +166,7 @@ void DischargeInt::buildModes()
                               {"Command3", Off},
                               {"Command1", On},
                               {"Data1", On},
-                              {"Text11", kOpen}});
+                              {"Text11", Open}});
     m_modes->enter(Mode::Opened);
 }
 

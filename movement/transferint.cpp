@@ -31,11 +31,9 @@ using shell::On;
 using shell::Shown;
 using shell::tell;
 
-// Enabled and shown (buttons, lists); enabled and open for typing, or
-// enabled and locked (fields).
-constexpr shell::State kShown = On | Shown;
-constexpr shell::State kOpen = On | shell::Unlocked;
-constexpr shell::State kLocked = On | Locked;
+using shell::OnLocked;
+using shell::OnShown;
+using shell::Open;
 
 namespace {
 
@@ -125,66 +123,66 @@ void TransferInt::buildModes()
     // of the screen leaks into the next; the modes of a disabled frame leave
     // the fields alone.
     using Rows = QList<shell::ModeTable::Row>;
-    const Rows locked{{"Text1", kLocked}, {"Text4", kLocked},  {"Text5", kLocked},
-                      {"Text6", kLocked}, {"Combo1", kLocked}, {"Text9", kLocked},
-                      {"Text8", kLocked}, {"Text7", kLocked}};
-    const Rows browsing = locked + Rows{{"Frame1", On},       {"Text3", kShown},
-                                        {"Command1", kShown}, {"Command2", Off | Shown},
-                                        {"Command6", kShown}, {"List1", Hidden},
+    const Rows locked{{"Text1", OnLocked}, {"Text4", OnLocked},  {"Text5", OnLocked},
+                      {"Text6", OnLocked}, {"Combo1", OnLocked}, {"Text9", OnLocked},
+                      {"Text8", OnLocked}, {"Text7", OnLocked}};
+    const Rows browsing = locked + Rows{{"Frame1", On},        {"Text3", OnShown},
+                                        {"Command1", OnShown}, {"Command2", Off | Shown},
+                                        {"Command6", OnShown}, {"List1", Hidden},
                                         {"Data1", On}};
     const Rows hidden{
         {"Command1", Hidden}, {"Command2", Hidden}, {"Command6", Hidden}, {"List1", Hidden}};
     // A hand-over: only the referring doctor (and at discharge the days)
     // can be typed; the find box and Add are gone until End.
-    const Rows handOver{{"Frame1", On},       {"Label13", Hidden},  {"Text3", Off | Hidden},
-                        {"Command1", Hidden}, {"Command2", kShown}, {"Command6", Off | Shown},
-                        {"List1", Hidden},    {"Data1", Off},       {"Text1", kLocked},
-                        {"Text2", kLocked},   {"Text4", kOpen},     {"Text5", Off},
-                        {"Combo1", Off},      {"Text9", Off},       {"Text7", Off}};
+    const Rows handOver{{"Frame1", On},       {"Label13", Hidden},   {"Text3", Off | Hidden},
+                        {"Command1", Hidden}, {"Command2", OnShown}, {"Command6", Off | Shown},
+                        {"List1", Hidden},    {"Data1", Off},        {"Text1", OnLocked},
+                        {"Text2", OnLocked},  {"Text4", Open},       {"Text5", Off},
+                        {"Combo1", Off},      {"Text9", Off},        {"Text7", Off}};
     m_modes = new shell::ModeTable(this);
     m_modes->add(Mode::Opened, locked + Rows{{"Frame1", On},
-                                             {"Label13", kShown},
+                                             {"Label13", OnShown},
                                              {"Text3", Off | Shown},
-                                             {"Command1", kShown},
+                                             {"Command1", OnShown},
                                              {"Command2", Off | Shown},
-                                             {"Command6", kShown},
+                                             {"Command6", OnShown},
                                              {"List1", Hidden},
                                              {"Data1", On},
-                                             {"Text2", kLocked}});
+                                             {"Text2", OnLocked}});
     m_modes->add(Mode::Find,
-                 hidden + Rows{{"Frame1", Off}, {"Label13", kShown}, {"Text3", kShown}});
+                 hidden + Rows{{"Frame1", Off}, {"Label13", OnShown}, {"Text3", OnShown}});
     m_modes->add(Mode::Refused, hidden + Rows{{"Frame1", Off}});
-    m_modes->add(Mode::Found, browsing + Rows{{"Text2", kLocked}});
+    m_modes->add(Mode::Found, browsing + Rows{{"Text2", OnLocked}});
     // While a move is pending, neither a find nor the navigator may drop or
     // write it behind the operator's back.
     m_modes->add(Mode::Adding, {{"Frame1", On},
                                 {"Text3", Off | Shown},
                                 {"Command1", Off | Shown},
-                                {"Command2", kShown},
+                                {"Command2", OnShown},
                                 {"Command6", Off | Shown},
-                                {"List1", kShown},
+                                {"List1", OnShown},
                                 {"Data1", Off},
-                                {"Text1", kOpen},
-                                {"Text2", kLocked},
-                                {"Text4", kOpen},
-                                {"Text5", kOpen},
-                                {"Text6", kOpen},
-                                {"Combo1", kOpen},
-                                {"Text9", kLocked},
-                                {"Text8", kOpen},
-                                {"Text7", kLocked}});
+                                {"Text1", Open},
+                                {"Text2", OnLocked},
+                                {"Text4", Open},
+                                {"Text5", Open},
+                                {"Text6", Open},
+                                {"Combo1", Open},
+                                {"Text9", OnLocked},
+                                {"Text8", Open},
+                                {"Text7", OnLocked}});
     m_modes->add(Mode::AdmissionMove, handOver + Rows{{"Text6", Off}, {"Text8", Off}});
-    m_modes->add(Mode::DischargeMove, handOver + Rows{{"Text6", Off | Locked}, {"Text8", kOpen}});
+    m_modes->add(Mode::DischargeMove, handOver + Rows{{"Text6", Off | Locked}, {"Text8", Open}});
     m_modes->add(Mode::Saved, browsing + Rows{{"Text2", Off}});
     m_modes->add(Mode::SavedHandOver, {{"Frame1", On},
                                        {"Command1", Hidden},
                                        {"Command2", Off | Shown},
-                                       {"Command6", kShown},
+                                       {"Command6", OnShown},
                                        {"List1", Hidden},
                                        {"Data1", On},
-                                       {"Text1", kLocked},
+                                       {"Text1", OnLocked},
                                        {"Text2", Off},
-                                       {"Text4", kLocked},
+                                       {"Text4", OnLocked},
                                        {"Text5", Off},
                                        {"Text6", Off},
                                        {"Combo1", Off},
@@ -193,7 +191,7 @@ void TransferInt::buildModes()
                                        {"Text7", Off}});
     // End shows the find box and Add again and gives back the fields the
     // hand-overs disabled.
-    m_modes->add(Mode::Ended, locked + Rows{{"Text3", kShown}, {"Command1", kShown}});
+    m_modes->add(Mode::Ended, locked + Rows{{"Text3", OnShown}, {"Command1", OnShown}});
     m_modes->enter(Mode::Opened);
 }
 

@@ -36,6 +36,12 @@ constexpr State operator|(State a, State b)
             b.locked >= 0 ? b.locked : a.locked};
 }
 
+// The usual pairs: enabled and shown (buttons, lists); enabled and open for
+// typing, or enabled and locked (fields).
+inline constexpr State OnShown = On | Shown;
+inline constexpr State Open = On | Unlocked;
+inline constexpr State OnLocked = On | Locked;
+
 // The modes of a screen as data: for each mode, the state of each control it
 // names (by objectName). Controls a mode does not name, and what a state
 // leaves out, keep as they are. A label whose buddy is a control (a form
