@@ -10,6 +10,7 @@
 
 #include "billingfixture.h"
 
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -345,6 +346,51 @@ private Q_SLOTS:
         shell::TextField *t = f(name.toLatin1().constData());
         t->setFocus();
         QTest::keyClicks(t, typed);
+        QCOMPARE(t->text(), shown);
+    }
+
+    // The editing shortcuts work in the filtered fields; a paste into a
+    // digit field is held to what could be typed there.
+    void editingShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("digits pasted into the patient ID") << "Text2"
+                                                           << "34"
+                                                           << "34";
+        QTest::addRow("letters refused by the patient ID") << "Text2"
+                                                           << "3a"
+                                                           << "";
+        QTest::addRow("digits pasted into the received amount") << "Text5"
+                                                                << "250"
+                                                                << "250";
+        QTest::addRow("blanks refused by the received amount") << "Text5"
+                                                               << " 250"
+                                                               << "";
+        QTest::addRow("a name pasted into the doctor's field") << "Text7"
+                                                               << "Dr Rao"
+                                                               << "Dr Rao";
+    }
+    void editingShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, shown);
+        open();
+        click(b("Command1"));
+        shell::TextField *t = f(name.toLatin1().constData());
+        t->setFocus();
+        const QString typed = name == QLatin1String("Text7") ? "Dr Shah" : "12";
+        QTest::keyClicks(t, typed);
+        QTest::keySequence(t, QKeySequence::SelectAll);
+        QCOMPARE(t->selectedText(), typed);
+        QTest::keySequence(t, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), typed);
+        QTest::keySequence(t, QKeySequence::Cut);
+        QCOMPARE(t->text(), QString());
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keySequence(t, QKeySequence::Paste);
         QCOMPARE(t->text(), shown);
     }
 
