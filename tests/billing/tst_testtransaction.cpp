@@ -430,6 +430,36 @@ private Q_SLOTS:
         QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
     }
 
+    // A payment the store refused is taken once when Save is pressed again.
+    void refusedPaymentIsNotTakenTwice()
+    {
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        click(b("Command5"));
+        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        click(b("Command6"));
+        QTest::keyClicks(f("Text13"), QStringLiteral("1000"));
+        tab(f("Text13"));
+        const QString refuse = QStringLiteral(
+            "CREATE TRIGGER refuse_update BEFORE UPDATE ON TestTransaction BEGIN SELECT "
+            "RAISE(ABORT, 'the disk is full'); END");
+        execute(refuse, QStringLiteral("TestTransaction"));
+        click(b("Command7"));
+        QCOMPARE(responder().take().size(), 1);
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
+        QCOMPARE(f("Text5")->text(), QStringLiteral("3000"));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("3000"));
+        QCOMPARE(f("Text9")->text(), QStringLiteral("4000"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("2000"));
+        QVERIFY(b("Command7")->isEnabled());
+        execute(QStringLiteral("DROP TRIGGER refuse_update"), QStringLiteral("TestTransaction"));
+        click(b("Command7"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "4000", "2000"}));
+    }
+
     void laterPayments()
     {
         addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
