@@ -18,7 +18,9 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    // Tab and Enter move on or act; they never type into a field.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         return false;
     // The editing shortcuts are not typed characters: select all, copy, cut
     // and undo work in every field.

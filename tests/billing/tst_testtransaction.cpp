@@ -430,6 +430,22 @@ private Q_SLOTS:
         QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
     }
 
+    void enterInTheTreatmentNumberFinds()
+    {
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        click(b("Command5"));
+        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        QTest::keyClick(f("Text10"), Qt::Key_Return);
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QVERIFY(in<QFrame>(m_screen, "Frame3")->isVisible());
+        QCOMPARE(focused(), f("Text13"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("3000"));
+        checkModes(m_screen);
+    }
+
     // A payment the store refused is taken once when Save is pressed again.
     void refusedPaymentIsNotTakenTwice()
     {
