@@ -49,6 +49,14 @@ class TestTransactionTest : public test::BillingTest
         QTest::keyClicks(f("Text2"), id);
         clickInto(f("Text7"));
     }
+    // Update, and the patient ID and treatment number of the row to find.
+    void search(const QString &id, const QString &treatNo)
+    {
+        click(b("Command5"));
+        QTest::keyClicks(f("Text11"), id);
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), treatNo);
+    }
     // The rest of an entry, up to the received amount left with Tab.
     void fill(const QString &treatment, const QString &typedCharge, const QString &received)
     {
@@ -434,10 +442,7 @@ private Q_SLOTS:
     {
         addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
         open();
-        click(b("Command5"));
-        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
-        tab(f("Text11"));
-        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        search(QStringLiteral("1"), QStringLiteral("1"));
         QTest::keyClick(f("Text10"), Qt::Key_Return);
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         QVERIFY(in<QFrame>(m_screen, "Frame3")->isVisible());
@@ -451,10 +456,7 @@ private Q_SLOTS:
     {
         addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
         open();
-        click(b("Command5"));
-        QTest::keyClicks(f("Text11"), QStringLiteral("1"));
-        tab(f("Text11"));
-        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        search(QStringLiteral("1"), QStringLiteral("1"));
         click(b("Command6"));
         QTest::keyClicks(f("Text13"), QStringLiteral("1000"));
         tab(f("Text13"));
