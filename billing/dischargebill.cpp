@@ -74,6 +74,7 @@ void DischargeBill::createControls()
     List1 = shell::named(new shell::ListField(m_frame), QStringLiteral("List1"));
     List2 = shell::named(new shell::ListField(m_frame), QStringLiteral("List2"));
     List3 = shell::named(new shell::ListField(m_frame), QStringLiteral("List3"));
+    shell::keepInStep({List1, List2, List3});
     Text4 = text("Text4", "TotalCharge");
     Text11 = text("Text11", "Balance");
     shell::installDigitFilter(Text11);

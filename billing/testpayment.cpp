@@ -156,10 +156,16 @@ void TestTransaction::onPaymentSaveClicked()
         onPayingLostFocus();
         return;
     }
+    // The row as found, shown again when the store refuses the payment, so
+    // that a second Save takes the amount once.
+    const QString date = Text1->text(), balance = Text6->text(), received = Text5->text();
     Text1->setText(data::todayStored());
     Text6->setText(p.balance);
     Text5->setText(p.received);
     if (!write()) {
+        Text1->setText(date);
+        Text6->setText(balance);
+        Text5->setText(received);
         return;
     }
     closePanel(kNarrow);

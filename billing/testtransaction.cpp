@@ -209,6 +209,11 @@ void TestTransaction::connectSignals()
     connect(Text11, &shell::TextField::lostFocus, this,
             &TestTransaction::onUpdatePatientIdLostFocus);
     connect(Command6, &QPushButton::clicked, this, &TestTransaction::onFindClicked);
+    // Enter in the last box of the search runs it.
+    connect(Text10, &QLineEdit::returnPressed, this, [this] {
+        if (m_modes->in(Mode::Search))
+            Command6->click();
+    });
     connect(Text13, &shell::TextField::lostFocus, this, &TestTransaction::onPayingLostFocus);
     connect(Command7, &QPushButton::clicked, this, &TestTransaction::onPaymentSaveClicked);
     connect(Command8, &QPushButton::clicked, this, &TestTransaction::onPaymentCancelClicked);

@@ -74,6 +74,7 @@ void TreatmentBill::createControls()
     List2 = list("List2");
     List3 = list("List3");
     List4 = list("List4");
+    shell::keepInStep({List1, List2, List3, List4});
     Text3 = text("Text3", "Charge");
     Text4 = text("Text4", "Received");
     Text5 = text("Text5", "balance");

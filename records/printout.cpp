@@ -26,7 +26,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -85,19 +84,6 @@ protected:
         QPlainTextEdit::resizeEvent(event);
     }
 };
-
-// The lists of a bill are its columns: they scroll together, so entry n
-// of each stays on line n.
-void scrollTogether(const QList<QListWidget *> &lists)
-{
-    for (QListWidget *a : lists) {
-        for (QListWidget *b : lists) {
-            if (a != b)
-                QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged,
-                                 b->verticalScrollBar(), &QScrollBar::setValue);
-        }
-    }
-}
 
 } // namespace
 
@@ -183,7 +169,8 @@ void Printout::buildFrame()
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         shell::placeTwips(label, f.labelTwips);
     }
-    scrollTogether(frame->findChildren<QListWidget *>());
+    // The lists of a bill are its columns.
+    shell::keepInStep(frame->findChildren<QListWidget *>());
 }
 
 QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)

@@ -1,6 +1,8 @@
 #include "shell/toolkit/controls.h"
 
+#include <QListWidget>
 #include <QMetaProperty>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace wardlyn::shell {
@@ -18,6 +20,22 @@ bool anyEmpty(std::initializer_list<const QWidget *> controls)
             return true;
     }
     return false;
+}
+
+void keepInStep(const QList<QListWidget *> &lists)
+{
+    for (QListWidget *a : lists) {
+        for (QListWidget *b : lists) {
+            if (a == b)
+                continue;
+            QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged,
+                             b->verticalScrollBar(), &QScrollBar::setValue);
+            QObject::connect(a, &QListWidget::currentRowChanged, b, [b](int row) {
+                if (b->currentRow() != row)
+                    b->setCurrentRow(row);
+            });
+        }
+    }
 }
 
 } // namespace wardlyn::shell

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+class QListWidget;
+
 namespace wardlyn::shell {
 
 // Gives a control the name the screens and tests know it by.
@@ -37,5 +39,8 @@ QString textOf(const QWidget *control);
 // True when any of the controls reads empty. A text of blanks counts as
 // filled.
 bool anyEmpty(std::initializer_list<const QWidget *> controls);
+// Lists that are the columns of one table: they scroll together and share
+// their current row, so entry n of each stays on the same line.
+void keepInStep(const QList<QListWidget *> &lists);
 
 } // namespace wardlyn::shell

@@ -1,9 +1,13 @@
 #include "shell/toolkit/keyfilters.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace wardlyn::shell {
 
@@ -14,8 +18,17 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    // Tab and Enter move on or act; they never type into a field.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         return false;
+    // The editing shortcuts are not typed characters: select all, copy, cut
+    // and undo work in every field.
+    for (const auto shortcut : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                QKeySequence::Undo, QKeySequence::Redo}) {
+        if (key->matches(shortcut))
+            return false;
+    }
     int code = 0;
     if (key->key() == Qt::Key_Backspace)
         code = 8;
@@ -23,6 +36,13 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         code = key->text().at(0).unicode();
     if (code == 0 || key->key() == Qt::Key_Delete)
         return false;
+    // A filter that swallows the paste key still lets through a paste of
+    // what it would pass when typed.
+    if (key->matches(QKeySequence::Paste) && !m_pass(code)) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        return pasted.isEmpty() || !std::all_of(pasted.begin(), pasted.end(),
+                                                [this](QChar c) { return m_pass(c.unicode()); });
+    }
     return !m_pass(code);
 }
 

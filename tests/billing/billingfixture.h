@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -106,6 +107,22 @@ protected:
         for (int i = 0; i < l->count(); ++i)
             items << l->item(i)->text();
         return items;
+    }
+    // The lists are the columns of one table: the End key in the last of
+    // them scrolls and moves them all to the same, last line.
+    static void checkInStep(QWidget *screen, const QList<const char *> &names)
+    {
+        auto *last = in<QListWidget>(screen, names.last());
+        QTest::mouseClick(last->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(last, Qt::Key_End);
+        QApplication::processEvents();
+        QCOMPARE(last->currentRow(), last->count() - 1);
+        QVERIFY(last->verticalScrollBar()->value() > 0);
+        for (const char *name : names) {
+            auto *l = in<QListWidget>(screen, name);
+            QCOMPARE(l->currentRow(), last->currentRow());
+            QCOMPARE(l->verticalScrollBar()->value(), last->verticalScrollBar()->value());
+        }
     }
     static QWidget *focused() { return QApplication::focusWidget(); }
     // The widgets follow the screen's mode table.

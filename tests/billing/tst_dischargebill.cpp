@@ -257,6 +257,16 @@ private Q_SLOTS:
         QVERIFY(!records::Printout::existing<records::Form5oo>());
     }
 
+    void longListsScrollTogether()
+    {
+        for (int n = 0; n < 40; ++n)
+            addMove(QStringLiteral("1"), QStringLiteral("AGA"), QStringLiteral("ICU"), "10");
+        open();
+        begin(QStringLiteral("1"));
+        QCOMPARE(list("List3").size(), 43);
+        checkInStep(m_screen, {"List1", "List2", "List3"});
+    }
+
     void endUnloads()
     {
         open();

@@ -10,6 +10,7 @@
 
 #include "billingfixture.h"
 
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,14 @@ class TestTransactionTest : public test::BillingTest
         QCOMPARE(focused(), f("Text2"));
         QTest::keyClicks(f("Text2"), id);
         clickInto(f("Text7"));
+    }
+    // Update, and the patient ID and treatment number of the row to find.
+    void search(const QString &id, const QString &treatNo)
+    {
+        click(b("Command5"));
+        QTest::keyClicks(f("Text11"), id);
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), treatNo);
     }
     // The rest of an entry, up to the received amount left with Tab.
     void fill(const QString &treatment, const QString &typedCharge, const QString &received)
@@ -348,6 +357,51 @@ private Q_SLOTS:
         QCOMPARE(t->text(), shown);
     }
 
+    // The editing shortcuts work in the filtered fields; a paste into a
+    // digit field is held to what could be typed there.
+    void editingShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("digits pasted into the patient ID") << "Text2"
+                                                           << "34"
+                                                           << "34";
+        QTest::addRow("letters refused by the patient ID") << "Text2"
+                                                           << "3a"
+                                                           << "";
+        QTest::addRow("digits pasted into the received amount") << "Text5"
+                                                                << "250"
+                                                                << "250";
+        QTest::addRow("blanks refused by the received amount") << "Text5"
+                                                               << " 250"
+                                                               << "";
+        QTest::addRow("a name pasted into the doctor's field") << "Text7"
+                                                               << "Dr Rao"
+                                                               << "Dr Rao";
+    }
+    void editingShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, shown);
+        open();
+        click(b("Command1"));
+        shell::TextField *t = f(name.toLatin1().constData());
+        t->setFocus();
+        const QString typed = name == QLatin1String("Text7") ? "Dr Shah" : "12";
+        QTest::keyClicks(t, typed);
+        QTest::keySequence(t, QKeySequence::SelectAll);
+        QCOMPARE(t->selectedText(), typed);
+        QTest::keySequence(t, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), typed);
+        QTest::keySequence(t, QKeySequence::Cut);
+        QCOMPARE(t->text(), QString());
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keySequence(t, QKeySequence::Paste);
+        QCOMPARE(t->text(), shown);
+    }
+
     void cancelDropsTheStartedRow()
     {
         open();
@@ -382,6 +436,46 @@ private Q_SLOTS:
         QVERIFY(b("Command2")->isEnabled() && b("Command4")->isEnabled());
         QCOMPARE(f("Text5")->text(), QStringLiteral("300"));
         QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
+    }
+
+    void enterInTheTreatmentNumberFinds()
+    {
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        search(QStringLiteral("1"), QStringLiteral("1"));
+        QTest::keyClick(f("Text10"), Qt::Key_Return);
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QVERIFY(in<QFrame>(m_screen, "Frame3")->isVisible());
+        QCOMPARE(focused(), f("Text13"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("3000"));
+        checkModes(m_screen);
+    }
+
+    // A payment the store refused is taken once when Save is pressed again.
+    void refusedPaymentIsNotTakenTwice()
+    {
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        search(QStringLiteral("1"), QStringLiteral("1"));
+        click(b("Command6"));
+        QTest::keyClicks(f("Text13"), QStringLiteral("1000"));
+        tab(f("Text13"));
+        const QString refuse = QStringLiteral(
+            "CREATE TRIGGER refuse_update BEFORE UPDATE ON TestTransaction BEGIN SELECT "
+            "RAISE(ABORT, 'the disk is full'); END");
+        execute(refuse, QStringLiteral("TestTransaction"));
+        click(b("Command7"));
+        QCOMPARE(responder().take().size(), 1);
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
+        QCOMPARE(f("Text5")->text(), QStringLiteral("3000"));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("3000"));
+        QCOMPARE(f("Text9")->text(), QStringLiteral("4000"));
+        QCOMPARE(f("Text12")->text(), QStringLiteral("2000"));
+        QVERIFY(b("Command7")->isEnabled());
+        execute(QStringLiteral("DROP TRIGGER refuse_update"), QStringLiteral("TestTransaction"));
+        click(b("Command7"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "4000", "2000"}));
     }
 
     void laterPayments()

@@ -212,6 +212,16 @@ private Q_SLOTS:
                  (QStringList{today(), "4", "300", "300", "0"}));
     }
 
+    void longListsScrollTogether()
+    {
+        for (int n = 4; n <= 40; ++n)
+            addTest(QStringLiteral("1"), QString::number(n), "150", "0", "150", "Urine Test");
+        open();
+        list(QStringLiteral("1"));
+        QCOMPARE(list("List4").size(), 40);
+        checkInStep(m_screen, {"List1", "List2", "List3", "List4"});
+    }
+
     void endUnloads()
     {
         open();
