@@ -246,8 +246,22 @@ void ReportWindow::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Escape:
+        // Escape stops long work first; with none running it closes the
+        // window (it has no title bar where no window manager draws one).
+        if (isBusy())
+            cancelWork();
+        else
+            close();
+        return;
     default:
         break;
+    }
+    if (event->matches(QKeySequence::Close)) {
+        if (isBusy())
+            cancelWork();
+        close();
+        return;
     }
     QWidget::keyPressEvent(event);
 }

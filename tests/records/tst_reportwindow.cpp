@@ -291,6 +291,39 @@ private Q_SLOTS:
         QCOMPARE(pageLabel(w), QStringLiteral("page 1 of %1").arg(w->report().pageCount()));
         QVERIFY(control<QPushButton>(w, QStringLiteral("printButton"))->isEnabled());
     }
+
+    void keyboardStopsTheCountThenCloses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::addRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+    void keyboardStopsTheCountThenCloses()
+    {
+        // Where no window manager draws a title bar, the keyboard is the
+        // only way to close a report window.
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        admitPatients(10, 1);
+        triggerAction(QStringLiteral("Report2"));
+        auto *w = record()->findChild<ReportWindow *>(QStringLiteral("DataReport2"));
+        QVERIFY(w && w->isBusy());
+        if (key == Qt::Key_Escape) {
+            // Escape stops the count first and leaves the window open.
+            QTest::keyClick(w, Qt::Key_Escape);
+            QVERIFY(!w->isBusy());
+            QVERIFY(w->isVisible());
+        } else {
+            waitForWork(w);
+        }
+        QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!w->isVisible());
+        // Chosen again, it opens with the file counted anew.
+        w = open(QStringLiteral("Report2"), QStringLiteral("DataReport2"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(pageLabel(w), QStringLiteral("page 1 of %1").arg(w->report().pageCount()));
+    }
 };
 
 QTEST_MAIN(ReportWindowTest)
