@@ -358,7 +358,14 @@ void ListField::keyPressEvent(QKeyEvent *e)
         return;
     }
     m_choseThisPress = false;
-    operate([&] { QListWidget::keyPressEvent(e); });
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && currentRow() >= 0 && chosenRow() != currentRow()) {
+        // Enter chooses the row that stands current, as Space does.
+        operate([&] { setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect); });
+        e->accept();
+    } else {
+        operate([&] { QListWidget::keyPressEvent(e); });
+    }
     m_choseThisPress = false;
 }
 

@@ -165,6 +165,29 @@ private Q_SLOTS:
                  QStringLiteral("Treatment"));
     }
 
+    void theFirstIdIsChosenByTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addRow("Space") << int(Qt::Key_Space);
+        QTest::addRow("Enter") << int(Qt::Key_Return);
+    }
+    void theFirstIdIsChosenByTheKeyboard()
+    {
+        // Tab from the name runs the search and enters the list, where the
+        // first ID stands without being chosen; a key chooses it.
+        QFETCH(int, key);
+        open();
+        clickInto(find<QRadioButton>("Option1"));
+        search(QStringLiteral("asha rao"));
+        auto *list = find<shell::ListField>("List1");
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(listed(), (QStringList{"1", "3"}));
+        QCOMPARE(list->text(), QString());
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(list->text(), QStringLiteral("1"));
+        QCOMPARE(patientsIn(find<shell::FlexGrid>("MSFlexGrid1"), 1), (QStringList{"1", "1"}));
+    }
+
     void newSearchClearsTheListButKeepsTheGrids()
     {
         open();
