@@ -95,7 +95,7 @@ private:
     shell::TextField *Text8;   // treatment number
     shell::TextField *Text7;   // referring doctor
     shell::ComboField *Combo1; // treatment
-    shell::MemoField *Text3;   // specification
+    shell::MemoField *Text3;   // Specification (the cause)
     shell::TextField *Text4;   // charge
     shell::TextField *Text5;   // received
     shell::TextField *Text6;   // balance
