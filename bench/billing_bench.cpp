@@ -25,7 +25,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>

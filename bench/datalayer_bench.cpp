@@ -29,7 +29,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -35,7 +35,6 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
-
 #include <cstdio>
 #include <memory>
 #include <random>
