@@ -3,7 +3,7 @@
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
 #include "data/textnumbers.h"
-#include "movement/bedscreens.h"
+#include "movement/bedchoice.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"
@@ -36,8 +36,7 @@ using shell::OnShown;
 using shell::Open;
 
 AdmissionInt::AdmissionInt(shell::ScreenHost &host)
-    : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
-      m_register(database()), m_ledger(database()), m_numbers(database())
+    : Screen(host), m_ledger(database()), m_numbers(database())
 {
     setObjectName(QStringLiteral("AdmissionInt"));
     buildControls();
@@ -74,6 +73,12 @@ void AdmissionInt::buildControls()
     Text1 = form.row<shell::TextField>({"Status Of Entry", "Text1", "EntryType"});
     Text1->setAlignment(Qt::AlignCenter);
     List1 = shell::named(new shell::ListField(Frame1), "List1");
+    m_beds = new BedChoice(
+        host(), Combo5, List1, Text9,
+        {QStringLiteral("Please select bed"),
+         QStringLiteral(
+             "Please select bed from another ward ,Because there is no vacancy in this ward"),
+         true});
     Command4 = shell::button(QStringLiteral("Update"), QStringLiteral("Command4"), Frame1);
     Command6 = shell::button(QStringLiteral("Save"), QStringLiteral("Command6"), Frame1);
 
@@ -200,8 +205,6 @@ void AdmissionInt::connectHandlers()
     connect(Text8, &shell::TextField::lostFocus, this, &AdmissionInt::onAgeLostFocus);
     connect(Combo5, &shell::ComboField::changed, this, &AdmissionInt::onBedCodeChanged);
     connect(Combo5, &shell::ComboField::lostFocus, this, &AdmissionInt::onBedCodeLostFocus);
-    connect(List1, &shell::ListField::gotFocus, this, &AdmissionInt::onListGotFocus);
-    connect(List1, &shell::ListField::clicked, this, &AdmissionInt::onListClicked);
     connect(List1, &shell::ListField::lostFocus, this, &AdmissionInt::onListLostFocus);
 }
 
@@ -233,7 +236,7 @@ bool AdmissionInt::inMode(std::initializer_list<Mode> modes) const
 void AdmissionInt::onAddClicked()
 {
     Data1->addNew();
-    m_reserved = {};
+    m_beds->forget();
     m_modes->enter(Mode::Adding);
     Text6->setText(data::todayStored());
     Text3->setText(m_numbers.next());
@@ -364,8 +367,7 @@ void AdmissionInt::onAgeLostFocus()
 
 void AdmissionInt::onBedCodeChanged()
 {
-    const QString code = Combo5->text();
-    List1->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
+    m_beds->refill();
 }
 
 void AdmissionInt::onBedCodeLostFocus()
@@ -379,23 +381,6 @@ void AdmissionInt::onBedCodeLostFocus()
     tell(message);
     Combo5->setText({});
     shell::focus::refocus(Combo5);
-}
-
-void AdmissionInt::onListGotFocus()
-{
-    if (Combo5->text().isEmpty()) {
-        tell(QStringLiteral("Please select bed"));
-        shell::focus::refocus(Combo5);
-    } else if (List1->count() == 0) {
-        tell(QStringLiteral(
-            "Please select bed from another ward ,Because there is no vacancy in this ward"));
-        shell::focus::refocus(Combo5);
-    }
-}
-
-void AdmissionInt::onListClicked()
-{
-    Text9->setText(List1->text());
 }
 
 void AdmissionInt::onListLostFocus()
@@ -415,20 +400,8 @@ void AdmissionInt::onListLostFocus()
         Text9->setText(chosen);
         return;
     }
-    const Bed bed{Combo5->text(), Text9->text()};
-    // The list was read a while ago: the bed is taken only if the file
-    // still has it vacant (or it is the one this admission already took).
-    if (bed != m_reserved && !m_register.isVacant(bed)) {
-        Combo5->setLocked(false);
-        Text9->clear();
-        onBedCodeChanged();
-        shell::focus::refocus(Combo5);
-        tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
-        return;
-    }
-    m_reserved = bed;
-    showBedScreen<beds::Reservation>(host(), bed);
-    m_modes->enter(Mode::BedChosen);
+    if (m_beds->take())
+        m_modes->enter(Mode::BedChosen);
 }
 
 } // namespace wardlyn::movement

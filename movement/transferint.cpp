@@ -3,6 +3,7 @@
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
 #include "data/textnumbers.h"
+#include "movement/bedchoice.h"
 #include "movement/bedscreens.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
@@ -42,9 +43,7 @@ const QString kNoBedText = QString::fromLatin1(kNoBed);
 
 } // namespace
 
-TransferInt::TransferInt(shell::ScreenHost &host)
-    : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
-      m_register(database())
+TransferInt::TransferInt(shell::ScreenHost &host) : Screen(host), m_register(database())
 {
     setObjectName(QStringLiteral("TransferInt"));
     buildControls();
@@ -91,6 +90,12 @@ void TransferInt::buildControls()
     Command6 = shell::button(QStringLiteral("End"), QStringLiteral("Command6"), this);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), "MSFlexGrid1");
     MSFlexGrid1->bindTo(&Data1->recordset());
+    m_beds = new BedChoice(
+        host(), Combo1, List1, Text9,
+        {QStringLiteral("Please select bed of your choice"),
+         QStringLiteral(
+             "Please select bed form another ward ,Because there is no vacancy in this ward"),
+         false});
 
     auto *side = new QVBoxLayout;
     side->addWidget(Label13);
@@ -207,8 +212,6 @@ void TransferInt::connectHandlers()
     connect(Text5, &TextField::lostFocus, this, &TransferInt::onFromCodeLostFocus);
     connect(Text6, &TextField::lostFocus, this, &TransferInt::onFromNumberLostFocus);
     connect(Combo1, &shell::ComboField::changed, this, &TransferInt::onToCodeChanged);
-    connect(List1, &shell::ListField::gotFocus, this, &TransferInt::onListGotFocus);
-    connect(List1, &shell::ListField::clicked, this, &TransferInt::onListClicked);
     connect(List1, &shell::ListField::lostFocus, this, &TransferInt::onListLostFocus);
     connect(Text8, &TextField::lostFocus, this, &TransferInt::onDaysLostFocus);
 }
@@ -264,7 +267,7 @@ void TransferInt::startMove(const QString &patientId, Mode mode)
     Data1->setSource(kLedger, {{QStringLiteral("PatientID"), patientId}});
     Data1->refresh();
     Data1->addNew();
-    m_reserved = {};
+    m_beds->forget();
     m_released = {};
     m_modes->enter(mode);
     Text1->setText(patientId);
@@ -418,25 +421,7 @@ void TransferInt::onToCodeChanged()
 {
     if (!m_modes->in(Mode::Adding))
         return;
-    const QString code = Combo1->text();
-    List1->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
-}
-
-void TransferInt::onListGotFocus()
-{
-    if (Combo1->text().isEmpty()) {
-        shell::focus::refocus(Combo1);
-        tell(QStringLiteral("Please select bed of your choice"));
-    } else if (List1->count() == 0) {
-        shell::focus::refocus(Combo1);
-        tell(QStringLiteral(
-            "Please select bed form another ward ,Because there is no vacancy in this ward"));
-    }
-}
-
-void TransferInt::onListClicked()
-{
-    Text9->setText(List1->text());
+    m_beds->refill();
 }
 
 void TransferInt::onListLostFocus()
@@ -448,18 +433,7 @@ void TransferInt::onListLostFocus()
         shell::focus::refocus(List1);
         return;
     }
-    const Bed bed{Combo1->text(), Text9->text()};
-    // The list was read a while ago: the bed is taken only if the file
-    // still has it vacant (or it is the one this move already reserved).
-    if (bed != m_reserved && !m_register.isVacant(bed)) {
-        Text9->clear();
-        onToCodeChanged();
-        shell::focus::refocus(Combo1);
-        tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
-        return;
-    }
-    m_reserved = bed;
-    showBedScreen<beds::Reservation>(host(), bed);
+    m_beds->take();
 }
 
 void TransferInt::onDaysLostFocus()
