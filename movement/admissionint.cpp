@@ -10,6 +10,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
@@ -89,31 +90,20 @@ void AdmissionInt::buildControls()
     auto *fields = new QHBoxLayout;
     fields->addLayout(form.layout(), 3);
     fields->addLayout(beside, 1);
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Admission Intimation"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Admission Intimation"));
     frameLayout->addLayout(fields);
 
     Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
     Command5 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command5"), this);
     Command3 = shell::button(QStringLiteral("End"), QStringLiteral("Command3"), this);
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *b : {Command1, Command2, Command5, Command3})
-        buttons->addWidget(b);
-    auto *navigators = new QHBoxLayout;
-    navigators->addWidget(Data1);
-    navigators->addWidget(Data2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
-    layout->addLayout(buttons);
-    layout->addLayout(navigators);
+    layout->addLayout(shell::row({Command1, Command2, Command5, Command3}));
+    layout->addLayout(shell::row({Data1, Data2}));
 
-    const QList<QWidget *> order{Command1, Text3,    Combo1, Text5,    Text8,    Text4,
-                                 Text7,    Combo5,   List1,  Command2, Command5, Command3,
-                                 Command4, Command6, Text1,  Text9,    Text6};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    shell::tabOrder({Command1, Text3, Combo1, Text5, Text8, Text4, Text7, Combo5, List1, Command2,
+                     Command5, Command3, Command4, Command6, Text1, Text9, Text6});
     shell::look::apply(this);
 }
 
@@ -224,15 +214,6 @@ void AdmissionInt::closeRequested()
     hideScreen();
 }
 
-bool AdmissionInt::inMode(std::initializer_list<Mode> modes) const
-{
-    for (Mode m : modes) {
-        if (m_modes->in(m))
-            return true;
-    }
-    return false;
-}
-
 void AdmissionInt::onAddClicked()
 {
     Data1->addNew();
@@ -250,7 +231,7 @@ void AdmissionInt::onSaveClicked()
         tell(QStringLiteral("Please fill all the information"));
         return;
     }
-    const bool admitting = inMode({Mode::Adding, Mode::BedChosen});
+    const bool admitting = m_modes->in({Mode::Adding, Mode::BedChosen});
     // The row is written first: nothing is handed over or printed for a
     // row the file refused, and the screen keeps what was typed.
     if (Data1->write() == shell::DataControl::WriteResult::Failed) {

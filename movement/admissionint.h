@@ -55,7 +55,6 @@ private:
     void buildControls();
     void buildModes();
     void connectHandlers();
-    bool inMode(std::initializer_list<Mode> modes) const;
     void showSlip();
 
     QFrame *Frame1;

@@ -11,6 +11,7 @@
 #include "shell/toolkit/flexgrid.h"
 #include "shell/toolkit/form.h"
 #include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
@@ -62,17 +63,15 @@ void TransferInt::buildControls()
     Data2->setVisible(false);
 
     Frame1 = shell::named(shell::look::frame(this), "Frame1");
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Transfer  Intimation"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Transfer  Intimation"));
     shell::Form form(Frame1, Data1);
     Text1 = form.row<shell::TextField>({"Patient ID", "Text1", "PatientID", Keys::Digits});
     Text2 = form.row<shell::TextField>({"Date", "Text2", "Date"});
     Text4 = form.row<shell::TextField>({"Ref Doctor", "Text4", "RefDoctor", Keys::Name});
-    form.add(new QLabel(QStringLiteral("Transfering From Bed "), Frame1), {{}, "Label5"});
+    form.heading(QStringLiteral("Transfering From Bed "), QStringLiteral("Label5"));
     Text5 = form.row<shell::TextField>({"Bed Code", "Text5", "FromBedCode"});
     Text6 = form.row<shell::TextField>({"Bed No", "Text6", "FromBedNo", Keys::Digits});
-    form.add(new QLabel(QStringLiteral("To Bed"), Frame1), {{}, "Label8"});
+    form.heading(QStringLiteral("To Bed"), QStringLiteral("Label8"));
     Combo1 = form.row<shell::ComboField>({"Bed Code", "Combo1", "ToBedCode"});
     Combo1->addItems(beds::offeredCodes());
     Text9 = form.row<shell::TextField>({"Bed No", "Text9", "ToBedNo"});
@@ -105,10 +104,7 @@ void TransferInt::buildControls()
     auto *top = new QHBoxLayout;
     top->addWidget(Frame1, 3);
     top->addLayout(side, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command6);
+    QHBoxLayout *buttons = shell::row({Command1, Command2, Command6});
     buttons->addStretch();
     buttons->addWidget(Data1);
     auto *layout = new QVBoxLayout(this);
@@ -116,9 +112,7 @@ void TransferInt::buildControls()
     layout->addLayout(buttons);
     layout->addWidget(MSFlexGrid1, 2);
     setTabOrder(Text3, Text1);
-    setTabOrder(Text7, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command6);
+    shell::tabOrder({Text7, Command1, Command2, Command6});
     shell::look::apply(this);
 }
 
@@ -234,31 +228,13 @@ void TransferInt::closeRequested()
         hideScreen();
 }
 
-bool TransferInt::inMode(std::initializer_list<Mode> modes) const
-{
-    for (Mode m : modes) {
-        if (m_modes->in(m))
-            return true;
-    }
-    return false;
-}
-
-bool TransferInt::movePending() const
-{
-    return Data1->recordset().editMode() != data::RecordSet::EditMode::None;
-}
-
 void TransferInt::settlePendingMove()
 {
-    if (!movePending())
-        return;
     const QString patient = Text1->text();
-    if (ask(QStringLiteral("The bed move of patient %1 has not been saved. Save it now?")
-                .arg(patient)) &&
-        saveMove())
-        return;
-    Data1->cancel();
-    tell(QStringLiteral("The bed move of patient %1 was not saved.").arg(patient));
+    Data1->settlePending(
+        QStringLiteral("The bed move of patient %1 has not been saved. Save it now?").arg(patient),
+        QStringLiteral("The bed move of patient %1 was not saved.").arg(patient),
+        [this] { return saveMove(); });
 }
 
 void TransferInt::startMove(const QString &patientId, Mode mode)
@@ -363,7 +339,7 @@ bool TransferInt::saveMove()
 
 void TransferInt::onSaveClicked()
 {
-    const bool handOver = inMode({Mode::AdmissionMove, Mode::DischargeMove});
+    const bool handOver = m_modes->in({Mode::AdmissionMove, Mode::DischargeMove});
     if (saveMove())
         m_modes->enter(handOver ? Mode::SavedHandOver : Mode::Saved);
 }
@@ -379,7 +355,7 @@ void TransferInt::onEndClicked()
 
 void TransferInt::onRefDoctorLostFocus()
 {
-    if (!inMode({Mode::Adding, Mode::AdmissionMove, Mode::DischargeMove}))
+    if (!m_modes->in({Mode::Adding, Mode::AdmissionMove, Mode::DischargeMove}))
         return;
     // The bed the patient's last move led to: the last line of the grid,
     // which holds his moves since the find.
@@ -438,7 +414,7 @@ void TransferInt::onListLostFocus()
 
 void TransferInt::onDaysLostFocus()
 {
-    if (!inMode({Mode::Adding, Mode::DischargeMove}) || Text5->text().isEmpty())
+    if (!m_modes->in({Mode::Adding, Mode::DischargeMove}) || Text5->text().isEmpty())
         return;
     if (const std::optional<QString> rate = m_register.rate(Text5->text()))
         Text7->setText(stayCharge(*rate, Text8->text()));

@@ -77,10 +77,8 @@ private:
     // Settles a move left pending before another use of the screen: the
     // operator saves it or lets it go. Never leaves a row pending.
     void settlePendingMove();
-    bool movePending() const;
     void startMove(const QString &patientId, Mode mode);
     bool saveMove();
-    bool inMode(std::initializer_list<Mode> modes) const;
 
     QFrame *Frame1;
     QLabel *Label13;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <utility>
 
 class QWidget;
@@ -79,6 +80,15 @@ public:
     // hands it to one that is on.
     template <class M> void enter(M mode) { enterMode(static_cast<int>(mode)); }
     template <class M> bool in(M mode) const { return m_current == static_cast<int>(mode); }
+    // True in any of the modes, e.g. `in({Mode::Adding, Mode::Updating})`.
+    template <class M> bool in(std::initializer_list<M> modes) const
+    {
+        for (M m : modes) {
+            if (in(m))
+                return true;
+        }
+        return false;
+    }
 
     // One row per control, all in the same state: a block of fields, e.g.
     // `buttons + ModeTable::each({"Text1", "Text2"}, Locked)`.
