@@ -24,17 +24,9 @@
 namespace wardlyn::movement {
 
 using shell::ask;
-using shell::Hidden;
+using namespace shell::states;
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Shown;
 using shell::tell;
-
-using shell::OnLocked;
-using shell::OnShown;
-using shell::Open;
 
 AdmissionInt::AdmissionInt(shell::ScreenHost &host)
     : Screen(host), m_ledger(database()), m_numbers(database())
@@ -109,75 +101,39 @@ void AdmissionInt::buildControls()
 
 void AdmissionInt::buildModes()
 {
-    m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Browsing, {{"Command1", On},
-                                  {"Command2", Off},
-                                  {"Command5", Off},
-                                  {"Command3", On},
-                                  {"Command4", On},
-                                  {"Command6", Off | Hidden},
-                                  {"Data1", On},
-                                  {"Text6", Off | Locked},
-                                  {"Text3", Off | Locked},
-                                  {"Combo1", Off},
-                                  {"Text5", Off},
-                                  {"Text8", Off},
-                                  {"Text4", Off},
-                                  {"Text7", Off},
-                                  {"Combo5", Off | Locked},
-                                  {"Text9", Off | Locked},
-                                  {"List1", Off},
-                                  {"Text1", Off | Locked}});
-    m_modes->add(Mode::Adding, {{"Command1", Off},
-                                {"Command2", On},
-                                {"Command5", On},
-                                {"Command3", Off},
-                                {"Command4", Off},
-                                {"Command6", Off | Hidden},
-                                {"Data1", Off},
-                                {"Text6", OnLocked},
-                                {"Text3", OnLocked},
-                                {"Combo1", Open},
-                                {"Text5", Open},
-                                {"Text8", Open},
-                                {"Text4", Open},
-                                {"Text7", Open},
-                                {"Combo5", Open},
-                                {"Text9", OnLocked},
-                                {"List1", Open},
-                                {"Text1", OnLocked}});
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows browsing{
+        {"Command1", On},        {"Command2", Off},       {"Command5", Off},
+        {"Command3", On},        {"Command4", On},        {"Command6", Off | Hidden},
+        {"Data1", On},           {"Text6", Off | Locked}, {"Text3", Off | Locked},
+        {"Combo1", Off},         {"Text5", Off},          {"Text8", Off},
+        {"Text4", Off},          {"Text7", Off},          {"Combo5", Off | Locked},
+        {"Text9", Off | Locked}, {"List1", Off},          {"Text1", Off | Locked}};
+    const Rows adding{{"Command1", Off},   {"Command2", On},    {"Command5", On},
+                      {"Command3", Off},   {"Command4", Off},   {"Command6", Off | Hidden},
+                      {"Data1", Off},      {"Text6", OnLocked}, {"Text3", OnLocked},
+                      {"Combo1", Open},    {"Text5", Open},     {"Text8", Open},
+                      {"Text4", Open},     {"Text7", Open},     {"Combo5", Open},
+                      {"Text9", OnLocked}, {"List1", Open},     {"Text1", OnLocked}};
     // A bed confirmed in the list: the code can no longer change.
-    m_modes->add(Mode::BedChosen, {{"Combo5", OnLocked}, {"List1", Off}});
-    m_modes->add(Mode::Updating, {{"Command1", Off},
-                                  {"Command2", On},
-                                  {"Command5", Off},
-                                  {"Command3", Off},
-                                  {"Command4", Off},
-                                  {"Command6", OnShown},
-                                  {"Data1", Off},
-                                  {"Text6", Off | Locked},
-                                  {"Text3", Off | Locked},
-                                  {"Combo1", Off},
-                                  {"Text5", Open},
-                                  {"Text8", Open},
-                                  {"Text4", Open},
-                                  {"Text7", Open},
-                                  {"Combo5", Off | Locked},
-                                  {"Text9", Off | Locked},
-                                  {"List1", Off},
-                                  {"Text1", Off | Locked}});
+    const Rows bedChosen{{"Combo5", OnLocked}, {"List1", Off}};
+    const Rows updating{{"Command1", Off},       {"Command2", On},        {"Command5", Off},
+                        {"Command3", Off},       {"Command4", Off},       {"Command6", OnShown},
+                        {"Data1", Off},          {"Text6", Off | Locked}, {"Text3", Off | Locked},
+                        {"Combo1", Off},         {"Text5", Open},         {"Text8", Open},
+                        {"Text4", Open},         {"Text7", Open},         {"Combo5", Off | Locked},
+                        {"Text9", Off | Locked}, {"List1", Off},          {"Text1", Off | Locked}};
     // An update saved with the admission's Save: its own Save stays.
-    m_modes->add(Mode::UpdateSaved, {{"Command1", On},
-                                     {"Command2", Off},
-                                     {"Command5", Off},
-                                     {"Command3", On},
-                                     {"Command4", On},
-                                     {"Command6", OnShown},
-                                     {"Data1", On},
-                                     {"Text5", Off},
-                                     {"Text8", Off},
-                                     {"Text4", Off},
-                                     {"Text7", Off}});
+    const Rows updateSaved{{"Command1", On}, {"Command2", Off}, {"Command5", Off},
+                           {"Command3", On}, {"Command4", On},  {"Command6", OnShown},
+                           {"Data1", On},    {"Text5", Off},    {"Text8", Off},
+                           {"Text4", Off},   {"Text7", Off}};
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Browsing, browsing);
+    m_modes->add(Mode::Adding, adding);
+    m_modes->add(Mode::BedChosen, bedChosen);
+    m_modes->add(Mode::Updating, updating);
+    m_modes->add(Mode::UpdateSaved, updateSaved);
     m_modes->enter(Mode::Browsing);
 }
 

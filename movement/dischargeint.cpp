@@ -24,17 +24,9 @@
 namespace wardlyn::movement {
 
 using shell::ask;
-using shell::Hidden;
+using namespace shell::states;
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Shown;
 using shell::tell;
-
-using shell::OnLocked;
-using shell::OnShown;
-using shell::Open;
 
 namespace {
 

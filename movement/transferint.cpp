@@ -25,17 +25,9 @@
 namespace wardlyn::movement {
 
 using shell::ask;
-using shell::Hidden;
+using namespace shell::states;
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Shown;
 using shell::tell;
-
-using shell::OnLocked;
-using shell::OnShown;
-using shell::Open;
 
 namespace {
 
@@ -138,56 +130,40 @@ void TransferInt::buildModes()
                         {"List1", Hidden},    {"Data1", Off},        {"Text1", OnLocked},
                         {"Text2", OnLocked},  {"Text4", Open},       {"Text5", Off},
                         {"Combo1", Off},      {"Text9", Off},        {"Text7", Off}};
+    const Rows opened{{"Frame1", On},
+                      {"Label13", OnShown},
+                      {"Text3", Off | Shown},
+                      {"Command1", OnShown},
+                      {"Command2", Off | Shown},
+                      {"Command6", OnShown},
+                      {"List1", Hidden},
+                      {"Data1", On},
+                      {"Text2", OnLocked}};
+    // While a move is pending, neither a find nor the navigator may drop or
+    // write it behind the operator's back.
+    const Rows adding{{"Frame1", On},        {"Text3", Off | Shown},    {"Command1", Off | Shown},
+                      {"Command2", OnShown}, {"Command6", Off | Shown}, {"List1", OnShown},
+                      {"Data1", Off},        {"Text1", Open},           {"Text2", OnLocked},
+                      {"Text4", Open},       {"Text5", Open},           {"Text6", Open},
+                      {"Combo1", Open},      {"Text9", OnLocked},       {"Text8", Open},
+                      {"Text7", OnLocked}};
+    const Rows savedHandOver{
+        {"Frame1", On},        {"Command1", Hidden},    {"Command2", Off | Shown},
+        {"Command6", OnShown}, {"List1", Hidden},       {"Data1", On},
+        {"Text1", OnLocked},   {"Text2", Off},          {"Text4", OnLocked},
+        {"Text5", Off},        {"Text6", Off},          {"Combo1", Off},
+        {"Text9", Off},        {"Text8", Off | Locked}, {"Text7", Off}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, locked + Rows{{"Frame1", On},
-                                             {"Label13", OnShown},
-                                             {"Text3", Off | Shown},
-                                             {"Command1", OnShown},
-                                             {"Command2", Off | Shown},
-                                             {"Command6", OnShown},
-                                             {"List1", Hidden},
-                                             {"Data1", On},
-                                             {"Text2", OnLocked}});
+    m_modes->add(Mode::Opened, locked + opened);
     m_modes->add(Mode::Find,
                  hidden + Rows{{"Frame1", Off}, {"Label13", OnShown}, {"Text3", OnShown}});
     m_modes->add(Mode::Refused, hidden + Rows{{"Frame1", Off}});
     m_modes->add(Mode::Found, browsing + Rows{{"Text2", OnLocked}});
-    // While a move is pending, neither a find nor the navigator may drop or
-    // write it behind the operator's back.
-    m_modes->add(Mode::Adding, {{"Frame1", On},
-                                {"Text3", Off | Shown},
-                                {"Command1", Off | Shown},
-                                {"Command2", OnShown},
-                                {"Command6", Off | Shown},
-                                {"List1", OnShown},
-                                {"Data1", Off},
-                                {"Text1", Open},
-                                {"Text2", OnLocked},
-                                {"Text4", Open},
-                                {"Text5", Open},
-                                {"Text6", Open},
-                                {"Combo1", Open},
-                                {"Text9", OnLocked},
-                                {"Text8", Open},
-                                {"Text7", OnLocked}});
+    m_modes->add(Mode::Adding, adding);
     m_modes->add(Mode::AdmissionMove, handOver + Rows{{"Text6", Off}, {"Text8", Off}});
     m_modes->add(Mode::DischargeMove, handOver + Rows{{"Text6", Off | Locked}, {"Text8", Open}});
     m_modes->add(Mode::Saved, browsing + Rows{{"Text2", Off}});
-    m_modes->add(Mode::SavedHandOver, {{"Frame1", On},
-                                       {"Command1", Hidden},
-                                       {"Command2", Off | Shown},
-                                       {"Command6", OnShown},
-                                       {"List1", Hidden},
-                                       {"Data1", On},
-                                       {"Text1", OnLocked},
-                                       {"Text2", Off},
-                                       {"Text4", OnLocked},
-                                       {"Text5", Off},
-                                       {"Text6", Off},
-                                       {"Combo1", Off},
-                                       {"Text9", Off},
-                                       {"Text8", Off | Locked},
-                                       {"Text7", Off}});
+    m_modes->add(Mode::SavedHandOver, savedHandOver);
     // End shows the find box and Add again and gives back the fields the
     // hand-overs disabled.
     m_modes->add(Mode::Ended, locked + Rows{{"Text3", OnShown}, {"Command1", OnShown}});
