@@ -15,7 +15,6 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -325,11 +324,8 @@ void AdmissionInt::onListLostFocus()
     const QString chosen = List1->text();
     if (chosen.isEmpty())
         return;
-    if (!ask(QStringLiteral("Are you sure you want to be on this bed ?"))) {
-        Text9->clear();
-        shell::focus::refocus(Combo5);
+    if (!m_beds->confirmed(QStringLiteral("Are you sure you want to be on this bed ?"), Combo5))
         return;
-    }
     Combo5->setLocked(true);
     if (Text9->text().isEmpty()) {
         tell(QStringLiteral("Please select the bed"));

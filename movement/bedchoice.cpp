@@ -44,6 +44,15 @@ void BedChoice::onListGotFocus()
         shell::tell(message);
 }
 
+bool BedChoice::confirmed(const QString &question, QWidget *back)
+{
+    if (shell::ask(question))
+        return true;
+    m_number->clear();
+    shell::focus::refocus(back);
+    return false;
+}
+
 bool BedChoice::take()
 {
     const Bed bed{m_code->text(), m_number->text()};

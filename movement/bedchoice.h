@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace wardlyn::beds {
 class VacantBedList;
 }
@@ -44,6 +46,9 @@ public:
     void refill();
     // A new admission or move: no bed is reserved for it yet.
     void forget() { m_reserved = {}; }
+    // Asks the operator to confirm the bed chosen; on No the number is
+    // cleared and the focus sent back to `back`.
+    bool confirmed(const QString &question, QWidget *back);
     // Reserves the bed of the code and number fields and shows the
     // reservation screen on it. The list was read a while ago: the bed is
     // taken only if the file still has it vacant (or it is the one already

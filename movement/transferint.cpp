@@ -16,7 +16,6 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +23,6 @@
 
 namespace wardlyn::movement {
 
-using shell::ask;
 using namespace shell::states;
 using shell::Keys;
 using shell::tell;
@@ -380,12 +378,8 @@ void TransferInt::onListLostFocus()
 {
     if (!m_modes->in(Mode::Adding) || Text9->text().isEmpty())
         return;
-    if (!ask(QStringLiteral("Are you sure you want to be on this bed only?"))) {
-        Text9->clear();
-        shell::focus::refocus(List1);
-        return;
-    }
-    m_beds->take();
+    if (m_beds->confirmed(QStringLiteral("Are you sure you want to be on this bed only?"), List1))
+        m_beds->take();
 }
 
 void TransferInt::onDaysLostFocus()
