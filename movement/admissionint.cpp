@@ -67,10 +67,10 @@ void AdmissionInt::buildControls()
     List1 = shell::named(new shell::ListField(Frame1), "List1");
     m_beds = new BedChoice(
         host(), Combo5, List1, Text9,
-        {QStringLiteral("Please select bed"),
-         QStringLiteral(
+        {.noCode = QStringLiteral("Please select bed"),
+         .noVacancy = QStringLiteral(
              "Please select bed from another ward ,Because there is no vacancy in this ward"),
-         true});
+         .tellFirst = true});
     Command4 = shell::button(QStringLiteral("Update"), QStringLiteral("Command4"), Frame1);
     Command6 = shell::button(QStringLiteral("Save"), QStringLiteral("Command6"), Frame1);
 

@@ -81,10 +81,10 @@ void TransferInt::buildControls()
     MSFlexGrid1->bindTo(&Data1->recordset());
     m_beds = new BedChoice(
         host(), Combo1, List1, Text9,
-        {QStringLiteral("Please select bed of your choice"),
-         QStringLiteral(
+        {.noCode = QStringLiteral("Please select bed of your choice"),
+         .noVacancy = QStringLiteral(
              "Please select bed form another ward ,Because there is no vacancy in this ward"),
-         false});
+         .tellFirst = false});
 
     auto *side = new QVBoxLayout;
     side->addWidget(Label13);
