@@ -3,18 +3,18 @@
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
 #include "data/textnumbers.h"
-#include "movement/bedscreens.h"
+#include "movement/bedchoice.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,21 +23,12 @@
 namespace wardlyn::movement {
 
 using shell::ask;
-using shell::Hidden;
+using namespace shell::states;
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Shown;
 using shell::tell;
 
-using shell::OnLocked;
-using shell::OnShown;
-using shell::Open;
-
 AdmissionInt::AdmissionInt(shell::ScreenHost &host)
-    : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
-      m_register(database()), m_ledger(database()), m_numbers(database())
+    : Screen(host), m_ledger(database()), m_numbers(database())
 {
     setObjectName(QStringLiteral("AdmissionInt"));
     buildControls();
@@ -74,6 +65,12 @@ void AdmissionInt::buildControls()
     Text1 = form.row<shell::TextField>({"Status Of Entry", "Text1", "EntryType"});
     Text1->setAlignment(Qt::AlignCenter);
     List1 = shell::named(new shell::ListField(Frame1), "List1");
+    m_beds = new BedChoice(
+        host(), Combo5, List1, Text9,
+        {.noCode = QStringLiteral("Please select bed"),
+         .noVacancy = QStringLiteral(
+             "Please select bed from another ward ,Because there is no vacancy in this ward"),
+         .tellFirst = true});
     Command4 = shell::button(QStringLiteral("Update"), QStringLiteral("Command4"), Frame1);
     Command6 = shell::button(QStringLiteral("Save"), QStringLiteral("Command6"), Frame1);
 
@@ -84,105 +81,58 @@ void AdmissionInt::buildControls()
     auto *fields = new QHBoxLayout;
     fields->addLayout(form.layout(), 3);
     fields->addLayout(beside, 1);
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Admission Intimation"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Admission Intimation"));
     frameLayout->addLayout(fields);
 
     Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
     Command5 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command5"), this);
     Command3 = shell::button(QStringLiteral("End"), QStringLiteral("Command3"), this);
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *b : {Command1, Command2, Command5, Command3})
-        buttons->addWidget(b);
-    auto *navigators = new QHBoxLayout;
-    navigators->addWidget(Data1);
-    navigators->addWidget(Data2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
-    layout->addLayout(buttons);
-    layout->addLayout(navigators);
+    layout->addLayout(shell::row({Command1, Command2, Command5, Command3}));
+    layout->addLayout(shell::row({Data1, Data2}));
 
-    const QList<QWidget *> order{Command1, Text3,    Combo1, Text5,    Text8,    Text4,
-                                 Text7,    Combo5,   List1,  Command2, Command5, Command3,
-                                 Command4, Command6, Text1,  Text9,    Text6};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    shell::tabOrder({Command1, Text3, Combo1, Text5, Text8, Text4, Text7, Combo5, List1, Command2,
+                     Command5, Command3, Command4, Command6, Text1, Text9, Text6});
     shell::look::apply(this);
 }
 
 void AdmissionInt::buildModes()
 {
-    m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Browsing, {{"Command1", On},
-                                  {"Command2", Off},
-                                  {"Command5", Off},
-                                  {"Command3", On},
-                                  {"Command4", On},
-                                  {"Command6", Off | Hidden},
-                                  {"Data1", On},
-                                  {"Text6", Off | Locked},
-                                  {"Text3", Off | Locked},
-                                  {"Combo1", Off},
-                                  {"Text5", Off},
-                                  {"Text8", Off},
-                                  {"Text4", Off},
-                                  {"Text7", Off},
-                                  {"Combo5", Off | Locked},
-                                  {"Text9", Off | Locked},
-                                  {"List1", Off},
-                                  {"Text1", Off | Locked}});
-    m_modes->add(Mode::Adding, {{"Command1", Off},
-                                {"Command2", On},
-                                {"Command5", On},
-                                {"Command3", Off},
-                                {"Command4", Off},
-                                {"Command6", Off | Hidden},
-                                {"Data1", Off},
-                                {"Text6", OnLocked},
-                                {"Text3", OnLocked},
-                                {"Combo1", Open},
-                                {"Text5", Open},
-                                {"Text8", Open},
-                                {"Text4", Open},
-                                {"Text7", Open},
-                                {"Combo5", Open},
-                                {"Text9", OnLocked},
-                                {"List1", Open},
-                                {"Text1", OnLocked}});
+    using Rows = QList<shell::ModeTable::Row>;
+    const Rows browsing{
+        {"Command1", On},        {"Command2", Off},       {"Command5", Off},
+        {"Command3", On},        {"Command4", On},        {"Command6", Off | Hidden},
+        {"Data1", On},           {"Text6", Off | Locked}, {"Text3", Off | Locked},
+        {"Combo1", Off},         {"Text5", Off},          {"Text8", Off},
+        {"Text4", Off},          {"Text7", Off},          {"Combo5", Off | Locked},
+        {"Text9", Off | Locked}, {"List1", Off},          {"Text1", Off | Locked}};
+    const Rows adding{{"Command1", Off},   {"Command2", On},    {"Command5", On},
+                      {"Command3", Off},   {"Command4", Off},   {"Command6", Off | Hidden},
+                      {"Data1", Off},      {"Text6", OnLocked}, {"Text3", OnLocked},
+                      {"Combo1", Open},    {"Text5", Open},     {"Text8", Open},
+                      {"Text4", Open},     {"Text7", Open},     {"Combo5", Open},
+                      {"Text9", OnLocked}, {"List1", Open},     {"Text1", OnLocked}};
     // A bed confirmed in the list: the code can no longer change.
-    m_modes->add(Mode::BedChosen, {{"Combo5", OnLocked}, {"List1", Off}});
-    m_modes->add(Mode::Updating, {{"Command1", Off},
-                                  {"Command2", On},
-                                  {"Command5", Off},
-                                  {"Command3", Off},
-                                  {"Command4", Off},
-                                  {"Command6", OnShown},
-                                  {"Data1", Off},
-                                  {"Text6", Off | Locked},
-                                  {"Text3", Off | Locked},
-                                  {"Combo1", Off},
-                                  {"Text5", Open},
-                                  {"Text8", Open},
-                                  {"Text4", Open},
-                                  {"Text7", Open},
-                                  {"Combo5", Off | Locked},
-                                  {"Text9", Off | Locked},
-                                  {"List1", Off},
-                                  {"Text1", Off | Locked}});
+    const Rows bedChosen{{"Combo5", OnLocked}, {"List1", Off}};
+    const Rows updating{{"Command1", Off},       {"Command2", On},        {"Command5", Off},
+                        {"Command3", Off},       {"Command4", Off},       {"Command6", OnShown},
+                        {"Data1", Off},          {"Text6", Off | Locked}, {"Text3", Off | Locked},
+                        {"Combo1", Off},         {"Text5", Open},         {"Text8", Open},
+                        {"Text4", Open},         {"Text7", Open},         {"Combo5", Off | Locked},
+                        {"Text9", Off | Locked}, {"List1", Off},          {"Text1", Off | Locked}};
     // An update saved with the admission's Save: its own Save stays.
-    m_modes->add(Mode::UpdateSaved, {{"Command1", On},
-                                     {"Command2", Off},
-                                     {"Command5", Off},
-                                     {"Command3", On},
-                                     {"Command4", On},
-                                     {"Command6", OnShown},
-                                     {"Data1", On},
-                                     {"Text5", Off},
-                                     {"Text8", Off},
-                                     {"Text4", Off},
-                                     {"Text7", Off}});
+    const Rows updateSaved{{"Command1", On}, {"Command2", Off}, {"Command5", Off},
+                           {"Command3", On}, {"Command4", On},  {"Command6", OnShown},
+                           {"Data1", On},    {"Text5", Off},    {"Text8", Off},
+                           {"Text4", Off},   {"Text7", Off}};
+    m_modes = new shell::ModeTable(this);
+    m_modes->add(Mode::Browsing, browsing);
+    m_modes->add(Mode::Adding, adding);
+    m_modes->add(Mode::BedChosen, bedChosen);
+    m_modes->add(Mode::Updating, updating);
+    m_modes->add(Mode::UpdateSaved, updateSaved);
     m_modes->enter(Mode::Browsing);
 }
 
@@ -200,8 +150,6 @@ void AdmissionInt::connectHandlers()
     connect(Text8, &shell::TextField::lostFocus, this, &AdmissionInt::onAgeLostFocus);
     connect(Combo5, &shell::ComboField::changed, this, &AdmissionInt::onBedCodeChanged);
     connect(Combo5, &shell::ComboField::lostFocus, this, &AdmissionInt::onBedCodeLostFocus);
-    connect(List1, &shell::ListField::gotFocus, this, &AdmissionInt::onListGotFocus);
-    connect(List1, &shell::ListField::clicked, this, &AdmissionInt::onListClicked);
     connect(List1, &shell::ListField::lostFocus, this, &AdmissionInt::onListLostFocus);
 }
 
@@ -221,19 +169,10 @@ void AdmissionInt::closeRequested()
     hideScreen();
 }
 
-bool AdmissionInt::inMode(std::initializer_list<Mode> modes) const
-{
-    for (Mode m : modes) {
-        if (m_modes->in(m))
-            return true;
-    }
-    return false;
-}
-
 void AdmissionInt::onAddClicked()
 {
     Data1->addNew();
-    m_reserved = {};
+    m_beds->forget();
     m_modes->enter(Mode::Adding);
     Text6->setText(data::todayStored());
     Text3->setText(m_numbers.next());
@@ -247,7 +186,7 @@ void AdmissionInt::onSaveClicked()
         tell(QStringLiteral("Please fill all the information"));
         return;
     }
-    const bool admitting = inMode({Mode::Adding, Mode::BedChosen});
+    const bool admitting = m_modes->in({Mode::Adding, Mode::BedChosen});
     // The row is written first: nothing is handed over or printed for a
     // row the file refused, and the screen keeps what was typed.
     if (Data1->write() == shell::DataControl::WriteResult::Failed) {
@@ -364,8 +303,7 @@ void AdmissionInt::onAgeLostFocus()
 
 void AdmissionInt::onBedCodeChanged()
 {
-    const QString code = Combo5->text();
-    List1->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
+    m_beds->refill();
 }
 
 void AdmissionInt::onBedCodeLostFocus()
@@ -381,33 +319,13 @@ void AdmissionInt::onBedCodeLostFocus()
     shell::focus::refocus(Combo5);
 }
 
-void AdmissionInt::onListGotFocus()
-{
-    if (Combo5->text().isEmpty()) {
-        tell(QStringLiteral("Please select bed"));
-        shell::focus::refocus(Combo5);
-    } else if (List1->count() == 0) {
-        tell(QStringLiteral(
-            "Please select bed from another ward ,Because there is no vacancy in this ward"));
-        shell::focus::refocus(Combo5);
-    }
-}
-
-void AdmissionInt::onListClicked()
-{
-    Text9->setText(List1->text());
-}
-
 void AdmissionInt::onListLostFocus()
 {
     const QString chosen = List1->text();
     if (chosen.isEmpty())
         return;
-    if (!ask(QStringLiteral("Are you sure you want to be on this bed ?"))) {
-        Text9->clear();
-        shell::focus::refocus(Combo5);
+    if (!m_beds->confirmed(QStringLiteral("Are you sure you want to be on this bed ?"), Combo5))
         return;
-    }
     Combo5->setLocked(true);
     if (Text9->text().isEmpty()) {
         tell(QStringLiteral("Please select the bed"));
@@ -415,20 +333,8 @@ void AdmissionInt::onListLostFocus()
         Text9->setText(chosen);
         return;
     }
-    const Bed bed{Combo5->text(), Text9->text()};
-    // The list was read a while ago: the bed is taken only if the file
-    // still has it vacant (or it is the one this admission already took).
-    if (bed != m_reserved && !m_register.isVacant(bed)) {
-        Combo5->setLocked(false);
-        Text9->clear();
-        onBedCodeChanged();
-        shell::focus::refocus(Combo5);
-        tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
-        return;
-    }
-    m_reserved = bed;
-    showBedScreen<beds::Reservation>(host(), bed);
-    m_modes->enter(Mode::BedChosen);
+    if (m_beds->take())
+        m_modes->enter(Mode::BedChosen);
 }
 
 } // namespace wardlyn::movement

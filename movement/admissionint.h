@@ -3,14 +3,8 @@
 #include "movement/ledger.h"
 #include "shell/toolkit/screen.h"
 
-#include <memory>
-
 class QFrame;
 class QPushButton;
-
-namespace wardlyn::beds {
-class VacantBedList;
-}
 
 namespace wardlyn::shell {
 class ComboField;
@@ -22,6 +16,8 @@ class TextField;
 } // namespace wardlyn::shell
 
 namespace wardlyn::movement {
+
+class BedChoice;
 
 // The admission screen: registers a patient with the next patient ID and a
 // vacant bed that suits his age, hands his first bed move to the transfer
@@ -53,15 +49,12 @@ private Q_SLOTS:
     void onAgeLostFocus();
     void onBedCodeChanged();
     void onBedCodeLostFocus();
-    void onListGotFocus();
-    void onListClicked();
     void onListLostFocus();
 
 private:
     void buildControls();
     void buildModes();
     void connectHandlers();
-    bool inMode(std::initializer_list<Mode> modes) const;
     void showSlip();
 
     QFrame *Frame1;
@@ -86,11 +79,9 @@ private:
     shell::DataControl *Data2; // the bed register
     shell::ModeTable *m_modes;
 
-    std::unique_ptr<beds::VacantBedList> m_vacant;
-    BedRegister m_register;
+    BedChoice *m_beds; // the bed: Combo5, List1 and Text9
     Ledger m_ledger;
     PatientNumbers m_numbers;
-    Bed m_reserved; // the bed confirmed for the admission being added
 };
 
 } // namespace wardlyn::movement

@@ -10,6 +10,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
@@ -23,17 +24,9 @@
 namespace wardlyn::movement {
 
 using shell::ask;
-using shell::Hidden;
+using namespace shell::states;
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Shown;
 using shell::tell;
-
-using shell::OnLocked;
-using shell::OnShown;
-using shell::Open;
 
 namespace {
 
@@ -93,9 +86,7 @@ void DischargeInt::buildControls()
                  3);
     Text8 = form.row<shell::TextField>({"Status Of Entry", "Text8", "EntryType"});
 
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Discharge Intimation"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Discharge Intimation"));
     frameLayout->addLayout(form.layout());
     frameLayout->addStretch(); // the title stays at the top
 
@@ -103,22 +94,17 @@ void DischargeInt::buildControls()
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
     Command3 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command3"), this);
     Command1 = shell::button(QStringLiteral("End"), QStringLiteral("Command1"), this);
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *b : {Command4, Command2, Command3, Command1})
-        buttons->addWidget(b);
     auto *navigators = new QGridLayout;
     navigators->addWidget(Data1, 0, 0, 1, 2);
     navigators->addWidget(Data2, 1, 0);
     navigators->addWidget(Data3, 1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(shell::row({Command4, Command2, Command3, Command1}));
     layout->addLayout(navigators);
 
-    const QList<QWidget *> order{Text1,  Text2, Text3, Text4,    Text5,    Text6,    Text10,
-                                 Text11, Text7, Text8, Command4, Command2, Command3, Command1};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    shell::tabOrder({Text1, Text2, Text3, Text4, Text5, Text6, Text10, Text11, Text7, Text8,
+                     Command4, Command2, Command3, Command1});
     shell::look::apply(this);
 }
 

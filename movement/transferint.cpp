@@ -3,6 +3,7 @@
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
 #include "data/textnumbers.h"
+#include "movement/bedchoice.h"
 #include "movement/bedscreens.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
@@ -10,11 +11,11 @@
 #include "shell/toolkit/flexgrid.h"
 #include "shell/toolkit/form.h"
 #include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,18 +23,9 @@
 
 namespace wardlyn::movement {
 
-using shell::ask;
-using shell::Hidden;
+using namespace shell::states;
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Shown;
 using shell::tell;
-
-using shell::OnLocked;
-using shell::OnShown;
-using shell::Open;
 
 namespace {
 
@@ -42,9 +34,7 @@ const QString kNoBedText = QString::fromLatin1(kNoBed);
 
 } // namespace
 
-TransferInt::TransferInt(shell::ScreenHost &host)
-    : Screen(host), m_vacant(std::make_unique<beds::VacantBedList>(database())),
-      m_register(database())
+TransferInt::TransferInt(shell::ScreenHost &host) : Screen(host), m_register(database())
 {
     setObjectName(QStringLiteral("TransferInt"));
     buildControls();
@@ -63,17 +53,15 @@ void TransferInt::buildControls()
     Data2->setVisible(false);
 
     Frame1 = shell::named(shell::look::frame(this), "Frame1");
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Transfer  Intimation"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Transfer  Intimation"));
     shell::Form form(Frame1, Data1);
     Text1 = form.row<shell::TextField>({"Patient ID", "Text1", "PatientID", Keys::Digits});
     Text2 = form.row<shell::TextField>({"Date", "Text2", "Date"});
     Text4 = form.row<shell::TextField>({"Ref Doctor", "Text4", "RefDoctor", Keys::Name});
-    form.add(new QLabel(QStringLiteral("Transfering From Bed "), Frame1), {{}, "Label5"});
+    form.heading(QStringLiteral("Transfering From Bed "), QStringLiteral("Label5"));
     Text5 = form.row<shell::TextField>({"Bed Code", "Text5", "FromBedCode"});
     Text6 = form.row<shell::TextField>({"Bed No", "Text6", "FromBedNo", Keys::Digits});
-    form.add(new QLabel(QStringLiteral("To Bed"), Frame1), {{}, "Label8"});
+    form.heading(QStringLiteral("To Bed"), QStringLiteral("Label8"));
     Combo1 = form.row<shell::ComboField>({"Bed Code", "Combo1", "ToBedCode"});
     Combo1->addItems(beds::offeredCodes());
     Text9 = form.row<shell::TextField>({"Bed No", "Text9", "ToBedNo"});
@@ -91,6 +79,12 @@ void TransferInt::buildControls()
     Command6 = shell::button(QStringLiteral("End"), QStringLiteral("Command6"), this);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), "MSFlexGrid1");
     MSFlexGrid1->bindTo(&Data1->recordset());
+    m_beds = new BedChoice(
+        host(), Combo1, List1, Text9,
+        {.noCode = QStringLiteral("Please select bed of your choice"),
+         .noVacancy = QStringLiteral(
+             "Please select bed form another ward ,Because there is no vacancy in this ward"),
+         .tellFirst = false});
 
     auto *side = new QVBoxLayout;
     side->addWidget(Label13);
@@ -100,10 +94,7 @@ void TransferInt::buildControls()
     auto *top = new QHBoxLayout;
     top->addWidget(Frame1, 3);
     top->addLayout(side, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command6);
+    QHBoxLayout *buttons = shell::row({Command1, Command2, Command6});
     buttons->addStretch();
     buttons->addWidget(Data1);
     auto *layout = new QVBoxLayout(this);
@@ -111,9 +102,7 @@ void TransferInt::buildControls()
     layout->addLayout(buttons);
     layout->addWidget(MSFlexGrid1, 2);
     setTabOrder(Text3, Text1);
-    setTabOrder(Text7, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command6);
+    shell::tabOrder({Text7, Command1, Command2, Command6});
     shell::look::apply(this);
 }
 
@@ -139,56 +128,40 @@ void TransferInt::buildModes()
                         {"List1", Hidden},    {"Data1", Off},        {"Text1", OnLocked},
                         {"Text2", OnLocked},  {"Text4", Open},       {"Text5", Off},
                         {"Combo1", Off},      {"Text9", Off},        {"Text7", Off}};
+    const Rows opened{{"Frame1", On},
+                      {"Label13", OnShown},
+                      {"Text3", Off | Shown},
+                      {"Command1", OnShown},
+                      {"Command2", Off | Shown},
+                      {"Command6", OnShown},
+                      {"List1", Hidden},
+                      {"Data1", On},
+                      {"Text2", OnLocked}};
+    // While a move is pending, neither a find nor the navigator may drop or
+    // write it behind the operator's back.
+    const Rows adding{{"Frame1", On},        {"Text3", Off | Shown},    {"Command1", Off | Shown},
+                      {"Command2", OnShown}, {"Command6", Off | Shown}, {"List1", OnShown},
+                      {"Data1", Off},        {"Text1", Open},           {"Text2", OnLocked},
+                      {"Text4", Open},       {"Text5", Open},           {"Text6", Open},
+                      {"Combo1", Open},      {"Text9", OnLocked},       {"Text8", Open},
+                      {"Text7", OnLocked}};
+    const Rows savedHandOver{
+        {"Frame1", On},        {"Command1", Hidden},    {"Command2", Off | Shown},
+        {"Command6", OnShown}, {"List1", Hidden},       {"Data1", On},
+        {"Text1", OnLocked},   {"Text2", Off},          {"Text4", OnLocked},
+        {"Text5", Off},        {"Text6", Off},          {"Combo1", Off},
+        {"Text9", Off},        {"Text8", Off | Locked}, {"Text7", Off}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, locked + Rows{{"Frame1", On},
-                                             {"Label13", OnShown},
-                                             {"Text3", Off | Shown},
-                                             {"Command1", OnShown},
-                                             {"Command2", Off | Shown},
-                                             {"Command6", OnShown},
-                                             {"List1", Hidden},
-                                             {"Data1", On},
-                                             {"Text2", OnLocked}});
+    m_modes->add(Mode::Opened, locked + opened);
     m_modes->add(Mode::Find,
                  hidden + Rows{{"Frame1", Off}, {"Label13", OnShown}, {"Text3", OnShown}});
     m_modes->add(Mode::Refused, hidden + Rows{{"Frame1", Off}});
     m_modes->add(Mode::Found, browsing + Rows{{"Text2", OnLocked}});
-    // While a move is pending, neither a find nor the navigator may drop or
-    // write it behind the operator's back.
-    m_modes->add(Mode::Adding, {{"Frame1", On},
-                                {"Text3", Off | Shown},
-                                {"Command1", Off | Shown},
-                                {"Command2", OnShown},
-                                {"Command6", Off | Shown},
-                                {"List1", OnShown},
-                                {"Data1", Off},
-                                {"Text1", Open},
-                                {"Text2", OnLocked},
-                                {"Text4", Open},
-                                {"Text5", Open},
-                                {"Text6", Open},
-                                {"Combo1", Open},
-                                {"Text9", OnLocked},
-                                {"Text8", Open},
-                                {"Text7", OnLocked}});
+    m_modes->add(Mode::Adding, adding);
     m_modes->add(Mode::AdmissionMove, handOver + Rows{{"Text6", Off}, {"Text8", Off}});
     m_modes->add(Mode::DischargeMove, handOver + Rows{{"Text6", Off | Locked}, {"Text8", Open}});
     m_modes->add(Mode::Saved, browsing + Rows{{"Text2", Off}});
-    m_modes->add(Mode::SavedHandOver, {{"Frame1", On},
-                                       {"Command1", Hidden},
-                                       {"Command2", Off | Shown},
-                                       {"Command6", OnShown},
-                                       {"List1", Hidden},
-                                       {"Data1", On},
-                                       {"Text1", OnLocked},
-                                       {"Text2", Off},
-                                       {"Text4", OnLocked},
-                                       {"Text5", Off},
-                                       {"Text6", Off},
-                                       {"Combo1", Off},
-                                       {"Text9", Off},
-                                       {"Text8", Off | Locked},
-                                       {"Text7", Off}});
+    m_modes->add(Mode::SavedHandOver, savedHandOver);
     // End shows the find box and Add again and gives back the fields the
     // hand-overs disabled.
     m_modes->add(Mode::Ended, locked + Rows{{"Text3", OnShown}, {"Command1", OnShown}});
@@ -207,8 +180,6 @@ void TransferInt::connectHandlers()
     connect(Text5, &TextField::lostFocus, this, &TransferInt::onFromCodeLostFocus);
     connect(Text6, &TextField::lostFocus, this, &TransferInt::onFromNumberLostFocus);
     connect(Combo1, &shell::ComboField::changed, this, &TransferInt::onToCodeChanged);
-    connect(List1, &shell::ListField::gotFocus, this, &TransferInt::onListGotFocus);
-    connect(List1, &shell::ListField::clicked, this, &TransferInt::onListClicked);
     connect(List1, &shell::ListField::lostFocus, this, &TransferInt::onListLostFocus);
     connect(Text8, &TextField::lostFocus, this, &TransferInt::onDaysLostFocus);
 }
@@ -231,31 +202,13 @@ void TransferInt::closeRequested()
         hideScreen();
 }
 
-bool TransferInt::inMode(std::initializer_list<Mode> modes) const
-{
-    for (Mode m : modes) {
-        if (m_modes->in(m))
-            return true;
-    }
-    return false;
-}
-
-bool TransferInt::movePending() const
-{
-    return Data1->recordset().editMode() != data::RecordSet::EditMode::None;
-}
-
 void TransferInt::settlePendingMove()
 {
-    if (!movePending())
-        return;
     const QString patient = Text1->text();
-    if (ask(QStringLiteral("The bed move of patient %1 has not been saved. Save it now?")
-                .arg(patient)) &&
-        saveMove())
-        return;
-    Data1->cancel();
-    tell(QStringLiteral("The bed move of patient %1 was not saved.").arg(patient));
+    Data1->settlePending(
+        QStringLiteral("The bed move of patient %1 has not been saved. Save it now?").arg(patient),
+        QStringLiteral("The bed move of patient %1 was not saved.").arg(patient),
+        [this] { return saveMove(); });
 }
 
 void TransferInt::startMove(const QString &patientId, Mode mode)
@@ -264,7 +217,7 @@ void TransferInt::startMove(const QString &patientId, Mode mode)
     Data1->setSource(kLedger, {{QStringLiteral("PatientID"), patientId}});
     Data1->refresh();
     Data1->addNew();
-    m_reserved = {};
+    m_beds->forget();
     m_released = {};
     m_modes->enter(mode);
     Text1->setText(patientId);
@@ -360,7 +313,7 @@ bool TransferInt::saveMove()
 
 void TransferInt::onSaveClicked()
 {
-    const bool handOver = inMode({Mode::AdmissionMove, Mode::DischargeMove});
+    const bool handOver = m_modes->in({Mode::AdmissionMove, Mode::DischargeMove});
     if (saveMove())
         m_modes->enter(handOver ? Mode::SavedHandOver : Mode::Saved);
 }
@@ -376,7 +329,7 @@ void TransferInt::onEndClicked()
 
 void TransferInt::onRefDoctorLostFocus()
 {
-    if (!inMode({Mode::Adding, Mode::AdmissionMove, Mode::DischargeMove}))
+    if (!m_modes->in({Mode::Adding, Mode::AdmissionMove, Mode::DischargeMove}))
         return;
     // The bed the patient's last move led to: the last line of the grid,
     // which holds his moves since the find.
@@ -418,53 +371,20 @@ void TransferInt::onToCodeChanged()
 {
     if (!m_modes->in(Mode::Adding))
         return;
-    const QString code = Combo1->text();
-    List1->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
-}
-
-void TransferInt::onListGotFocus()
-{
-    if (Combo1->text().isEmpty()) {
-        shell::focus::refocus(Combo1);
-        tell(QStringLiteral("Please select bed of your choice"));
-    } else if (List1->count() == 0) {
-        shell::focus::refocus(Combo1);
-        tell(QStringLiteral(
-            "Please select bed form another ward ,Because there is no vacancy in this ward"));
-    }
-}
-
-void TransferInt::onListClicked()
-{
-    Text9->setText(List1->text());
+    m_beds->refill();
 }
 
 void TransferInt::onListLostFocus()
 {
     if (!m_modes->in(Mode::Adding) || Text9->text().isEmpty())
         return;
-    if (!ask(QStringLiteral("Are you sure you want to be on this bed only?"))) {
-        Text9->clear();
-        shell::focus::refocus(List1);
-        return;
-    }
-    const Bed bed{Combo1->text(), Text9->text()};
-    // The list was read a while ago: the bed is taken only if the file
-    // still has it vacant (or it is the one this move already reserved).
-    if (bed != m_reserved && !m_register.isVacant(bed)) {
-        Text9->clear();
-        onToCodeChanged();
-        shell::focus::refocus(Combo1);
-        tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
-        return;
-    }
-    m_reserved = bed;
-    showBedScreen<beds::Reservation>(host(), bed);
+    if (m_beds->confirmed(QStringLiteral("Are you sure you want to be on this bed only?"), List1))
+        m_beds->take();
 }
 
 void TransferInt::onDaysLostFocus()
 {
-    if (!inMode({Mode::Adding, Mode::DischargeMove}) || Text5->text().isEmpty())
+    if (!m_modes->in({Mode::Adding, Mode::DischargeMove}) || Text5->text().isEmpty())
         return;
     if (const std::optional<QString> rate = m_register.rate(Text5->text()))
         Text7->setText(stayCharge(*rate, Text8->text()));

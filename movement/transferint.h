@@ -3,15 +3,9 @@
 #include "movement/ledger.h"
 #include "shell/toolkit/screen.h"
 
-#include <memory>
-
 class QFrame;
 class QLabel;
 class QPushButton;
-
-namespace wardlyn::beds {
-class VacantBedList;
-}
 
 namespace wardlyn::shell {
 class ComboField;
@@ -23,6 +17,8 @@ class TextField;
 } // namespace wardlyn::shell
 
 namespace wardlyn::movement {
+
+class BedChoice;
 
 // The transfer screen, the one writer of the bed-move ledger. The main menu
 // opens it to find an admitted patient and record a transfer; the admission
@@ -71,8 +67,6 @@ private Q_SLOTS:
     void onFromCodeLostFocus();
     void onFromNumberLostFocus();
     void onToCodeChanged();
-    void onListGotFocus();
-    void onListClicked();
     void onListLostFocus();
     void onDaysLostFocus();
 
@@ -83,10 +77,8 @@ private:
     // Settles a move left pending before another use of the screen: the
     // operator saves it or lets it go. Never leaves a row pending.
     void settlePendingMove();
-    bool movePending() const;
     void startMove(const QString &patientId, Mode mode);
     bool saveMove();
-    bool inMode(std::initializer_list<Mode> modes) const;
 
     QFrame *Frame1;
     QLabel *Label13;
@@ -109,11 +101,10 @@ private:
     shell::DataControl *Data2; // the bed register
     shell::ModeTable *m_modes;
 
-    std::unique_ptr<beds::VacantBedList> m_vacant;
+    BedChoice *m_beds; // the to-bed: Combo1, List1 and Text9
     BedRegister m_register;
     QString m_found; // the patient the find box found
-    Bed m_reserved;  // the to-bed confirmed for the move being added
-    Bed m_released;  // the from-bed released for it
+    Bed m_released;  // the from-bed released for the move being added
 };
 
 } // namespace wardlyn::movement

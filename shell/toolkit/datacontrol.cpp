@@ -274,6 +274,22 @@ void DataControl::cancel()
     showRow();
 }
 
+bool DataControl::pending() const
+{
+    return m_set->editMode() != data::RecordSet::EditMode::None;
+}
+
+void DataControl::settlePending(const QString &question, const QString &dropped,
+                                const std::function<bool()> &save)
+{
+    if (!pending())
+        return;
+    if (ask(question) && save())
+        return;
+    cancel();
+    tell(dropped);
+}
+
 bool DataControl::remove()
 {
     const bool ok = m_set->remove();

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -73,6 +75,15 @@ public:
     void addNewFromFields();
     bool edit();
     void cancel();
+    // True while a row added or edited here waits to be written.
+    bool pending() const;
+    // Settles a pending row before the screen is put to another use: the
+    // operator is asked `question`, and Yes runs `save` (the screen's own
+    // checks and write). When he says No, or `save` fails, the row is
+    // cancelled and he is told `dropped`. Without a pending row nothing is
+    // asked. A row is never left pending.
+    void settlePending(const QString &question, const QString &dropped,
+                       const std::function<bool()> &save);
     bool remove();
     bool moveFirst();
     bool moveLast();

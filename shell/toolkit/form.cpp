@@ -25,6 +25,13 @@ void Form::grow(const QWidget *control)
         m_grid->setAlignment(l, Qt::AlignTop | Qt::AlignLeft);
 }
 
+QLabel *Form::heading(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text, m_parent);
+    add(label, {{}, name});
+    return label;
+}
+
 void Form::add(QWidget *control, const Row &row)
 {
     control->setObjectName(row.name);

@@ -51,6 +51,9 @@ public:
     }
     // The same for a control made by the caller.
     void add(QWidget *control, const Row &row);
+    // A line that heads the rows after it: its text alone, where the
+    // controls go, named `name`.
+    QLabel *heading(const QString &text, const QString &name);
 
     // The control's line takes the height left over (an address box), its
     // label level with the control's first line.

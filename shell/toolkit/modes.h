@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <utility>
 
 class QWidget;
@@ -24,23 +25,28 @@ struct State
     signed char visible = -1;
     signed char locked = -1;
 };
-inline constexpr State On{1, -1, -1};  // enabled
-inline constexpr State Off{0, -1, -1}; // disabled
-inline constexpr State Shown{-1, 1, -1};
-inline constexpr State Hidden{-1, 0, -1};
-inline constexpr State Locked{-1, -1, 1}; // fields only
-inline constexpr State Unlocked{-1, -1, 0};
 constexpr State operator|(State a, State b)
 {
     return {b.enabled >= 0 ? b.enabled : a.enabled, b.visible >= 0 ? b.visible : a.visible,
             b.locked >= 0 ? b.locked : a.locked};
 }
 
+// The states by name; a screen's mode tables take them all with
+// `using namespace shell::states;`.
+inline namespace states {
+inline constexpr State On{1, -1, -1};  // enabled
+inline constexpr State Off{0, -1, -1}; // disabled
+inline constexpr State Shown{-1, 1, -1};
+inline constexpr State Hidden{-1, 0, -1};
+inline constexpr State Locked{-1, -1, 1}; // fields only
+inline constexpr State Unlocked{-1, -1, 0};
+
 // The usual pairs: enabled and shown (buttons, lists); enabled and open for
 // typing, or enabled and locked (fields).
 inline constexpr State OnShown = On | Shown;
 inline constexpr State Open = On | Unlocked;
 inline constexpr State OnLocked = On | Locked;
+} // namespace states
 
 // The modes of a screen as data: for each mode, the state of each control it
 // names (by objectName). Controls a mode does not name, and what a state
@@ -79,6 +85,15 @@ public:
     // hands it to one that is on.
     template <class M> void enter(M mode) { enterMode(static_cast<int>(mode)); }
     template <class M> bool in(M mode) const { return m_current == static_cast<int>(mode); }
+    // True in any of the modes, e.g. `in({Mode::Adding, Mode::Updating})`.
+    template <class M> bool in(std::initializer_list<M> modes) const
+    {
+        for (M m : modes) {
+            if (in(m))
+                return true;
+        }
+        return false;
+    }
 
     // One row per control, all in the same state: a block of fields, e.g.
     // `buttons + ModeTable::each({"Text1", "Text2"}, Locked)`.

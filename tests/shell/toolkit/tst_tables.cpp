@@ -6,6 +6,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 #include "shell/toolkit/screen.h"
@@ -13,7 +14,9 @@
 #include "../../support/tempdatabase.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMetaProperty>
@@ -201,6 +204,110 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         name->setFocus();
         for (QWidget *next : std::initializer_list<QWidget *>{category, phone, free}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void modeTableTellsAnyOfSeveralModes()
+    {
+        enum class Mode { Browsing, Adding, Updating };
+        QWidget screen;
+        named(new QPushButton(&screen), QStringLiteral("Command1"));
+        ModeTable modes(&screen);
+        for (Mode m : {Mode::Browsing, Mode::Adding, Mode::Updating})
+            modes.add(m, {{"Command1", On}});
+        QVERIFY(!modes.in({Mode::Browsing, Mode::Adding}));
+        modes.enter(Mode::Adding);
+        QVERIFY(modes.in({Mode::Browsing, Mode::Adding}));
+        QVERIFY(modes.in({Mode::Adding}));
+        QVERIFY(!modes.in({Mode::Browsing, Mode::Updating}));
+        QVERIFY(!modes.in(std::initializer_list<Mode>{}));
+    }
+
+    void pendingRowIsSavedOrDropped_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("saveRun");
+        QTest::addColumn<bool>("cancelled");
+        const QString q = QStringLiteral("Save it now?");
+        const QString d = QStringLiteral("It was not saved.");
+        QTest::newRow("nothing pending")
+            << false << true << true << QStringList{} << false << false;
+        QTest::newRow("saved") << true << true << true << QStringList{q} << true << false;
+        QTest::newRow("save fails") << true << true << false << QStringList{q, d} << true << true;
+        QTest::newRow("let go") << true << false << true << QStringList{q, d} << false << true;
+    }
+
+    void pendingRowIsSavedOrDropped()
+    {
+        QFETCH(bool, pending);
+        QFETCH(bool, yes);
+        QFETCH(bool, saves);
+        QFETCH(QStringList, told);
+        QFETCH(bool, saveRun);
+        QFETCH(bool, cancelled);
+        QWidget screen;
+        DataControl data(t->db(), QStringLiteral("Contact"), &screen);
+        data.refresh();
+        if (pending)
+            data.addNew();
+        QCOMPARE(data.pending(), pending);
+        ScriptedResponder responder;
+        if (!yes)
+            responder.answerNo();
+        bool ran = false;
+        data.settlePending(QStringLiteral("Save it now?"), QStringLiteral("It was not saved."),
+                           [&] {
+                               ran = true;
+                               return saves;
+                           });
+        QCOMPARE(responder.texts(), told);
+        QCOMPARE(ran, saveRun);
+        // The save stands in for a write here: a row it kept stays pending.
+        QCOMPARE(data.pending(), pending && !cancelled);
+    }
+
+    void formHeadingAndLayoutHelpers()
+    {
+        QFrame frame;
+        QVBoxLayout *frameLayout = titled(&frame, QStringLiteral("Bed  Moves"), 12);
+        QCOMPARE(frameLayout->count(), 2);
+        auto *title = qobject_cast<QLabel *>(frameLayout->itemAt(0)->widget());
+        auto *stars = qobject_cast<QLabel *>(frameLayout->itemAt(1)->widget());
+        QVERIFY(title && stars);
+        QCOMPARE(title->text(), QStringLiteral("Bed  Moves"));
+        QCOMPARE(stars->text(), QString(12, QLatin1Char('*')));
+
+        Form form(&frame);
+        auto *first = form.row<TextField>({"Code", "Text1"});
+        QLabel *heading = form.heading(QStringLiteral("To Bed"), QStringLiteral("Label8"));
+        auto *second = form.row<TextField>({"Code", "Text2"});
+        frameLayout->addLayout(form.layout());
+        QCOMPARE(heading->objectName(), QStringLiteral("Label8"));
+        QCOMPARE(heading->text(), QStringLiteral("To Bed"));
+        QCOMPARE(form.layout()->itemAtPosition(1, 1)->widget(), heading);
+        QCOMPARE(form.layout()->itemAtPosition(1, 0), nullptr);
+        QCOMPARE(form.layout()->itemAtPosition(2, 1)->widget(), second);
+
+        auto *add = new QPushButton(QStringLiteral("Add"), &frame);
+        auto *end = new QPushButton(QStringLiteral("End"), &frame);
+        QHBoxLayout *buttons = row({add, end});
+        frameLayout->addLayout(buttons);
+        QCOMPARE(buttons->count(), 2);
+        QCOMPARE(buttons->itemAt(0)->widget(), add);
+        QCOMPARE(buttons->itemAt(1)->widget(), end);
+
+        // The order given, not the order made: Text2 before Text1, then the
+        // buttons backwards.
+        tabOrder({second, first, end, add});
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        second->setFocus();
+        for (QWidget *next : std::initializer_list<QWidget *>{first, end, add}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }

@@ -1,0 +1,73 @@
+#include "movement/bedchoice.h"
+
+#include "beds/bedcodes.h"
+#include "beds/reservation.h"
+#include "movement/bedscreens.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/screen.h"
+
+namespace wardlyn::movement {
+
+BedChoice::BedChoice(shell::ScreenHost &host, shell::ComboField *code, shell::ListField *list,
+                     shell::TextField *number, Texts texts)
+    : QObject(list), m_host(host), m_code(code), m_list(list), m_number(number),
+      m_texts(std::move(texts)), m_vacant(std::make_unique<beds::VacantBedList>(host.database())),
+      m_register(host.database())
+{
+    connect(m_list, &shell::ListField::gotFocus, this, &BedChoice::onListGotFocus);
+    connect(m_list, &shell::ListField::clicked, this,
+            [this] { m_number->setText(m_list->text()); });
+}
+
+BedChoice::~BedChoice() = default;
+
+void BedChoice::refill()
+{
+    const QString code = m_code->text();
+    m_list->setItems(code.isEmpty() ? QStringList() : m_vacant->of(code));
+}
+
+void BedChoice::onListGotFocus()
+{
+    QString message;
+    if (m_code->text().isEmpty())
+        message = m_texts.noCode;
+    else if (m_list->count() == 0)
+        message = m_texts.noVacancy;
+    if (message.isEmpty())
+        return;
+    if (m_texts.tellFirst)
+        shell::tell(message);
+    shell::focus::refocus(m_code);
+    if (!m_texts.tellFirst)
+        shell::tell(message);
+}
+
+bool BedChoice::confirmed(const QString &question, QWidget *back)
+{
+    if (shell::ask(question))
+        return true;
+    m_number->clear();
+    shell::focus::refocus(back);
+    return false;
+}
+
+bool BedChoice::take()
+{
+    const Bed bed{m_code->text(), m_number->text()};
+    if (bed != m_reserved && !m_register.isVacant(bed)) {
+        if (m_code->isLocked())
+            m_code->setLocked(false);
+        m_number->clear();
+        refill();
+        shell::focus::refocus(m_code);
+        shell::tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
+        return false;
+    }
+    m_reserved = bed;
+    showBedScreen<beds::Reservation>(m_host, bed);
+    return true;
+}
+
+} // namespace wardlyn::movement
