@@ -315,7 +315,7 @@ void TransferInt::onFindLostFocus()
     if (id.isEmpty())
         return;
     Data1->setSource(kLedger, {{QStringLiteral("PatientID"), id}});
-    Data1->refresh();
+    Data1->refreshOnLast();
     if (!Data1->recordset().hasCurrent()) {
         m_modes->enter(Mode::Refused);
         tell(QStringLiteral("There is no patient with this ID"));
@@ -323,7 +323,6 @@ void TransferInt::onFindLostFocus()
         Text3->clear();
         return;
     }
-    Data1->moveLast();
     if (isDischarged(placeAfter(Data1->recordset()))) {
         m_modes->enter(Mode::Refused);
         tell(QStringLiteral(
@@ -353,8 +352,7 @@ bool TransferInt::saveMove()
         return false;
     }
     // The grid shows the new move, and so do the fields.
-    Data1->refresh();
-    Data1->moveLast();
+    Data1->refreshOnLast();
     return true;
 }
 
