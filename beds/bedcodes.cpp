@@ -115,9 +115,8 @@ QStringList VacantBedList::of(const QString &code)
     }
     const data::Conditions vacant{{QStringLiteral("BedCode"), code},
                                   {QStringLiteral("Reserved"), QString::fromLatin1(kVacant)}};
-    const int bedNo = m_register->table().position(QStringLiteral("BedNo"));
-    for (bool hit = m_register->findFirst(vacant); hit; hit = m_register->findNext(vacant)) {
-        const QString number = m_register->text(bedNo);
+    for (const QVariant &value : m_register->valuesOf(QStringLiteral("BedNo"), vacant)) {
+        const QString number = value.toString();
         // A hand-edited register may repeat a number; it is listed once.
         if (!numbers.contains(number))
             numbers << number;

@@ -112,10 +112,10 @@ int readAll(QSqlQuery &q, QVector<QVariant> &last)
 }
 
 // ---------------------------------------------------------------------------
-// Find on the transfer screen: the patient's rows into the record set and the
+// Find on the transfer screen: the patient's rows into the record set, onto
+// his last row (its eight columns read by the bound fields), and into the
 // grid (a model over the set; every cell of his rows read, as the grid shows
-// them), then the last row made current and its eight columns read by the
-// bound fields.
+// them).
 
 void findPatientScreen(benchmark::State &state)
 {
@@ -127,14 +127,13 @@ void findPatientScreen(benchmark::State &state)
     for (auto _ : state) {
         set.setSource(QStringLiteral("TransferIntimation"),
                       {{QStringLiteral("PatientID"), picks.patient(n)}});
-        set.refresh(); // the model reloads with it
+        set.refreshOnLast(); // the model reloads with it
+        for (int c = 0; c < 8; ++c)
+            benchmark::DoNotOptimize(set.value(c));
         shown = model.rowCount();
         for (int r = 0; r < shown; ++r)
             for (int c = 0; c < model.columnCount(); ++c)
                 benchmark::DoNotOptimize(model.data(model.index(r, c)));
-        set.moveLast();
-        for (int c = 0; c < 8; ++c)
-            benchmark::DoNotOptimize(set.value(c));
     }
     if (shown != 5)
         state.SkipWithError("the patient's rows were not found");
@@ -337,8 +336,7 @@ void dischargeScreen(benchmark::State &state)
         bill.refresh();
         benchmark::DoNotOptimize(bill.hasCurrent());
         moves.setSource(QStringLiteral("TransferIntimation"), patient);
-        moves.refresh();
-        moves.moveLast();
+        moves.refreshOnLast();
         benchmark::DoNotOptimize(moves.value(5));
         benchmark::DoNotOptimize(moves.value(6));
         admission.setSource(QStringLiteral("AInt"), patient);

@@ -926,4 +926,133 @@ QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) con
     return rows;
 }
 
+RecordSet::MoreStatements &RecordSet::moreStatements() const
+{
+    if (m_more.table == m_table && m_more.columns == m_conditionColumns)
+        return m_more;
+    QStringList tests;
+    for (const QString &c : std::as_const(m_conditionColumns))
+        tests << quoted(c) + QStringLiteral(" = ?");
+    const QString table = quoted(QLatin1String(m_table->name));
+    const QString sourceWhere =
+        tests.isEmpty() ? QString()
+                        : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
+    m_more = {};
+    m_more.table = m_table;
+    m_more.columns = m_conditionColumns;
+    // The bound and the last row in one statement, so both come from the
+    // same state of the file.
+    m_more.refreshOnLast.sql =
+        QStringLiteral(
+            "SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid DESC LIMIT 1")
+            .arg(table, m_selectList, sourceWhere);
+    m_more.rowsAfter.sql =
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid LIMIT ?")
+            .arg(m_selectList, table, whereClause({}, QStringLiteral("rowid > ?")));
+    return m_more;
+}
+
+bool RecordSet::refreshOnLast()
+{
+    dropPending();
+    m_error.clear();
+    m_noMatch = false;
+    m_deleted = false;
+    m_ahead = {};
+    QSqlQuery &q = prepared(moreStatements().refreshOnLast);
+    int i = 0;
+    for (const Condition &c : std::as_const(m_conditions))
+        q.bindValue(i++, boundValue(c.value));
+    bool ok = q.exec();
+    bool hit = false;
+    if (ok) {
+        hit = q.next();
+        if (hit) {
+            m_upper = q.value(0).toLongLong();
+            m_key = q.value(1).toLongLong();
+            takeRow(q, 2, allColumns());
+            m_bof = m_eof = false;
+        } else if (q.lastError().isValid()) {
+            ok = false;
+            setError(q);
+        }
+        q.finish();
+        if (ok && !hit) {
+            // No row of the source: the bound still counts for later moves.
+            QSqlQuery &max = prepared(m_sql.max);
+            ok = max.exec();
+            if (ok)
+                m_upper = max.next() ? max.value(0).toLongLong() : 0;
+            else
+                setError(max);
+            max.finish();
+        }
+    } else {
+        setError(q);
+    }
+    if (!ok)
+        m_upper = 0;
+    if (!hit) {
+        m_key = 0;
+        m_bof = m_eof = true;
+    }
+    Q_EMIT refreshed();
+    Q_EMIT currentChanged();
+    return ok;
+}
+
+QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const
+{
+    QSqlQuery &q = prepared(moreStatements().rowsAfter);
+    int i = 0;
+    bindConditions(q, {}, &i);
+    q.bindValue(i++, after);
+    q.bindValue(i++, limit);
+    QVector<QVector<QVariant>> rows;
+    if (q.exec()) {
+        const int n = m_table->columnCount() + 1;
+        while (q.next()) {
+            QVector<QVariant> row(n);
+            for (int c = 0; c < n; ++c)
+                row[c] = q.value(c);
+            rows << row;
+        }
+    }
+    if (q.lastError().isValid())
+        setError(q);
+    q.finish();
+    return rows;
+}
+
+QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &criterion) const
+{
+    QStringList columns;
+    columns.reserve(criterion.size());
+    for (const Condition &c : criterion) {
+        checkedPosition(c.column);
+        columns << c.column;
+    }
+    const QStringList key = QStringList{column} + columns;
+    MoreStatements &more = moreStatements();
+    if (more.valuesFor != key) {
+        more.valuesFor = key;
+        more.values = {};
+        more.values.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+                              .arg(quoted(m_table->columnName(checkedPosition(column))),
+                                   quoted(QLatin1String(m_table->name)), whereClause(columns, {}));
+    }
+    QSqlQuery &q = prepared(more.values);
+    int i = 0;
+    bindConditions(q, criterion, &i);
+    QVector<QVariant> values;
+    if (q.exec()) {
+        while (q.next())
+            values << q.value(0);
+    }
+    if (q.lastError().isValid())
+        setError(q);
+    q.finish();
+    return values;
+}
+
 } // namespace wardlyn::data

@@ -253,6 +253,33 @@ private:
     mutable QHash<QString, int> m_positions; // column name -> position
     mutable ReadAhead m_ahead;
     mutable QString m_error;
+
+public:
+    // Runs the source anew, as refresh() does, and makes its last row
+    // current: the bound and that row come from one statement. Pending
+    // changes are dropped.
+    bool refreshOnLast();
+    // For views: the rows with keys after `after` (up to limit), in order,
+    // each as its key followed by the column values.
+    QVector<QVector<QVariant>> rowsAfter(qint64 after, int limit) const;
+    // The values of a column in every row of the set that meets the
+    // criterion (text compared without regard to letter case), in stored
+    // order, read in one statement; the current row stays as it is.
+    QVector<QVariant> valuesOf(const QString &column, const Conditions &criterion) const;
+
+private:
+    // The statements of the functions above, built for the table and the
+    // condition columns they name.
+    struct MoreStatements
+    {
+        const Table *table = nullptr;
+        QStringList columns;
+        Statement refreshOnLast, rowsAfter;
+        QStringList valuesFor; // the column and criterion columns of values
+        Statement values;
+    };
+    MoreStatements &moreStatements() const;
+    mutable MoreStatements m_more;
 };
 
 } // namespace wardlyn::data

@@ -191,6 +191,17 @@ const QVector<QVector<QVariant>> *RecordSetModel::block(int blockNumber) const
     auto it = m_blocks.constFind(blockNumber);
     if (it != m_blocks.constEnd())
         return &it.value();
+    if (blockNumber == 0 && m_keys.isEmpty() && m_tailKeys.isEmpty() && !m_keysComplete) {
+        // The first rows before any key is known: their keys come with them.
+        QVector<QVector<QVariant>> rows = m_set->rowsAfter(0, kBlock);
+        for (const QVector<QVariant> &row : std::as_const(rows))
+            m_keys << row.value(0).toLongLong();
+        if (rows.size() < kBlock)
+            m_keysComplete = true;
+        if (m_blocks.size() >= kMaxBlocks)
+            m_blocks.clear();
+        return &m_blocks.insert(0, std::move(rows)).value();
+    }
     const int first = blockNumber * kBlock;
     int last = qMin(first + kBlock, m_rows) - 1;
     qint64 firstKey = 0, lastKey = 0;

@@ -218,8 +218,7 @@ void DischargeInt::onPatientIdLostFocus()
         return;
     }
     Data2->setSource(QStringLiteral("TransferIntimation"), {{kPatientId, id}});
-    Data2->refresh();
-    Data2->moveLast();
+    Data2->refreshOnLast();
     Data1->setSource(QStringLiteral("AInt"), {{kPatientId, id}});
     Data1->refresh();
     m_read.clear();

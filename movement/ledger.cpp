@@ -43,9 +43,8 @@ BedRegister::~BedRegister() = default;
 std::optional<QString> BedRegister::rate(const QString &code)
 {
     m_register->setSource(kRegister, {{kBedCode, code}});
-    if (!m_register->refresh())
+    if (!m_register->refreshOnLast())
         return std::nullopt;
-    m_register->moveLast();
     if (!m_register->hasCurrent())
         return std::nullopt;
     return m_register->text(QStringLiteral("Charge"));
@@ -70,9 +69,8 @@ Ledger::~Ledger() = default;
 Bed Ledger::placeOf(const QString &patientId)
 {
     m_moves->setSource(kLedger, {{kPatientId, patientId}});
-    if (!m_moves->refresh())
+    if (!m_moves->refreshOnLast())
         return {};
-    m_moves->moveLast();
     return placeAfter(*m_moves);
 }
 

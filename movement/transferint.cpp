@@ -268,7 +268,7 @@ void TransferInt::onFindLostFocus()
     if (id.isEmpty())
         return;
     Data1->setSource(kLedger, {{QStringLiteral("PatientID"), id}});
-    Data1->refresh();
+    Data1->refreshOnLast();
     if (!Data1->recordset().hasCurrent()) {
         m_modes->enter(Mode::Refused);
         tell(QStringLiteral("There is no patient with this ID"));
@@ -276,7 +276,6 @@ void TransferInt::onFindLostFocus()
         Text3->clear();
         return;
     }
-    Data1->moveLast();
     if (isDischarged(placeAfter(Data1->recordset()))) {
         m_modes->enter(Mode::Refused);
         tell(QStringLiteral(
@@ -306,8 +305,7 @@ bool TransferInt::saveMove()
         return false;
     }
     // The grid shows the new move, and so do the fields.
-    Data1->refresh();
-    Data1->moveLast();
+    Data1->refreshOnLast();
     return true;
 }
 

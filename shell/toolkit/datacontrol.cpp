@@ -240,6 +240,13 @@ bool DataControl::refresh()
     return ok;
 }
 
+bool DataControl::refreshOnLast()
+{
+    const bool ok = m_set->refreshOnLast();
+    m_error = m_set->lastError();
+    return ok;
+}
+
 void DataControl::addNew()
 {
     if (!leaveRow(AddNew))

@@ -91,6 +91,8 @@ public:
     bool movePrevious();
     bool findFirst(const data::Conditions &criterion);
     bool findNext(const data::Conditions &criterion);
+    // Refreshes onto the last row of the source, in one step.
+    bool refreshOnLast();
     QString error() const { return m_error; }
 
     // The navigator buttons, for screens and tests.

@@ -519,6 +519,236 @@ private Q_SLOTS:
         QCOMPARE(ids.last(), QStringLiteral("10"));
         QCOMPARE(t.column(QStringLiteral("SELECT PatientID FROM AInt ORDER BY rowid")), ids);
     }
+
+    void refreshOnLastShowsTheLastRowOfTheSource_data()
+    {
+        QTest::addColumn<QString>("code"); // empty: the whole register
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("backwards");
+        QTest::addRow("code in small letters") << "aga"
+                                               << "6" << QStringList{"6", "4", "2", "1"};
+        QTest::addRow("one row of the code") << "ICU"
+                                             << "5" << QStringList{"5"};
+        QTest::addRow("no row of the code") << "XYZ"
+                                            << "" << QStringList{};
+        QTest::addRow("whole register") << ""
+                                        << "6" << QStringList{"6", "5", "4", "3", "2", "1"};
+    }
+
+    void refreshOnLastShowsTheLastRowOfTheSource()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, last);
+        QFETCH(QStringList, backwards);
+        test::TempDatabase t;
+        fillBeds(t);
+        const Conditions source =
+            code.isEmpty() ? Conditions{} : Conditions{{QStringLiteral("BedCode"), code}};
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.setSource(QStringLiteral("Availability"), source);
+        QSignalSpy refreshed(&beds, &RecordSet::refreshed);
+        QSignalSpy changed(&beds, &RecordSet::currentChanged);
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(beds.hasCurrent(), !last.isEmpty());
+        QCOMPARE(beds.isBof() && beds.isEof(), last.isEmpty());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), last);
+        QCOMPARE(beds.rowCount(), int(backwards.size()));
+
+        QStringList walked;
+        for (; !beds.isBof(); beds.movePrevious())
+            walked << beds.text(QStringLiteral("BedNo"));
+        QCOMPARE(walked, backwards);
+        if (!last.isEmpty()) {
+            QVERIFY(beds.refreshOnLast());
+            beds.moveNext();
+            QVERIFY(beds.isEof() && !beds.isBof());
+        }
+    }
+
+    void refreshOnLastTakesRowsAddedSinceAndDropsPending()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("BedCode"), QStringLiteral("AGA")}});
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("6"));
+
+        // A row added elsewhere is beyond the bound until the next refresh.
+        RecordSet other(t.db(), QStringLiteral("Availability"));
+        other.refresh();
+        other.addNew();
+        other.setValue(QStringLiteral("BedCode"), QStringLiteral("AGA"));
+        other.setValue(QStringLiteral("BedNo"), QStringLiteral("7"));
+        QVERIFY(other.update());
+        beds.moveLast();
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("6"));
+        QCOMPARE(beds.rowCount(), 4);
+        beds.addNew();
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.editMode(), RecordSet::EditMode::None);
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("7"));
+        QCOMPARE(beds.rowCount(), 5);
+
+        // Other condition columns, then none, then another table.
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                        {QStringLiteral("Reserved"), QStringLiteral("FALSE")}});
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("4"));
+        beds.setSource(QStringLiteral("Availability"));
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("7"));
+        beds.setSource(QStringLiteral("Contact"));
+        QVERIFY(beds.refreshOnLast());
+        QVERIFY(!beds.hasCurrent());
+        t.insert(QStringLiteral("Contact"),
+                 {{QStringLiteral("NAME"), QStringLiteral("Ward desk")}});
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.text(QStringLiteral("NAME")), QStringLiteral("Ward desk"));
+    }
+
+    void refreshOnLastFollowsAnotherProgram()
+    {
+        test::TempDatabase t;
+        fillBeds(t);
+        QString error;
+        auto second = Database::open(t.path(), &error);
+        QVERIFY2(second, qPrintable(error));
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("BedCode"), QStringLiteral("AGA")}});
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("100"));
+
+        // A change made by another program to the row shown reads at once.
+        RecordSet elsewhere(*second, QStringLiteral("Availability"));
+        elsewhere.setSource(QStringLiteral("Availability"),
+                            {{QStringLiteral("BedNo"), QStringLiteral("6")}});
+        QVERIFY(elsewhere.refresh());
+        QVERIFY(elsewhere.edit());
+        elsewhere.setValue(QStringLiteral("Charge"), QStringLiteral("120"));
+        QVERIFY(elsewhere.update());
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("120"));
+
+        // A row it adds is the last one at the next refresh.
+        elsewhere.addNew();
+        elsewhere.setValue(QStringLiteral("BedCode"), QStringLiteral("aga"));
+        elsewhere.setValue(QStringLiteral("BedNo"), QStringLiteral("8"));
+        QVERIFY(elsewhere.update());
+        QVERIFY(beds.refreshOnLast());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("8"));
+        QCOMPARE(beds.rowCount(), 5);
+    }
+
+    void rowsAfterReadKeysAndValuesInStoredOrder_data()
+    {
+        QTest::addColumn<int>("after"); // a position in the source, 0: before the first
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addRow("from the start") << 0 << 10 << QStringList{"1", "2", "4", "6"};
+        QTest::addRow("cut by the limit") << 0 << 2 << QStringList{"1", "2"};
+        QTest::addRow("after the second") << 2 << 10 << QStringList{"4", "6"};
+        QTest::addRow("after the last") << 4 << 10 << QStringList{};
+    }
+
+    void rowsAfterReadKeysAndValuesInStoredOrder()
+    {
+        QFETCH(int, after);
+        QFETCH(int, limit);
+        QFETCH(QStringList, numbers);
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("BedCode"), QStringLiteral("aga")}});
+        QVERIFY(beds.refresh());
+        const QVector<qint64> keys = beds.keysAfter(0, 10);
+        const qint64 afterKey = after == 0 ? 0 : keys.at(after - 1);
+        // A row added since the refresh is beyond the bound.
+        t.insert(QStringLiteral("Availability"),
+                 {{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                  {QStringLiteral("BedNo"), QStringLiteral("9")}});
+
+        const QVector<QVector<QVariant>> rows = beds.rowsAfter(afterKey, limit);
+        QStringList read;
+        for (const QVector<QVariant> &row : rows) {
+            QCOMPARE(row.size(), beds.table().columnCount() + 1);
+            read << row.at(1 + beds.table().position(QStringLiteral("BedNo"))).toString();
+        }
+        QCOMPARE(read, numbers);
+        QVector<qint64> readKeys;
+        for (const QVector<QVariant> &row : rows)
+            readKeys << row.at(0).toLongLong();
+        QCOMPARE(readKeys, beds.keysAfter(afterKey, limit));
+        QCOMPARE(beds.rowsAfter(afterKey, limit),
+                 rows.isEmpty() ? rows : beds.rowsBetween(readKeys.first(), readKeys.last()));
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1")); // stays current
+    }
+
+    void valuesOfListsTheMatchesInStoredOrder_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addRow("every spelling of FALSE") << "AGA"
+                                                 << "FALSE" << QStringList{"1", "4"};
+        QTest::addRow("code and flag in small letters") << "aga"
+                                                        << "true" << QStringList{"2", "6"};
+        QTest::addRow("one match") << "ICU"
+                                   << "False" << QStringList{"5"};
+        QTest::addRow("no match") << "ICU"
+                                  << "TRUE" << QStringList{};
+        QTest::addRow("code outside the source") << "ALB"
+                                                 << "FALSE" << QStringList{};
+    }
+
+    void valuesOfListsTheMatchesInStoredOrder()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, flag);
+        QFETCH(QStringList, numbers);
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        // The source leaves out the ALB row.
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("Charge"), QStringLiteral("100")}});
+        t.insert(QStringLiteral("Availability"),
+                 {{QStringLiteral("BedCode"), QStringLiteral("ICU")},
+                  {QStringLiteral("BedNo"), QStringLiteral("5")},
+                  {QStringLiteral("Reserved"), QStringLiteral("FALSE")},
+                  {QStringLiteral("Charge"), QStringLiteral("100")}});
+        QVERIFY(beds.refresh());
+        const Conditions criterion{{QStringLiteral("BedCode"), code},
+                                   {QStringLiteral("Reserved"), flag}};
+        const bool current = beds.hasCurrent();
+        const QString shown = beds.text(QStringLiteral("BedNo"));
+
+        QStringList listed;
+        for (const QVariant &v : beds.valuesOf(QStringLiteral("BedNo"), criterion))
+            listed << v.toString();
+        QCOMPARE(listed, numbers);
+        QCOMPARE(listed, findAll(beds, criterion, QStringLiteral("BedNo")));
+        QVERIFY(beds.refresh());
+        QCOMPARE(beds.hasCurrent(), current);
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), shown);
+
+        // Rows added after the refresh join at the next one.
+        t.insert(QStringLiteral("Availability"),
+                 {{QStringLiteral("BedCode"), code},
+                  {QStringLiteral("BedNo"), QStringLiteral("12")},
+                  {QStringLiteral("Reserved"), flag},
+                  {QStringLiteral("Charge"), QStringLiteral("100")}});
+        QCOMPARE(beds.valuesOf(QStringLiteral("BedNo"), criterion).size(), numbers.size());
+        QVERIFY(beds.refresh());
+        QCOMPARE(beds.valuesOf(QStringLiteral("BedNo"), criterion).size(), numbers.size() + 1);
+        // Another column, the same criterion.
+        QCOMPARE(beds.valuesOf(QStringLiteral("Charge"), criterion).size(), numbers.size() + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(RecordSetTest)
