@@ -443,6 +443,8 @@ Database::~Database()
         sqlite3_finalize(m_versionQuery);
     for (sqlite3_stmt *statement : std::as_const(m_transactionStatements))
         sqlite3_finalize(statement);
+    for (sqlite3_stmt *statement : std::as_const(m_sizeStatements))
+        sqlite3_finalize(statement);
     if (m_walHeader)
         m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
     {
@@ -600,21 +602,28 @@ std::optional<Database::TableSize> Database::tableSize(const QString &table) con
     if (it != m_sizes.end() && it->version == now)
         return it->size;
     // Two statements: count(*) alone walks the pages of the smallest index
-    // without reading its rows, which a combined select would do.
+    // without reading its rows, which a combined select would do. Both are
+    // prepared once per table and kept.
     KeptSize kept;
     for (qint64 *value : {&kept.size.rows, &kept.size.maxKey}) {
-        QSqlQuery q(connection());
-        q.setForwardOnly(true);
         const QString sql = value == &kept.size.rows ? QStringLiteral("SELECT count(*) FROM %1")
                                                      : QStringLiteral("SELECT max(rowid) FROM %1");
-        if (!q.exec(sql.arg(quoted(table))) || !q.next()) {
-            bool known = false;
-            const int code = q.lastError().nativeErrorCode().toInt(&known);
-            if (known)
-                noteFailure(code);
+        const QByteArray text = sql.arg(quoted(table)).toUtf8();
+        sqlite3_stmt *&statement = m_sizeStatements[text];
+        int rc = SQLITE_OK;
+        if (!statement)
+            rc = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW) {
+            if (statement)
+                sqlite3_reset(statement);
+            noteFailure(rc);
             return std::nullopt;
         }
-        *value = q.value(0).toLongLong();
+        *value = sqlite3_column_int64(statement, 0);
+        sqlite3_reset(statement);
     }
     kept.version = now;
     m_sizes.insert(table, kept);

@@ -117,6 +117,8 @@ private:
     };
     mutable QHash<QString, KeptSize> m_sizes;
     QHash<const char *, sqlite3_stmt *> m_transactionStatements;
+    // The row count and the largest key of each table, prepared once.
+    mutable QHash<QByteArray, sqlite3_stmt *> m_sizeStatements;
 };
 
 } // namespace wardlyn::data
