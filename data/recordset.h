@@ -200,6 +200,7 @@ private:
     bool findAfter(const Conditions &criterion, qint64 after);
     bool readAhead(const Conditions &criterion, qint64 after, int limit);
     Statement &findStatement(const QStringList &columns, quint32 mask);
+    Statement &refreshStatement(quint32 mask);
     QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
     void takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const;
@@ -250,7 +251,8 @@ private:
     mutable Statements m_sql;
     std::vector<FindStatement> m_findStatements;
     mutable std::vector<LoadStatement> m_loadStatements;
-    mutable QHash<QString, int> m_positions; // column name -> position
+    std::vector<LoadStatement> m_refreshStatements; // per set of columns read
+    mutable QHash<QString, int> m_positions;        // column name -> position
     mutable ReadAhead m_ahead;
     mutable QString m_error;
 };
