@@ -115,9 +115,12 @@ void RecordSet::buildStatements()
 
     m_sql = {};
     // The bound and the first row in one statement, so both come from the
-    // same state of the file.
-    m_sql.refresh.sql = QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3%4")
-                            .arg(table, m_selectList, sourceWhere, ascending);
+    // same state of the file. Only the first row is stepped onto; without a
+    // LIMIT the sort of a source answered by an index needs no temporary
+    // B-tree (see findStatement).
+    m_sql.refresh.sql =
+        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
+            .arg(table, m_selectList, sourceWhere);
     m_sql.max.sql = QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
     m_sql.tail.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rowid > ?").arg(table);
     m_sql.count.sql = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {}));
@@ -405,7 +408,7 @@ RecordSet::Statement &RecordSet::refreshStatement(quint32 mask)
     LoadStatement r;
     r.mask = mask;
     r.statement.sql =
-        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid LIMIT 1")
+        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
             .arg(table, selectList(mask),
                  tests.isEmpty() ? QString()
                                  : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")));
