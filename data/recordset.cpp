@@ -222,6 +222,16 @@ void RecordSet::setError(const QSqlQuery &q) const
 
 bool RecordSet::refresh()
 {
+    return refreshSource(true);
+}
+
+bool RecordSet::refreshLater()
+{
+    return refreshSource(false);
+}
+
+bool RecordSet::refreshSource(bool readRow)
+{
     dropPending();
     m_error.clear();
     m_noMatch = false;
@@ -229,7 +239,7 @@ bool RecordSet::refresh()
     m_ahead = {};
     // The first row is read with the columns this set has been asked for,
     // as reads ahead are; a later read of another column reads it whole.
-    const quint32 mask = m_used ? m_used : allColumns();
+    const quint32 mask = !readRow ? 0 : m_used ? m_used : allColumns();
     QSqlQuery &q = prepared(refreshStatement(mask));
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
@@ -242,6 +252,9 @@ bool RecordSet::refresh()
             m_upper = q.value(0).toLongLong();
             m_key = q.value(1).toLongLong();
             takeRow(q, 2, mask);
+            // Values not read yet are read from the file when asked for.
+            if (!readRow)
+                m_rowVersion = 0;
             m_bof = m_eof = false;
         } else if (q.lastError().isValid()) {
             ok = false;

@@ -63,6 +63,10 @@ public:
     // Runs the source anew and makes its first row current. Pending changes
     // are dropped.
     bool refresh();
+    // The same, for a caller that moves on at once (a find): the first row
+    // is made current by its key, and its values are read from the file
+    // only when asked for.
+    bool refreshLater();
 
     // Rows of the set, visited or not; a pending new row is not counted.
     int rowCount() const;
@@ -191,6 +195,7 @@ private:
     };
 
     QSqlQuery &prepared(Statement &s) const;
+    bool refreshSource(bool readRow);
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
