@@ -43,7 +43,9 @@ void WholeTable::bringUpToDate()
     const quint64 version = set.database().dataVersion();
     if (!m_stale && version == m_seen + m_others)
         return;
-    set.refresh();
+    // Every caller finds a row next; the first row's values are read only
+    // if one is asked for before that.
+    set.refreshLater();
     m_stale = false;
     m_seen = set.database().dataVersion();
     m_others = 0;

@@ -118,9 +118,12 @@ void RecordSet::buildStatements()
 
     m_sql = {};
     // The bound and the first row in one statement, so both come from the
-    // same state of the file.
-    m_sql.refresh.sql = QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3%4")
-                            .arg(table, m_selectList, sourceWhere, ascending);
+    // same state of the file. Only the first row is stepped onto; without a
+    // LIMIT the sort of a source answered by an index needs no temporary
+    // B-tree (see findStatement).
+    m_sql.refresh.sql =
+        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
+            .arg(table, m_selectList, sourceWhere);
     m_sql.max.sql = QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
     m_sql.tail.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rowid > ?").arg(table);
     m_sql.count.sql = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {}));
@@ -140,6 +143,7 @@ void RecordSet::buildStatements()
                             QStringLiteral(" ORDER BY rowid");
     m_findStatements.clear();
     m_loadStatements.clear();
+    m_refreshStatements.clear();
 }
 
 QString RecordSet::selectList(quint32 mask) const
@@ -175,7 +179,12 @@ RecordSet::Statement &RecordSet::findStatement(const QStringList &columns, quint
     FindStatement f;
     f.columns = columns;
     f.mask = mask;
-    f.statement.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid LIMIT ?")
+    // No LIMIT: the read stops stepping after the rows it wants. With a
+    // LIMIT, SQLite keeps the rows of a sorted read (a criterion answered
+    // by an index) in a temporary B-tree made for each run, which costs
+    // more than the rows themselves on a patient's few; without one it
+    // sorts them in memory.
+    f.statement.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
                           .arg(selectList(mask), quoted(QLatin1String(m_table->name)),
                                whereClause(columns, QStringLiteral("rowid > ?")));
     m_findStatements.push_back(std::move(f));
@@ -216,12 +225,25 @@ void RecordSet::setError(const QSqlQuery &q) const
 
 bool RecordSet::refresh()
 {
+    return refreshSource(true);
+}
+
+bool RecordSet::refreshLater()
+{
+    return refreshSource(false);
+}
+
+bool RecordSet::refreshSource(bool readRow)
+{
     dropPending();
     m_error.clear();
     m_noMatch = false;
     m_deleted = false;
     m_ahead = {};
-    QSqlQuery &q = prepared(m_sql.refresh);
+    // The first row is read with the columns this set has been asked for,
+    // as reads ahead are; a later read of another column reads it whole.
+    const quint32 mask = !readRow ? 0 : m_used ? m_used : allColumns();
+    QSqlQuery &q = prepared(refreshStatement(mask));
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
         q.bindValue(i++, boundValue(c.value));
@@ -232,7 +254,10 @@ bool RecordSet::refresh()
         if (hit) {
             m_upper = q.value(0).toLongLong();
             m_key = q.value(1).toLongLong();
-            takeRow(q, 2, allColumns());
+            takeRow(q, 2, mask);
+            // Values not read yet are read from the file when asked for.
+            if (!readRow)
+                m_rowVersion = 0;
             m_bof = m_eof = false;
         } else if (q.lastError().isValid()) {
             ok = false;
@@ -352,7 +377,6 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
     int i = 0;
     bindConditions(q, criterion, &i);
     q.bindValue(i++, after);
-    q.bindValue(i++, limit);
     if (!q.exec()) {
         setError(q);
         return false;
@@ -366,7 +390,9 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
     a.limit = limit;
     a.mask = mask;
     a.width = qPopulationCount(mask);
-    while (q.next()) {
+    a.keys.reserve(limit);
+    a.cells.reserve(qsizetype(limit) * a.width);
+    while (a.keys.size() < limit && q.next()) {
         a.keys << q.value(0).toLongLong();
         for (int c = 1; c <= a.width; ++c)
             a.cells << q.value(c);
@@ -379,6 +405,31 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
     a.valid = true;
     m_ahead = std::move(a);
     return true;
+}
+
+RecordSet::Statement &RecordSet::refreshStatement(quint32 mask)
+{
+    if (mask == allColumns())
+        return m_sql.refresh;
+    for (LoadStatement &r : m_refreshStatements) {
+        if (r.mask == mask)
+            return r.statement;
+    }
+    if (m_refreshStatements.size() >= kMaxFindStatements)
+        m_refreshStatements.clear();
+    const QString table = quoted(QLatin1String(m_table->name));
+    QStringList tests;
+    for (const QString &c : std::as_const(m_conditionColumns))
+        tests << quoted(c) + QStringLiteral(" = ?");
+    LoadStatement r;
+    r.mask = mask;
+    r.statement.sql =
+        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
+            .arg(table, selectList(mask),
+                 tests.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")));
+    m_refreshStatements.push_back(std::move(r));
+    return m_refreshStatements.back().statement;
 }
 
 bool RecordSet::loadRow(qint64 key, quint32 mask) const

@@ -63,6 +63,10 @@ public:
     // Runs the source anew and makes its first row current. Pending changes
     // are dropped.
     bool refresh();
+    // The same, for a caller that moves on at once (a find): the first row
+    // is made current by its key, and its values are read from the file
+    // only when asked for.
+    bool refreshLater();
 
     // Rows of the set, visited or not; a pending new row is not counted.
     int rowCount() const;
@@ -191,6 +195,7 @@ private:
     };
 
     QSqlQuery &prepared(Statement &s) const;
+    bool refreshSource(bool readRow);
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
@@ -200,6 +205,7 @@ private:
     bool findAfter(const Conditions &criterion, qint64 after);
     bool readAhead(const Conditions &criterion, qint64 after, int limit);
     Statement &findStatement(const QStringList &columns, quint32 mask);
+    Statement &refreshStatement(quint32 mask);
     QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
     void takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const;
@@ -250,7 +256,8 @@ private:
     mutable Statements m_sql;
     std::vector<FindStatement> m_findStatements;
     mutable std::vector<LoadStatement> m_loadStatements;
-    mutable QHash<QString, int> m_positions; // column name -> position
+    std::vector<LoadStatement> m_refreshStatements; // per set of columns read
+    mutable QHash<QString, int> m_positions;        // column name -> position
     mutable ReadAhead m_ahead;
     mutable QString m_error;
 

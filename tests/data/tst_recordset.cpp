@@ -314,6 +314,42 @@ private Q_SLOTS:
         QCOMPARE(beds.rowCount(), 6);
     }
 
+    void refreshReadsTheColumnsItWasNotAskedFor_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("refreshLater") << true;
+    }
+
+    // A refresh reads only the columns already asked for (refreshLater none
+    // at all); every other column still comes from the file, an edit
+    // writes the whole row as the file holds it, and the walk is the same.
+    void refreshReadsTheColumnsItWasNotAskedFor()
+    {
+        QFETCH(bool, later);
+        test::TempDatabase t;
+        fillBeds(t);
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        beds.setSource(QStringLiteral("Availability"),
+                       {{QStringLiteral("BedCode"), QStringLiteral("aga")}});
+        QVERIFY(beds.refresh());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+        t.column(QStringLiteral("UPDATE Availability SET Charge = '120' WHERE BedNo = '1'"));
+        t.db().noteWrite(QStringLiteral("Availability"));
+        QVERIFY(later ? beds.refreshLater() : beds.refresh());
+        QVERIFY(beds.hasCurrent());
+        QCOMPARE(beds.text(QStringLiteral("BedNo")), QStringLiteral("1"));
+        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("120"));
+        QCOMPARE(beds.text(QStringLiteral("Reserved")), QStringLiteral("FALSE"));
+        QVERIFY(beds.edit());
+        beds.setValue(QStringLiteral("Charge"), QStringLiteral("130"));
+        QVERIFY(beds.update());
+        QCOMPARE(t.column(QStringLiteral("SELECT Charge || Reserved FROM Availability WHERE "
+                                         "BedNo = '1'")),
+                 QStringList{"130FALSE"});
+        QCOMPARE(walk(beds, QStringLiteral("BedNo")), (QStringList{"1", "2", "4", "6"}));
+    }
+
     void twoSetsOverOneTableSeeEachOthersWrites()
     {
         test::TempDatabase t;
