@@ -406,10 +406,10 @@ std::vector<bench::Comparison> comparisons()
     std::vector<bench::Comparison> lines;
     for (const Pair &p : kPairs) {
         for (int moves : kMoves) {
-            const std::string size = "/" + std::to_string(moves);
-            lines.push_back({std::string(p.label) + ", " + std::to_string(moves) + " moves",
-                             std::string(p.name) + "/screens" + size,
-                             std::string(p.name) + "/prepared" + size});
+            const std::string size = std::to_string(moves);
+            lines.push_back({std::string(p.label) + ", " + size + " moves",
+                             std::string(p.name) + "/screens/" + size,
+                             std::string(p.name) + "/prepared/" + size});
         }
     }
     return lines;
