@@ -48,8 +48,7 @@ bool PriceList::isValidCharge(const QString &charge)
 void PriceList::createControls()
 {
     using shell::button;
-    Data1 = shell::named(new shell::DataControl(database(), kTable, this), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Prices"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Prices", this);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->bindTo(&Data1->recordset());
     shell::Form form(this, Data1);

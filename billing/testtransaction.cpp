@@ -11,10 +11,11 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
-#include "shell/toolkit/services.h"
+#include "shell/toolkit/passwordgate.h"
 #include "shell/toolkit/twips.h"
 
 #include <QApplication>
@@ -28,10 +29,6 @@
 namespace wardlyn::billing {
 
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Unlocked;
 
 namespace {
 
@@ -64,16 +61,9 @@ void TestTransaction::createControls()
     using shell::button;
     m_entry = new QWidget(this);
     Frame1 = shell::named(shell::look::frame(m_entry), QStringLiteral("Frame1"));
-    Data1 =
-        shell::named(new shell::DataControl(database(), kTable, m_entry), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Bill"));
-    Data2 =
-        shell::named(new shell::DataControl(database(), QStringLiteral("TestDescription"), m_entry),
-                     QStringLiteral("Data2"));
-    Data2->setCaption(QStringLiteral("Data2"));
-    Data3 = shell::named(new shell::DataControl(database(), QStringLiteral("AInt"), m_entry),
-                         QStringLiteral("Data3"));
-    Data3->setCaption(QStringLiteral("Data3"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Bill", m_entry);
+    Data2 = shell::dataControl(database(), "TestDescription", "Data2", "Data2", m_entry);
+    Data3 = shell::dataControl(database(), "AInt", "Data3", "Data3", m_entry);
 
     shell::Form form(Frame1, Data1);
     Text1 = form.row<shell::TextField>({"Date", "Text1", "Date"});
@@ -91,10 +81,7 @@ void TestTransaction::createControls()
     Text4 = form.row<shell::TextField>({"Charge", "Text4", "Charge", Keys::Digits});
     Text5 = form.row<shell::TextField>({"Received", "Text5", "Received", Keys::Digits});
     Text6 = form.row<shell::TextField>({"Balance", "Text6", "Balance"});
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Test Transaction"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
-    frameLayout->addLayout(form.layout());
+    shell::titled(Frame1, QStringLiteral("Test Transaction"))->addLayout(form.layout());
     Label12 =
         shell::named(new QLabel(QStringLiteral("Discharge"), m_entry), QStringLiteral("Label12"));
     Label12->setVisible(false);
@@ -104,12 +91,13 @@ void TestTransaction::createControls()
     Command4 = button(QStringLiteral("Cancel"), QStringLiteral("Command4"), m_entry);
     Command3 = button(QStringLiteral("Exit"), QStringLiteral("Command3"), m_entry);
     Command5 = button(QStringLiteral("Update"), QStringLiteral("Command5"), m_entry);
-    PricesAccess = button(QStringLiteral("Prices..."), QStringLiteral("PricesAccess"), m_entry);
-    PricesAccess->setToolTip(QStringLiteral("Type the start-up password to keep the price list"));
-    PricesPassword = shell::named(new shell::TextField(m_entry), QStringLiteral("PricesPassword"));
-    PricesPassword->setPasswordEntry();
-    PricesPassword->setPlaceholderText(QStringLiteral("Password"));
-    PricesPassword->setVisible(false);
+    auto *prices = new shell::PasswordGate(services(),
+                                           {"Prices...", "PricesAccess", "PricesPassword",
+                                            "Type the start-up password to keep the price list"},
+                                           m_entry);
+    PricesAccess = prices->access();
+    PricesPassword = prices->entry();
+    connect(prices, &shell::PasswordGate::passed, this, [this] { host().show<PriceList>(); });
     setTabOrder(Text6, Command1);
 }
 
@@ -146,6 +134,7 @@ void TestTransaction::layOut()
 
 void TestTransaction::defineModes()
 {
+    using namespace shell::states;
     using Rows = QList<shell::ModeTable::Row>;
     const Rows locked{{"Text1", Locked}, {"Text2", Locked | Off}, {"Text8", Locked},
                       {"Text7", Locked}, {"Combo1", Locked},      {"Text3", Locked},
@@ -156,33 +145,25 @@ void TestTransaction::defineModes()
                       {"Combo1", Unlocked}, {"Text3", Unlocked}, {"Text4", Locked},
                       {"Text5", Unlocked},  {"Text6", Locked}};
     const Rows panelClosed{
-        {"Frame2", shell::Shown}, {"Frame3", shell::Hidden}, {"Command7", Off}, {"Command8", Off}};
-    const Rows buttonsOff{{"Command1", Off}, {"Command2", Off}, {"Command4", Off},
-                          {"Command3", Off}, {"Command5", Off}, {"PricesAccess", Off},
-                          {"Data1", Off}};
+        {"Frame2", Shown}, {"Frame3", Hidden}, {"Command7", Off}, {"Command8", Off}};
+    // New, Save, Cancel, Exit, Update, Prices... and the navigator, in turn.
+    const QStringList commands{"Command1", "Command2",     "Command4", "Command3",
+                               "Command5", "PricesAccess", "Data1"};
+    const auto buttons = [&commands](const QList<shell::State> &states) {
+        Rows rows;
+        for (qsizetype i = 0; i < commands.size(); ++i)
+            rows.append({commands[i], states[i]});
+        return rows;
+    };
+    const Rows buttonsOff = shell::ModeTable::each(commands, Off);
+    const Rows entering = buttons({Off, On, On, Off, Off, Off, Off}) + Rows{{"Frame2", Shown}};
+    const Rows paying{{"Frame2", Hidden}, {"Frame3", Shown}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Idle, locked + panelClosed +
-                                 Rows{{"Command1", On},
-                                      {"Command2", Off},
-                                      {"Command4", Off},
-                                      {"Command3", On},
-                                      {"Command5", On},
-                                      {"PricesAccess", On},
-                                      {"Data1", On}});
-    const Rows entering{{"Command1", Off}, {"Command2", On},        {"Command4", On},
-                        {"Command3", Off}, {"Command5", Off},       {"PricesAccess", Off},
-                        {"Data1", Off},    {"Frame2", shell::Shown}};
+    m_modes->add(Mode::Idle, locked + panelClosed + buttons({On, Off, Off, On, On, On, On}));
     m_modes->add(Mode::NewEntry, typing + entering + Rows{{"Text2", Unlocked | On}});
     m_modes->add(Mode::RowStarted, typing + entering + Rows{{"Text2", Locked | Off}});
-    m_modes->add(Mode::RefusedId, locked + Rows{{"Command1", On},
-                                                {"Command2", Off},
-                                                {"Command4", Off},
-                                                {"Command3", On},
-                                                {"Command5", Off},
-                                                {"PricesAccess", Off},
-                                                {"Data1", Off}});
+    m_modes->add(Mode::RefusedId, locked + buttons({On, Off, Off, On, Off, Off, Off}));
     m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + Rows{{"Command6", On}});
-    const Rows paying{{"Frame2", shell::Hidden}, {"Frame3", shell::Shown}};
     m_modes->add(Mode::Payment,
                  locked + buttonsOff + paying + Rows{{"Command7", Off}, {"Command8", Off}});
     m_modes->add(Mode::PaymentReady,
@@ -218,9 +199,6 @@ void TestTransaction::connectSignals()
     connect(Command7, &QPushButton::clicked, this, &TestTransaction::onPaymentSaveClicked);
     connect(Command8, &QPushButton::clicked, this, &TestTransaction::onPaymentCancelClicked);
     connect(Command9, &QPushButton::clicked, this, &TestTransaction::onPanelEndClicked);
-    connect(PricesAccess, &QPushButton::clicked, this, &TestTransaction::onPricesAccessClicked);
-    connect(PricesPassword, &QLineEdit::returnPressed, this,
-            &TestTransaction::onPricesPasswordEntered);
     connect(Data1, &shell::DataControl::validate, this, &TestTransaction::onData1Validate);
 }
 
@@ -496,26 +474,6 @@ void TestTransaction::onExitClicked()
 void TestTransaction::onData1Validate(int, bool *save)
 {
     *save = m_saving;
-}
-
-void TestTransaction::onPricesAccessClicked()
-{
-    PricesPassword->clear();
-    PricesPassword->setVisible(true);
-    PricesPassword->setFocus();
-}
-
-void TestTransaction::onPricesPasswordEntered()
-{
-    const QString entered = PricesPassword->text();
-    PricesPassword->clear();
-    if (!services().passwordMatches(entered)) {
-        shell::tell(QStringLiteral("Your password is wrong"));
-        PricesPassword->setFocus();
-        return;
-    }
-    PricesPassword->setVisible(false);
-    host().show<PriceList>();
 }
 
 } // namespace wardlyn::billing
