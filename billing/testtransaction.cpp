@@ -103,13 +103,8 @@ void TestTransaction::createControls()
 
 void TestTransaction::layOut()
 {
-    auto *buttons = new QGridLayout;
-    buttons->addWidget(Command1, 0, 0);
-    buttons->addWidget(Command2, 0, 1);
-    buttons->addWidget(Command4, 0, 2);
-    buttons->addWidget(Command3, 1, 0);
-    buttons->addWidget(Command5, 1, 1);
-    buttons->addWidget(PricesAccess, 1, 2);
+    auto *buttons =
+        shell::grid({{Command1, Command2, Command4}, {Command3, Command5, PricesAccess}});
     buttons->addWidget(PricesPassword, 2, 1, 1, 2);
     auto *entry = new QVBoxLayout(m_entry);
     entry->setContentsMargins(0, 0, 0, 0);
@@ -173,11 +168,15 @@ void TestTransaction::defineModes()
 
 void TestTransaction::connectSignals()
 {
-    connect(Command1, &QPushButton::clicked, this, &TestTransaction::onNewClicked);
-    connect(Command2, &QPushButton::clicked, this, &TestTransaction::onSaveClicked);
-    connect(Command4, &QPushButton::clicked, this, &TestTransaction::onCancelClicked);
-    connect(Command3, &QPushButton::clicked, this, &TestTransaction::onExitClicked);
-    connect(Command5, &QPushButton::clicked, this, &TestTransaction::onUpdateClicked);
+    shell::onClicked<TestTransaction>(this, {{Command1, &TestTransaction::onNewClicked},
+                                             {Command2, &TestTransaction::onSaveClicked},
+                                             {Command4, &TestTransaction::onCancelClicked},
+                                             {Command3, &TestTransaction::onExitClicked},
+                                             {Command5, &TestTransaction::onUpdateClicked},
+                                             {Command6, &TestTransaction::onFindClicked},
+                                             {Command7, &TestTransaction::onPaymentSaveClicked},
+                                             {Command8, &TestTransaction::onPaymentCancelClicked},
+                                             {Command9, &TestTransaction::onPanelEndClicked}});
     connect(Text2, &shell::TextField::lostFocus, this, &TestTransaction::onPatientIdLostFocus);
     connect(Combo1, &shell::ComboField::clicked, this, &TestTransaction::onTreatmentChosen);
     connect(Combo1, &shell::ComboField::changed, this, &TestTransaction::onTreatmentChosen);
@@ -189,16 +188,12 @@ void TestTransaction::connectSignals()
     connect(Text8, &QLineEdit::textChanged, this, &TestTransaction::onTreatNoChanged);
     connect(Text11, &shell::TextField::lostFocus, this,
             &TestTransaction::onUpdatePatientIdLostFocus);
-    connect(Command6, &QPushButton::clicked, this, &TestTransaction::onFindClicked);
     // Enter in the last box of the search runs it.
     connect(Text10, &QLineEdit::returnPressed, this, [this] {
         if (m_modes->in(Mode::Search))
             Command6->click();
     });
     connect(Text13, &shell::TextField::lostFocus, this, &TestTransaction::onPayingLostFocus);
-    connect(Command7, &QPushButton::clicked, this, &TestTransaction::onPaymentSaveClicked);
-    connect(Command8, &QPushButton::clicked, this, &TestTransaction::onPaymentCancelClicked);
-    connect(Command9, &QPushButton::clicked, this, &TestTransaction::onPanelEndClicked);
     connect(Data1, &shell::DataControl::validate, this, &TestTransaction::onData1Validate);
 }
 

@@ -22,6 +22,15 @@ inline QPushButton *button(const QString &caption, const QString &name, QWidget 
     return named(new QPushButton(caption, parent), name);
 }
 
+// Connects each button's clicked() to a slot of the screen, e.g.
+// `onClicked(this, {{Command1, &Bill::onNewClicked}, {Command2, &Bill::onSaveClicked}})`.
+template <class S>
+void onClicked(S *screen, std::initializer_list<std::pair<QPushButton *, void (S::*)()>> table)
+{
+    for (const auto &[b, slot] : table)
+        QObject::connect(b, &QPushButton::clicked, screen, slot);
+}
+
 // The control of a screen (or of any widget) with this objectName and
 // kind, nullptr when there is none. Screens keep their controls private;
 // tests and other code find them this way.
