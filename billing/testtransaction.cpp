@@ -325,33 +325,13 @@ void TestTransaction::onChargeChanged()
         Text6->setText(balanceOf(Text4->text(), Text5->text()));
 }
 
-namespace {
-
-// The message for a received amount the first-payment rule refuses.
-QString refusal(FirstPayment outcome)
-{
-    switch (outcome) {
-    case FirstPayment::BelowHalf:
-        return QStringLiteral("Please pay at least 50% of charge.");
-    case FirstPayment::MoreThanCharge:
-        return QStringLiteral("Amount more than charge is not acceptable");
-    case FirstPayment::Negative:
-        return QStringLiteral("Please type the amount in digits.");
-    case FirstPayment::Accepted:
-        break;
-    }
-    return {};
-}
-
-} // namespace
-
 void TestTransaction::onReceivedLostFocus()
 {
     if (!entering())
         return;
     const FirstPayment outcome = checkFirstPayment(Text4->text(), Text5->text());
     if (outcome != FirstPayment::Accepted) {
-        shell::tell(refusal(outcome));
+        shell::tell(refusalOf(outcome));
         Text5->clear();
         shell::focus::refocus(Text5);
         return;
@@ -400,7 +380,7 @@ void TestTransaction::onSaveClicked()
     }
     const FirstPayment outcome = checkFirstPayment(Text4->text(), Text5->text());
     if (outcome != FirstPayment::Accepted) {
-        shell::tell(refusal(outcome));
+        shell::tell(refusalOf(outcome));
         Text5->clear();
         Text5->setFocus();
         return;
@@ -428,15 +408,13 @@ bool TestTransaction::write()
 void TestTransaction::showTestBill()
 {
     auto *p = records::Printout::open<records::Form3oo>();
-    p->setText(QStringLiteral("Text1"), Text1->text());
-    p->setText(QStringLiteral("Text2"), Text2->text());
-    p->setText(QStringLiteral("Text3"), Text3->text());
-    p->setText(QStringLiteral("Text4"), Text4->text());
-    p->setText(QStringLiteral("Text5"), Text5->text());
-    p->setText(QStringLiteral("Text6"), Text6->text());
-    p->setText(QStringLiteral("Text7"), Text7->text());
-    p->setText(QStringLiteral("Text8"), Text8->text());
-    p->setText(QStringLiteral("Text9"), Combo1->text());
+    // The slip's boxes, each with the text of the entry's field.
+    const QList<std::pair<QString, QString>> slip{
+        {"Text1", Text1->text()}, {"Text2", Text2->text()}, {"Text3", Text3->text()},
+        {"Text4", Text4->text()}, {"Text5", Text5->text()}, {"Text6", Text6->text()},
+        {"Text7", Text7->text()}, {"Text8", Text8->text()}, {"Text9", Combo1->text()}};
+    for (const auto &[box, text] : slip)
+        p->setText(box, text);
     connect(p, &records::Printout::closed, this, &TestTransaction::onPrintoutClosed,
             Qt::UniqueConnection);
 }
