@@ -19,10 +19,7 @@
 
 namespace wardlyn::billing {
 
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Unlocked;
+using namespace shell::states;
 
 namespace {
 
