@@ -10,6 +10,7 @@
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
+#include "shell/toolkit/passwordgate.h"
 #include "shell/toolkit/services.h"
 #include "shell/toolkit/twips.h"
 
@@ -60,13 +61,12 @@ void Availability::createControls()
     Command13 = button(QStringLiteral("End"), QStringLiteral("Command13"), m_register);
     Command6 = button(QStringLiteral("Modify"), QStringLiteral("Command6"), m_register);
     Command6->setVisible(false);
-    ModifyAccess = button(QStringLiteral("Modify..."), QStringLiteral("ModifyAccess"), m_register);
-    ModifyAccess->setToolTip(QStringLiteral("Type the start-up password to change the register"));
-    ModifyPassword =
-        shell::named(new shell::TextField(m_register), QStringLiteral("ModifyPassword"));
-    ModifyPassword->setPasswordEntry();
-    ModifyPassword->setPlaceholderText(QStringLiteral("Password"));
-    ModifyPassword->setVisible(false);
+    m_modify = new shell::PasswordGate(services(),
+                                       {"Modify...", "ModifyAccess", "ModifyPassword",
+                                        "Type the start-up password to change the register"},
+                                       m_register);
+    ModifyAccess = m_modify->access();
+    ModifyPassword = m_modify->entry();
 
     m_panel = new QWidget(this);
     Data1 =
@@ -176,9 +176,7 @@ void Availability::connectSignals()
     connect(Command6, &QPushButton::clicked, this, &Availability::onModifyClicked);
     connect(Command13, &QPushButton::clicked, this, &Availability::onEndClicked);
     connect(Command12, &QPushButton::clicked, this, &Availability::onVacancyClicked);
-    connect(ModifyAccess, &QPushButton::clicked, this, &Availability::onModifyAccessClicked);
-    connect(ModifyPassword, &QLineEdit::returnPressed, this,
-            &Availability::onModifyPasswordEntered);
+    connect(m_modify, &shell::PasswordGate::passed, this, &Availability::onModifyOpened);
     connect(Data1, &shell::DataControl::validate, this, &Availability::onData1Validate);
 }
 
@@ -286,23 +284,8 @@ void Availability::onVacancyClicked()
     host().show<Vacancy>();
 }
 
-void Availability::onModifyAccessClicked()
+void Availability::onModifyOpened()
 {
-    ModifyPassword->clear();
-    ModifyPassword->setVisible(true);
-    ModifyPassword->setFocus();
-}
-
-void Availability::onModifyPasswordEntered()
-{
-    const QString entered = ModifyPassword->text();
-    ModifyPassword->clear();
-    if (!services().passwordMatches(entered)) {
-        shell::tell(QStringLiteral("Your password is wrong"));
-        ModifyPassword->setFocus();
-        return;
-    }
-    ModifyPassword->setVisible(false);
     ModifyAccess->setVisible(false);
     Command6->setVisible(true);
     Command6->setFocus();
@@ -312,8 +295,7 @@ void Availability::lockModify()
 {
     // The register can be changed again only after the password is typed anew.
     Command6->setVisible(false);
-    ModifyPassword->clear();
-    ModifyPassword->setVisible(false);
+    m_modify->close();
     ModifyAccess->setVisible(true);
 }
 

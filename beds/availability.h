@@ -11,6 +11,7 @@ class ComboField;
 class DataControl;
 class FlexGrid;
 class ModeTable;
+class PasswordGate;
 class TextField;
 } // namespace wardlyn::shell
 
@@ -43,8 +44,7 @@ private Q_SLOTS:
     void onOkClicked();
     void onEndClicked();
     void onVacancyClicked();
-    void onModifyAccessClicked();
-    void onModifyPasswordEntered();
+    void onModifyOpened();
     void onData1Validate(int action, bool *save);
 
 private:
@@ -67,6 +67,7 @@ private:
     QPushButton *Command6;  // Modify
     QPushButton *ModifyAccess;
     shell::TextField *ModifyPassword;
+    shell::PasswordGate *m_modify;
 
     // The editing panel.
     QWidget *m_panel;

@@ -21,10 +21,7 @@
 
 namespace wardlyn::billing {
 
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Unlocked;
+using namespace shell::states;
 
 namespace {
 
@@ -48,9 +45,7 @@ void DischargeBill::createControls()
     using shell::button;
     m_frame = shell::named(shell::look::frame(this), QStringLiteral("Frame1"));
     auto data = [this](const char *name, const char *table) {
-        auto *d = shell::named(new shell::DataControl(database(), QString::fromLatin1(table), this),
-                               QString::fromLatin1(name));
-        d->setCaption(QString::fromLatin1(name));
+        auto *d = shell::dataControl(database(), table, name, name, this);
         d->setVisible(false);
         return d;
     };

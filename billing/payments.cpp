@@ -60,4 +60,19 @@ Settlement checkSettlement(const QString &total, const QString &received)
     return Settlement::Exact;
 }
 
+QString refusalOf(FirstPayment outcome)
+{
+    switch (outcome) {
+    case FirstPayment::BelowHalf:
+        return QStringLiteral("Please pay at least 50% of charge.");
+    case FirstPayment::MoreThanCharge:
+        return QStringLiteral("Amount more than charge is not acceptable");
+    case FirstPayment::Negative:
+        return QStringLiteral("Please type the amount in digits.");
+    case FirstPayment::Accepted:
+        break;
+    }
+    return {};
+}
+
 } // namespace wardlyn::billing

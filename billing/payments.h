@@ -19,6 +19,9 @@ enum class FirstPayment {
     Negative        // the received text reads below 0 (only a paste gets there)
 };
 FirstPayment checkFirstPayment(const QString &charge, const QString &received);
+// The message telling the operator why a received amount is refused; empty
+// for an accepted one.
+QString refusalOf(FirstPayment outcome);
 
 // The balance of a test row: charge minus received.
 QString balanceOf(const QString &charge, const QString &received);

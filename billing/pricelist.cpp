@@ -7,11 +7,11 @@
 #include "shell/toolkit/flexgrid.h"
 #include "shell/toolkit/form.h"
 #include "shell/toolkit/keyfilters.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -19,10 +19,7 @@
 
 namespace wardlyn::billing {
 
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Unlocked;
+using namespace shell::states;
 
 namespace {
 
@@ -48,8 +45,7 @@ bool PriceList::isValidCharge(const QString &charge)
 void PriceList::createControls()
 {
     using shell::button;
-    Data1 = shell::named(new shell::DataControl(database(), kTable, this), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Prices"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Prices", this);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->bindTo(&Data1->recordset());
     shell::Form form(this, Data1);
@@ -69,13 +65,7 @@ void PriceList::createControls()
 
 void PriceList::layOut()
 {
-    auto *buttons = new QGridLayout;
-    buttons->addWidget(Command1, 0, 0);
-    buttons->addWidget(Command2, 0, 1);
-    buttons->addWidget(Command5, 0, 2);
-    buttons->addWidget(Command3, 1, 0);
-    buttons->addWidget(Command4, 1, 1);
-    buttons->addWidget(Command6, 1, 2);
+    auto *buttons = shell::grid({{Command1, Command2, Command5}, {Command3, Command4, Command6}});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(shell::look::title(QStringLiteral("Price List"), this));
     layout->addWidget(shell::look::asterisks(this, 40));

@@ -11,10 +11,11 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/layouts.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
-#include "shell/toolkit/services.h"
+#include "shell/toolkit/passwordgate.h"
 #include "shell/toolkit/twips.h"
 
 #include <QApplication>
@@ -28,10 +29,6 @@
 namespace wardlyn::billing {
 
 using shell::Keys;
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Unlocked;
 
 namespace {
 
@@ -64,16 +61,9 @@ void TestTransaction::createControls()
     using shell::button;
     m_entry = new QWidget(this);
     Frame1 = shell::named(shell::look::frame(m_entry), QStringLiteral("Frame1"));
-    Data1 =
-        shell::named(new shell::DataControl(database(), kTable, m_entry), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Bill"));
-    Data2 =
-        shell::named(new shell::DataControl(database(), QStringLiteral("TestDescription"), m_entry),
-                     QStringLiteral("Data2"));
-    Data2->setCaption(QStringLiteral("Data2"));
-    Data3 = shell::named(new shell::DataControl(database(), QStringLiteral("AInt"), m_entry),
-                         QStringLiteral("Data3"));
-    Data3->setCaption(QStringLiteral("Data3"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Bill", m_entry);
+    Data2 = shell::dataControl(database(), "TestDescription", "Data2", "Data2", m_entry);
+    Data3 = shell::dataControl(database(), "AInt", "Data3", "Data3", m_entry);
 
     shell::Form form(Frame1, Data1);
     Text1 = form.row<shell::TextField>({"Date", "Text1", "Date"});
@@ -91,10 +81,7 @@ void TestTransaction::createControls()
     Text4 = form.row<shell::TextField>({"Charge", "Text4", "Charge", Keys::Digits});
     Text5 = form.row<shell::TextField>({"Received", "Text5", "Received", Keys::Digits});
     Text6 = form.row<shell::TextField>({"Balance", "Text6", "Balance"});
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(shell::look::title(QStringLiteral("Test Transaction"), Frame1));
-    frameLayout->addWidget(shell::look::asterisks(Frame1, 40));
-    frameLayout->addLayout(form.layout());
+    shell::titled(Frame1, QStringLiteral("Test Transaction"))->addLayout(form.layout());
     Label12 =
         shell::named(new QLabel(QStringLiteral("Discharge"), m_entry), QStringLiteral("Label12"));
     Label12->setVisible(false);
@@ -104,24 +91,20 @@ void TestTransaction::createControls()
     Command4 = button(QStringLiteral("Cancel"), QStringLiteral("Command4"), m_entry);
     Command3 = button(QStringLiteral("Exit"), QStringLiteral("Command3"), m_entry);
     Command5 = button(QStringLiteral("Update"), QStringLiteral("Command5"), m_entry);
-    PricesAccess = button(QStringLiteral("Prices..."), QStringLiteral("PricesAccess"), m_entry);
-    PricesAccess->setToolTip(QStringLiteral("Type the start-up password to keep the price list"));
-    PricesPassword = shell::named(new shell::TextField(m_entry), QStringLiteral("PricesPassword"));
-    PricesPassword->setPasswordEntry();
-    PricesPassword->setPlaceholderText(QStringLiteral("Password"));
-    PricesPassword->setVisible(false);
+    auto *prices = new shell::PasswordGate(services(),
+                                           {"Prices...", "PricesAccess", "PricesPassword",
+                                            "Type the start-up password to keep the price list"},
+                                           m_entry);
+    PricesAccess = prices->access();
+    PricesPassword = prices->entry();
+    connect(prices, &shell::PasswordGate::passed, this, [this] { host().show<PriceList>(); });
     setTabOrder(Text6, Command1);
 }
 
 void TestTransaction::layOut()
 {
-    auto *buttons = new QGridLayout;
-    buttons->addWidget(Command1, 0, 0);
-    buttons->addWidget(Command2, 0, 1);
-    buttons->addWidget(Command4, 0, 2);
-    buttons->addWidget(Command3, 1, 0);
-    buttons->addWidget(Command5, 1, 1);
-    buttons->addWidget(PricesAccess, 1, 2);
+    auto *buttons =
+        shell::grid({{Command1, Command2, Command4}, {Command3, Command5, PricesAccess}});
     buttons->addWidget(PricesPassword, 2, 1, 1, 2);
     auto *entry = new QVBoxLayout(m_entry);
     entry->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +129,7 @@ void TestTransaction::layOut()
 
 void TestTransaction::defineModes()
 {
+    using namespace shell::states;
     using Rows = QList<shell::ModeTable::Row>;
     const Rows locked{{"Text1", Locked}, {"Text2", Locked | Off}, {"Text8", Locked},
                       {"Text7", Locked}, {"Combo1", Locked},      {"Text3", Locked},
@@ -156,33 +140,25 @@ void TestTransaction::defineModes()
                       {"Combo1", Unlocked}, {"Text3", Unlocked}, {"Text4", Locked},
                       {"Text5", Unlocked},  {"Text6", Locked}};
     const Rows panelClosed{
-        {"Frame2", shell::Shown}, {"Frame3", shell::Hidden}, {"Command7", Off}, {"Command8", Off}};
-    const Rows buttonsOff{{"Command1", Off}, {"Command2", Off}, {"Command4", Off},
-                          {"Command3", Off}, {"Command5", Off}, {"PricesAccess", Off},
-                          {"Data1", Off}};
+        {"Frame2", Shown}, {"Frame3", Hidden}, {"Command7", Off}, {"Command8", Off}};
+    // New, Save, Cancel, Exit, Update, Prices... and the navigator, in turn.
+    const QStringList commands{"Command1", "Command2",     "Command4", "Command3",
+                               "Command5", "PricesAccess", "Data1"};
+    const auto buttons = [&commands](const QList<shell::State> &states) {
+        Rows rows;
+        for (qsizetype i = 0; i < commands.size(); ++i)
+            rows.append({commands[i], states[i]});
+        return rows;
+    };
+    const Rows buttonsOff = shell::ModeTable::each(commands, Off);
+    const Rows entering = buttons({Off, On, On, Off, Off, Off, Off}) + Rows{{"Frame2", Shown}};
+    const Rows paying{{"Frame2", Hidden}, {"Frame3", Shown}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Idle, locked + panelClosed +
-                                 Rows{{"Command1", On},
-                                      {"Command2", Off},
-                                      {"Command4", Off},
-                                      {"Command3", On},
-                                      {"Command5", On},
-                                      {"PricesAccess", On},
-                                      {"Data1", On}});
-    const Rows entering{{"Command1", Off}, {"Command2", On},        {"Command4", On},
-                        {"Command3", Off}, {"Command5", Off},       {"PricesAccess", Off},
-                        {"Data1", Off},    {"Frame2", shell::Shown}};
+    m_modes->add(Mode::Idle, locked + panelClosed + buttons({On, Off, Off, On, On, On, On}));
     m_modes->add(Mode::NewEntry, typing + entering + Rows{{"Text2", Unlocked | On}});
     m_modes->add(Mode::RowStarted, typing + entering + Rows{{"Text2", Locked | Off}});
-    m_modes->add(Mode::RefusedId, locked + Rows{{"Command1", On},
-                                                {"Command2", Off},
-                                                {"Command4", Off},
-                                                {"Command3", On},
-                                                {"Command5", Off},
-                                                {"PricesAccess", Off},
-                                                {"Data1", Off}});
+    m_modes->add(Mode::RefusedId, locked + buttons({On, Off, Off, On, Off, Off, Off}));
     m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + Rows{{"Command6", On}});
-    const Rows paying{{"Frame2", shell::Hidden}, {"Frame3", shell::Shown}};
     m_modes->add(Mode::Payment,
                  locked + buttonsOff + paying + Rows{{"Command7", Off}, {"Command8", Off}});
     m_modes->add(Mode::PaymentReady,
@@ -192,11 +168,15 @@ void TestTransaction::defineModes()
 
 void TestTransaction::connectSignals()
 {
-    connect(Command1, &QPushButton::clicked, this, &TestTransaction::onNewClicked);
-    connect(Command2, &QPushButton::clicked, this, &TestTransaction::onSaveClicked);
-    connect(Command4, &QPushButton::clicked, this, &TestTransaction::onCancelClicked);
-    connect(Command3, &QPushButton::clicked, this, &TestTransaction::onExitClicked);
-    connect(Command5, &QPushButton::clicked, this, &TestTransaction::onUpdateClicked);
+    shell::onClicked<TestTransaction>(this, {{Command1, &TestTransaction::onNewClicked},
+                                             {Command2, &TestTransaction::onSaveClicked},
+                                             {Command4, &TestTransaction::onCancelClicked},
+                                             {Command3, &TestTransaction::onExitClicked},
+                                             {Command5, &TestTransaction::onUpdateClicked},
+                                             {Command6, &TestTransaction::onFindClicked},
+                                             {Command7, &TestTransaction::onPaymentSaveClicked},
+                                             {Command8, &TestTransaction::onPaymentCancelClicked},
+                                             {Command9, &TestTransaction::onPanelEndClicked}});
     connect(Text2, &shell::TextField::lostFocus, this, &TestTransaction::onPatientIdLostFocus);
     connect(Combo1, &shell::ComboField::clicked, this, &TestTransaction::onTreatmentChosen);
     connect(Combo1, &shell::ComboField::changed, this, &TestTransaction::onTreatmentChosen);
@@ -208,19 +188,12 @@ void TestTransaction::connectSignals()
     connect(Text8, &QLineEdit::textChanged, this, &TestTransaction::onTreatNoChanged);
     connect(Text11, &shell::TextField::lostFocus, this,
             &TestTransaction::onUpdatePatientIdLostFocus);
-    connect(Command6, &QPushButton::clicked, this, &TestTransaction::onFindClicked);
     // Enter in the last box of the search runs it.
     connect(Text10, &QLineEdit::returnPressed, this, [this] {
         if (m_modes->in(Mode::Search))
             Command6->click();
     });
     connect(Text13, &shell::TextField::lostFocus, this, &TestTransaction::onPayingLostFocus);
-    connect(Command7, &QPushButton::clicked, this, &TestTransaction::onPaymentSaveClicked);
-    connect(Command8, &QPushButton::clicked, this, &TestTransaction::onPaymentCancelClicked);
-    connect(Command9, &QPushButton::clicked, this, &TestTransaction::onPanelEndClicked);
-    connect(PricesAccess, &QPushButton::clicked, this, &TestTransaction::onPricesAccessClicked);
-    connect(PricesPassword, &QLineEdit::returnPressed, this,
-            &TestTransaction::onPricesPasswordEntered);
     connect(Data1, &shell::DataControl::validate, this, &TestTransaction::onData1Validate);
 }
 
@@ -352,33 +325,13 @@ void TestTransaction::onChargeChanged()
         Text6->setText(balanceOf(Text4->text(), Text5->text()));
 }
 
-namespace {
-
-// The message for a received amount the first-payment rule refuses.
-QString refusal(FirstPayment outcome)
-{
-    switch (outcome) {
-    case FirstPayment::BelowHalf:
-        return QStringLiteral("Please pay at least 50% of charge.");
-    case FirstPayment::MoreThanCharge:
-        return QStringLiteral("Amount more than charge is not acceptable");
-    case FirstPayment::Negative:
-        return QStringLiteral("Please type the amount in digits.");
-    case FirstPayment::Accepted:
-        break;
-    }
-    return {};
-}
-
-} // namespace
-
 void TestTransaction::onReceivedLostFocus()
 {
     if (!entering())
         return;
     const FirstPayment outcome = checkFirstPayment(Text4->text(), Text5->text());
     if (outcome != FirstPayment::Accepted) {
-        shell::tell(refusal(outcome));
+        shell::tell(refusalOf(outcome));
         Text5->clear();
         shell::focus::refocus(Text5);
         return;
@@ -427,7 +380,7 @@ void TestTransaction::onSaveClicked()
     }
     const FirstPayment outcome = checkFirstPayment(Text4->text(), Text5->text());
     if (outcome != FirstPayment::Accepted) {
-        shell::tell(refusal(outcome));
+        shell::tell(refusalOf(outcome));
         Text5->clear();
         Text5->setFocus();
         return;
@@ -455,15 +408,13 @@ bool TestTransaction::write()
 void TestTransaction::showTestBill()
 {
     auto *p = records::Printout::open<records::Form3oo>();
-    p->setText(QStringLiteral("Text1"), Text1->text());
-    p->setText(QStringLiteral("Text2"), Text2->text());
-    p->setText(QStringLiteral("Text3"), Text3->text());
-    p->setText(QStringLiteral("Text4"), Text4->text());
-    p->setText(QStringLiteral("Text5"), Text5->text());
-    p->setText(QStringLiteral("Text6"), Text6->text());
-    p->setText(QStringLiteral("Text7"), Text7->text());
-    p->setText(QStringLiteral("Text8"), Text8->text());
-    p->setText(QStringLiteral("Text9"), Combo1->text());
+    // The slip's boxes, each with the text of the entry's field.
+    const QList<std::pair<QString, QString>> slip{
+        {"Text1", Text1->text()}, {"Text2", Text2->text()}, {"Text3", Text3->text()},
+        {"Text4", Text4->text()}, {"Text5", Text5->text()}, {"Text6", Text6->text()},
+        {"Text7", Text7->text()}, {"Text8", Text8->text()}, {"Text9", Combo1->text()}};
+    for (const auto &[box, text] : slip)
+        p->setText(box, text);
     connect(p, &records::Printout::closed, this, &TestTransaction::onPrintoutClosed,
             Qt::UniqueConnection);
 }
@@ -496,26 +447,6 @@ void TestTransaction::onExitClicked()
 void TestTransaction::onData1Validate(int, bool *save)
 {
     *save = m_saving;
-}
-
-void TestTransaction::onPricesAccessClicked()
-{
-    PricesPassword->clear();
-    PricesPassword->setVisible(true);
-    PricesPassword->setFocus();
-}
-
-void TestTransaction::onPricesPasswordEntered()
-{
-    const QString entered = PricesPassword->text();
-    PricesPassword->clear();
-    if (!services().passwordMatches(entered)) {
-        shell::tell(QStringLiteral("Your password is wrong"));
-        PricesPassword->setFocus();
-        return;
-    }
-    PricesPassword->setVisible(false);
-    host().show<PriceList>();
 }
 
 } // namespace wardlyn::billing

@@ -58,8 +58,6 @@ private Q_SLOTS:
     void onPaymentSaveClicked();
     void onPaymentCancelClicked();
     void onPanelEndClicked();
-    void onPricesAccessClicked();
-    void onPricesPasswordEntered();
     void onData1Validate(int action, bool *save);
     void onPrintoutClosed();
 

@@ -23,10 +23,7 @@
 
 namespace wardlyn::billing {
 
-using shell::Locked;
-using shell::Off;
-using shell::On;
-using shell::Unlocked;
+using namespace shell::states;
 
 namespace {
 
@@ -49,12 +46,8 @@ void TreatmentBill::createControls()
 {
     using shell::button;
     m_frame = shell::named(shell::look::frame(this), QStringLiteral("Frame1"));
-    Data2 = shell::named(new shell::DataControl(database(), kBills, this), QStringLiteral("Data2"));
-    Data2->setCaption(QStringLiteral("Data2"));
-    Data1 =
-        shell::named(new shell::DataControl(database(), QStringLiteral("TestTransaction"), this),
-                     QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Data1"));
+    Data2 = shell::dataControl(database(), kBills, "Data2", "Data2", this);
+    Data1 = shell::dataControl(database(), "TestTransaction", "Data1", "Data1", this);
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
     m_tests = std::make_unique<WholeTable>(Data1->recordset());
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
 
 class QListWidget;
 
@@ -20,6 +21,15 @@ template <class W> W *named(W *widget, const QString &name)
 inline QPushButton *button(const QString &caption, const QString &name, QWidget *parent)
 {
     return named(new QPushButton(caption, parent), name);
+}
+
+// Connects each button's clicked() to a slot of the screen, e.g.
+// `onClicked(this, {{Command1, &Bill::onNewClicked}, {Command2, &Bill::onSaveClicked}})`.
+template <class S>
+void onClicked(S *screen, std::initializer_list<std::pair<QPushButton *, void (S::*)()>> table)
+{
+    for (const auto &[b, slot] : table)
+        QObject::connect(b, &QPushButton::clicked, screen, slot);
 }
 
 // The control of a screen (or of any widget) with this objectName and

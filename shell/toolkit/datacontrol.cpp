@@ -350,4 +350,13 @@ bool DataControl::findNext(const data::Conditions &criterion)
     return m_set->findNext(criterion);
 }
 
+DataControl *dataControl(data::Database &database, const QString &table, const QString &name,
+                         const QString &caption, QWidget *parent)
+{
+    auto *d = new DataControl(database, table, parent);
+    d->setObjectName(name);
+    d->setCaption(caption);
+    return d;
+}
+
 } // namespace wardlyn::shell

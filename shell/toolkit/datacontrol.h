@@ -139,4 +139,9 @@ private:
     QToolButton *m_last;
 };
 
+// A navigator on a table with its objectName and caption, as the screens
+// declare theirs: `dataControl(database(), "TestTransaction", "Data1", "Bill", this)`.
+DataControl *dataControl(data::Database &database, const QString &table, const QString &name,
+                         const QString &caption, QWidget *parent);
+
 } // namespace wardlyn::shell

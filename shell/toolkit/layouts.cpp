@@ -3,6 +3,7 @@
 #include "shell/toolkit/look.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,6 +15,19 @@ QHBoxLayout *row(std::initializer_list<QWidget *> controls)
     auto *layout = new QHBoxLayout;
     for (QWidget *c : controls)
         layout->addWidget(c);
+    return layout;
+}
+
+QGridLayout *grid(std::initializer_list<std::initializer_list<QWidget *>> lines)
+{
+    auto *layout = new QGridLayout;
+    int line = 0;
+    for (const auto &controls : lines) {
+        int column = 0;
+        for (QWidget *c : controls)
+            layout->addWidget(c, line, column++);
+        ++line;
+    }
     return layout;
 }
 

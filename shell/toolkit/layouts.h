@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
@@ -15,6 +16,10 @@ namespace wardlyn::shell {
 // A row of controls side by side, left to right (a screen's buttons, its
 // navigators). The caller places it and may add more to it.
 QHBoxLayout *row(std::initializer_list<QWidget *> controls);
+
+// Controls in a grid, line by line, each line left to right (a screen's
+// block of buttons). The caller places it and may add more to it.
+QGridLayout *grid(std::initializer_list<std::initializer_list<QWidget *>> lines);
 
 // Lays out a screen's frame from the top: its title and a line of
 // asterisks under it. The caller adds the frame's contents to the layout

@@ -73,6 +73,25 @@ private Q_SLOTS:
         QCOMPARE(billing::balanceOf(charge, received), balance);
     }
 
+    // What the operator is told for each refused first payment.
+    void refusal_data()
+    {
+        QTest::addColumn<FirstPayment>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("below half")
+            << FirstPayment::BelowHalf << "Please pay at least 50% of charge.";
+        QTest::addRow("more than charge")
+            << FirstPayment::MoreThanCharge << "Amount more than charge is not acceptable";
+        QTest::addRow("negative") << FirstPayment::Negative << "Please type the amount in digits.";
+        QTest::addRow("accepted") << FirstPayment::Accepted << "";
+    }
+    void refusal()
+    {
+        QFETCH(FirstPayment, outcome);
+        QFETCH(QString, message);
+        QCOMPARE(billing::refusalOf(outcome), message);
+    }
+
     void laterPayment_data()
     {
         QTest::addColumn<QString>("charge");

@@ -1,0 +1,51 @@
+#include "shell/toolkit/passwordgate.h"
+
+#include "shell/toolkit/controls.h"
+#include "shell/toolkit/fields.h"
+#include "shell/toolkit/messages.h"
+#include "shell/toolkit/services.h"
+
+#include <QPushButton>
+
+namespace wardlyn::shell {
+
+PasswordGate::PasswordGate(Services &services, const Names &names, QWidget *parent)
+    : QObject(parent), m_services(services)
+{
+    m_access = button(names.caption, names.access, parent);
+    m_access->setToolTip(names.toolTip);
+    m_entry = named(new TextField(parent), names.entry);
+    m_entry->setPasswordEntry();
+    m_entry->setPlaceholderText(QStringLiteral("Password"));
+    m_entry->setVisible(false);
+    connect(m_access, &QPushButton::clicked, this, &PasswordGate::open);
+    connect(m_entry, &QLineEdit::returnPressed, this, &PasswordGate::check);
+}
+
+void PasswordGate::close()
+{
+    m_entry->clear();
+    m_entry->setVisible(false);
+}
+
+void PasswordGate::open()
+{
+    m_entry->clear();
+    m_entry->setVisible(true);
+    m_entry->setFocus();
+}
+
+void PasswordGate::check()
+{
+    const QString entered = m_entry->text();
+    m_entry->clear();
+    if (!m_services.passwordMatches(entered)) {
+        tell(QStringLiteral("Your password is wrong"));
+        m_entry->setFocus();
+        return;
+    }
+    m_entry->setVisible(false);
+    Q_EMIT passed();
+}
+
+} // namespace wardlyn::shell
