@@ -710,7 +710,32 @@ bool RecordSet::updateIf(const Conditions &still)
 
 bool RecordSet::takeNumber(QVariant *number)
 {
-    const Numbering &n = *m_numbering;
+    return numberBy(*m_numbering, number, true);
+}
+
+std::optional<QString> RecordSet::proposeNumber(const Numbering &rule)
+{
+    QVariant number;
+    if (!numberBy(rule, &number, false))
+        return std::nullopt;
+    return number.toString();
+}
+
+RecordSet::Statement &RecordSet::numberStatement(const QString &sql)
+{
+    for (Statement &s : m_numberStatements) {
+        if (s.sql == sql)
+            return s;
+    }
+    // A few rules per set at most; start afresh rather than grow.
+    if (m_numberStatements.size() >= 8)
+        m_numberStatements.clear();
+    m_numberStatements.push_back(Statement{sql, std::nullopt});
+    return m_numberStatements.back();
+}
+
+bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
+{
     const QString table = quoted(QLatin1String(m_table->name));
     QStringList scope;
     for (const Condition &c : n.scope)
@@ -719,7 +744,7 @@ bool RecordSet::takeNumber(QVariant *number)
                               ? QString()
                               : QStringLiteral(" WHERE ") + scope.join(QStringLiteral(" AND "));
     qint64 candidate = n.offset;
-    if (n.scope.isEmpty()) {
+    if (n.scope.isEmpty() && keptSize) {
         // Inside the write lock the kept size of the table is the file's.
         const auto size = m_db.tableSize(QLatin1String(m_table->name));
         if (!size) {
@@ -728,9 +753,8 @@ bool RecordSet::takeNumber(QVariant *number)
         }
         candidate += size->rows;
     } else {
-        QSqlQuery count(m_db.connection());
-        count.setForwardOnly(true);
-        count.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where));
+        QSqlQuery &count = prepared(
+            numberStatement(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where)));
         for (int i = 0; i < n.scope.size(); ++i)
             count.bindValue(i, boundValue(n.scope[i].value));
         if (!count.exec() || !count.next()) {
@@ -742,10 +766,9 @@ bool RecordSet::takeNumber(QVariant *number)
     }
 
     scope << quoted(n.column) + QStringLiteral(" = ?");
-    QSqlQuery taken(m_db.connection());
-    taken.setForwardOnly(true);
-    taken.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                      .arg(table, scope.join(QStringLiteral(" AND "))));
+    QSqlQuery &taken =
+        prepared(numberStatement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                     .arg(table, scope.join(QStringLiteral(" AND ")))));
     for (;;) {
         int i = 0;
         for (; i < n.scope.size(); ++i)
@@ -758,6 +781,7 @@ bool RecordSet::takeNumber(QVariant *number)
         const bool used = taken.next();
         if (taken.lastError().isValid()) {
             setError(taken);
+            taken.finish();
             return false;
         }
         taken.finish();

@@ -123,6 +123,10 @@ public:
     // Numbers the rows added from now on (none: stop numbering).
     void setNumbering(std::optional<Numbering> numbering);
     const std::optional<Numbering> &numbering() const { return m_numbering; }
+    // The number `rule` gives as the file stands now, by the same counting
+    // as a numbered write; a proposal only, since another program may take
+    // it first (the write takes its own). Empty when the file cannot be read.
+    std::optional<QString> proposeNumber(const Numbering &rule);
 
     EditMode editMode() const { return m_mode; }
     QString lastError() const { return m_error; }
@@ -214,6 +218,11 @@ private:
     bool insertPending();
     bool updatePending(const Conditions &still);
     bool takeNumber(QVariant *number);
+    // keptSize: count a whole table through the database's kept size (inside
+    // a write, where it is the file's); otherwise count in one statement.
+    bool numberBy(const Numbering &rule, QVariant *number, bool keptSize);
+    // The count and the taken-number statements of a rule, kept per text.
+    Statement &numberStatement(const QString &sql);
     void tellConflict(const QVector<int> &columns, const Conditions &still);
     void dropPending();
     int checkedPosition(const QString &column) const;
@@ -236,6 +245,7 @@ private:
     QVector<QVariant> m_pending;
     QVector<QVariant> m_asRead; // of an edit: the values its changes are based on
     std::optional<Numbering> m_numbering;
+    std::vector<Statement> m_numberStatements;
     Conditions m_conflict;
 
     // Values of the current row as last read, valid while the database's

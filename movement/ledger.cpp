@@ -89,12 +89,9 @@ PatientNumbers::~PatientNumbers() = default;
 
 QString PatientNumbers::next()
 {
-    // Refreshed every time, so admissions saved elsewhere are counted.
-    m_admissions->refresh();
-    qint64 number = qint64(m_admissions->rowCount()) + 1;
-    while (m_admissions->findFirst({{kPatientId, QString::number(number)}}))
-        ++number;
-    return QString::number(number);
+    // Counted in the file as it stands now, so admissions saved elsewhere
+    // count too, by the rule the write itself takes the number with.
+    return m_admissions->proposeNumber({kPatientId, {}, 1}).value_or(QString());
 }
 
 } // namespace wardlyn::movement

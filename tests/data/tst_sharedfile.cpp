@@ -109,6 +109,8 @@ private Q_SLOTS:
             scope << Condition{scopeColumn, scopeValue};
         RecordSet set(t.db(), table);
         set.setNumbering(Numbering{column, scope, offset});
+        // The proposal shown before the write follows the same rule.
+        QCOMPARE(set.proposeNumber(Numbering{column, scope, offset}), std::optional(expected));
         set.refresh();
         set.addNew();
         if (!scopeColumn.isEmpty())
