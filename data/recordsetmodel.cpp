@@ -45,7 +45,14 @@ void RecordSetModel::reload()
     m_tailKeys.clear();
     m_keysComplete = false;
     m_blocks.clear();
-    m_rows = m_set ? m_set->rowCount() : 0;
+    m_rows = 0;
+    if (m_set) {
+        // The first rows are shown at once anyway; when they are all the
+        // set has, they tell its count too, so a patient's few rows take one
+        // statement instead of a count and a read.
+        block(0);
+        m_rows = m_keysComplete ? int(m_keys.size()) : m_set->rowCount();
+    }
     m_columns = m_set ? m_set->table().columnCount() : 0;
     remember();
     endResetModel();
@@ -79,9 +86,14 @@ void RecordSetModel::follow()
 {
     if (!m_set)
         return;
+    // Another source is other rows: no count is needed to know that.
+    if (QLatin1String(m_set->table().name) != m_table ||
+        conditionsText(m_set->conditions()) != m_conditions) {
+        reload();
+        return;
+    }
     const int rows = m_set->rowCount();
-    if (rows == m_rows && QLatin1String(m_set->table().name) == m_table &&
-        conditionsText(m_set->conditions()) == m_conditions && m_set->upperKey() == m_upper) {
+    if (rows == m_rows && m_set->upperKey() == m_upper) {
         // Same rows, perhaps new values.
         m_blocks.clear();
         if (m_rows > 0 && m_columns > 0)
