@@ -980,11 +980,16 @@ QVector<qint64> RecordSet::keysBefore(qint64 before, int limit) const
 
 QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) const
 {
-    QSqlQuery &q = prepared(m_sql.rowsBetween);
+    return rowsOf(m_sql.rowsBetween, first, last);
+}
+
+QVector<QVector<QVariant>> RecordSet::rowsOf(Statement &statement, qint64 a, qint64 b) const
+{
+    QSqlQuery &q = prepared(statement);
     int i = 0;
     bindConditions(q, {}, &i);
-    q.bindValue(i++, first);
-    q.bindValue(i++, last);
+    q.bindValue(i++, a);
+    q.bindValue(i++, b);
     QVector<QVector<QVariant>> rows;
     if (q.exec()) {
         const int n = m_table->columnCount() + 1;
@@ -1078,25 +1083,7 @@ bool RecordSet::refreshOnLast()
 
 QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const
 {
-    QSqlQuery &q = prepared(moreStatements().rowsAfter);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    q.bindValue(i++, after);
-    q.bindValue(i++, limit);
-    QVector<QVector<QVariant>> rows;
-    if (q.exec()) {
-        const int n = m_table->columnCount() + 1;
-        while (q.next()) {
-            QVector<QVariant> row(n);
-            for (int c = 0; c < n; ++c)
-                row[c] = q.value(c);
-            rows << row;
-        }
-    }
-    if (q.lastError().isValid())
-        setError(q);
-    q.finish();
-    return rows;
+    return rowsOf(moreStatements().rowsAfter, after, limit);
 }
 
 QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &criterion) const

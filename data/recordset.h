@@ -199,6 +199,9 @@ private:
     };
 
     QSqlQuery &prepared(Statement &s) const;
+    // Rows of a statement bound with the set's conditions and two values,
+    // each as its key followed by the column values.
+    QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 a, qint64 b) const;
     bool refreshSource(bool readRow);
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
