@@ -235,15 +235,20 @@ bool RecordSet::refreshLater()
 
 bool RecordSet::refreshSource(bool readRow)
 {
+    // The first row is read with the columns this set has been asked for,
+    // as reads ahead are; a later read of another column reads it whole.
+    const quint32 mask = !readRow ? 0 : m_used ? m_used : allColumns();
+    return refreshWith(refreshStatement(mask), mask, readRow);
+}
+
+bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
+{
     dropPending();
     m_error.clear();
     m_noMatch = false;
     m_deleted = false;
     m_ahead = {};
-    // The first row is read with the columns this set has been asked for,
-    // as reads ahead are; a later read of another column reads it whole.
-    const quint32 mask = !readRow ? 0 : m_used ? m_used : allColumns();
-    QSqlQuery &q = prepared(refreshStatement(mask));
+    QSqlQuery &q = prepared(statement);
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
         q.bindValue(i++, boundValue(c.value));
@@ -1034,51 +1039,7 @@ RecordSet::MoreStatements &RecordSet::moreStatements() const
 
 bool RecordSet::refreshOnLast()
 {
-    dropPending();
-    m_error.clear();
-    m_noMatch = false;
-    m_deleted = false;
-    m_ahead = {};
-    QSqlQuery &q = prepared(moreStatements().refreshOnLast);
-    int i = 0;
-    for (const Condition &c : std::as_const(m_conditions))
-        q.bindValue(i++, boundValue(c.value));
-    bool ok = q.exec();
-    bool hit = false;
-    if (ok) {
-        hit = q.next();
-        if (hit) {
-            m_upper = q.value(0).toLongLong();
-            m_key = q.value(1).toLongLong();
-            takeRow(q, 2, allColumns());
-            m_bof = m_eof = false;
-        } else if (q.lastError().isValid()) {
-            ok = false;
-            setError(q);
-        }
-        q.finish();
-        if (ok && !hit) {
-            // No row of the source: the bound still counts for later moves.
-            QSqlQuery &max = prepared(m_sql.max);
-            ok = max.exec();
-            if (ok)
-                m_upper = max.next() ? max.value(0).toLongLong() : 0;
-            else
-                setError(max);
-            max.finish();
-        }
-    } else {
-        setError(q);
-    }
-    if (!ok)
-        m_upper = 0;
-    if (!hit) {
-        m_key = 0;
-        m_bof = m_eof = true;
-    }
-    Q_EMIT refreshed();
-    Q_EMIT currentChanged();
-    return ok;
+    return refreshWith(moreStatements().refreshOnLast, allColumns(), true);
 }
 
 QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const

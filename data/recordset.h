@@ -203,6 +203,9 @@ private:
     // each as its key followed by the column values.
     QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 a, qint64 b) const;
     bool refreshSource(bool readRow);
+    // Runs a refresh statement (the bound, then a row's key and the columns
+    // in `mask`) and makes its row current.
+    bool refreshWith(Statement &statement, quint32 mask, bool readRow);
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
