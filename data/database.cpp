@@ -445,6 +445,8 @@ Database::~Database()
         sqlite3_finalize(statement);
     for (sqlite3_stmt *statement : std::as_const(m_sizeStatements))
         sqlite3_finalize(statement);
+    if (m_statements)
+        finalizeStatements(*m_statements);
     if (m_walHeader)
         m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
     {
@@ -705,6 +707,7 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
                                                 foldCollation) != SQLITE_OK)
             return fail(QStringLiteral("The text comparison cannot be set up."));
         database->m_handle = handle;
+        database->m_statements = keepStatements(handle);
         if (sqlite3_prepare_v3(handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
                                &database->m_versionQuery, nullptr) != SQLITE_OK)
             return fail(openFailure(sqlite3_errcode(handle)));

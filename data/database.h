@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/foldcollation.h"
+#include "data/statement.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -92,6 +93,7 @@ Q_SIGNALS:
     void fileDamaged(const QString &message);
 
 private:
+    friend class Statement;
     Database(QString path, QString connectionName);
 
     bool run(const char *sql, QString *error);
@@ -101,6 +103,9 @@ private:
     QString m_path;
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
+    // The statements of the record sets, finalized before the connection
+    // closes.
+    std::shared_ptr<StatementRegistry> m_statements;
     sqlite3_stmt *m_versionQuery = nullptr;
     mutable quint64 m_version = 1;
     mutable qint64 m_fileVersion = -1;

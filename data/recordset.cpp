@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 
-#include <QSqlError>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -158,17 +157,12 @@ QString RecordSet::selectList(quint32 mask) const
     return list;
 }
 
-QSqlQuery &RecordSet::prepared(Statement &s) const
+Statement &RecordSet::prepared(Statement &s) const
 {
-    if (!s.query) {
-        s.query.emplace(m_db.connection());
-        s.query->setForwardOnly(true);
-        s.query->prepare(s.sql);
-    }
-    return *s.query;
+    return s.on(m_db);
 }
 
-RecordSet::Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask)
+Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask)
 {
     for (FindStatement &f : m_findStatements) {
         if (f.mask == mask && f.columns == columns)
@@ -204,7 +198,7 @@ QString RecordSet::whereClause(const QStringList &extra, const QString &keyTest)
     return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-void RecordSet::bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const
+void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index) const
 {
     for (const Condition &c : m_conditions)
         q.bindValue((*index)++, boundValue(c.value));
@@ -213,14 +207,12 @@ void RecordSet::bindConditions(QSqlQuery &q, const Conditions &extra, int *index
     q.bindValue((*index)++, m_upper);
 }
 
-void RecordSet::setError(const QSqlQuery &q) const
+void RecordSet::setError(const Statement &q) const
 {
     // The engine's own wording never reaches the operator.
-    bool known = false;
-    const int code = q.lastError().nativeErrorCode().toInt(&known);
-    m_error = Database::plainError(known ? code : -1);
-    if (known)
-        m_db.noteFailure(code);
+    const int code = q.errorCode();
+    m_error = Database::plainError(code);
+    m_db.noteFailure(code);
 }
 
 bool RecordSet::refresh()
@@ -248,7 +240,7 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
     m_noMatch = false;
     m_deleted = false;
     m_ahead = {};
-    QSqlQuery &q = prepared(statement);
+    Statement &q = prepared(statement);
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
         q.bindValue(i++, boundValue(c.value));
@@ -257,24 +249,24 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
     if (ok) {
         hit = q.next();
         if (hit) {
-            m_upper = q.value(0).toLongLong();
-            m_key = q.value(1).toLongLong();
+            m_upper = q.int64(0);
+            m_key = q.int64(1);
             takeRow(q, 2, mask);
             // Values not read yet are read from the file when asked for.
             if (!readRow)
                 m_rowVersion = 0;
             m_bof = m_eof = false;
-        } else if (q.lastError().isValid()) {
+        } else if (q.failed()) {
             ok = false;
             setError(q);
         }
         q.finish();
         if (ok && !hit) {
             // No row of the source: the bound still counts for later moves.
-            QSqlQuery &max = prepared(m_sql.max);
+            Statement &max = prepared(m_sql.max);
             ok = max.exec();
             if (ok)
-                m_upper = max.next() ? max.value(0).toLongLong() : 0;
+                m_upper = max.next() ? max.int64(0) : 0;
             else
                 setError(max);
             max.finish();
@@ -293,7 +285,7 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
     return ok;
 }
 
-void RecordSet::takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const
+void RecordSet::takeRow(const Statement &q, int firstColumn, quint32 mask) const
 {
     const int n = m_table->columnCount();
     m_row.resize(n);
@@ -306,7 +298,7 @@ void RecordSet::takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const
 
 bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
 {
-    QSqlQuery &q = prepared(s);
+    Statement &q = prepared(s);
     int i = 0;
     bindConditions(q, {}, &i);
     if (keyValue.isValid())
@@ -317,10 +309,10 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
     }
     const bool hit = q.next();
     if (hit) {
-        m_key = q.value(0).toLongLong();
+        m_key = q.int64(0);
         takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
-    } else if (q.lastError().isValid()) {
+    } else if (q.failed()) {
         setError(q);
     }
     q.finish();
@@ -378,7 +370,7 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
         values << boundValue(c.value).toString();
     }
     const quint32 mask = m_used ? m_used : allColumns();
-    QSqlQuery &q = prepared(findStatement(columns, mask));
+    Statement &q = prepared(findStatement(columns, mask));
     int i = 0;
     bindConditions(q, criterion, &i);
     q.bindValue(i++, after);
@@ -398,21 +390,21 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
     a.keys.reserve(limit);
     a.cells.reserve(qsizetype(limit) * a.width);
     while (a.keys.size() < limit && q.next()) {
-        a.keys << q.value(0).toLongLong();
+        a.keys << q.int64(0);
         for (int c = 1; c <= a.width; ++c)
             a.cells << q.value(c);
     }
     // A read cut short by an error says nothing about the rows after it.
-    if (q.lastError().isValid())
+    if (q.failed())
         setError(q);
-    a.complete = a.keys.size() < limit && !q.lastError().isValid();
+    a.complete = a.keys.size() < limit && !q.failed();
     q.finish();
     a.valid = true;
     m_ahead = std::move(a);
     return true;
 }
 
-RecordSet::Statement &RecordSet::refreshStatement(quint32 mask)
+Statement &RecordSet::refreshStatement(quint32 mask)
 {
     if (mask == allColumns())
         return m_sql.refresh;
@@ -455,14 +447,14 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
         }
         s = &it->statement;
     }
-    QSqlQuery &q = prepared(*s);
+    Statement &q = prepared(*s);
     q.bindValue(0, key);
     bool hit = false;
     if (q.exec() && q.next()) {
         hit = true;
         takeRow(q, 1, mask);
     } else {
-        if (q.lastError().isValid())
+        if (q.failed())
             setError(q);
         m_row.fill(QVariant());
         m_rowMask = allColumns();
@@ -485,10 +477,10 @@ int RecordSet::rowCount() const
         if (const auto size = m_db.tableSize(QLatin1String(m_table->name))) {
             n = size->rows;
             if (m_upper < size->maxKey) {
-                QSqlQuery &q = prepared(m_sql.tail);
+                Statement &q = prepared(m_sql.tail);
                 q.bindValue(0, m_upper);
                 if (q.exec() && q.next())
-                    n -= q.value(0).toLongLong();
+                    n -= q.int64(0);
                 else
                     n = -1, setError(q);
                 q.finish();
@@ -497,11 +489,11 @@ int RecordSet::rowCount() const
             m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
         }
     } else {
-        QSqlQuery &q = prepared(m_sql.count);
+        Statement &q = prepared(m_sql.count);
         int i = 0;
         bindConditions(q, {}, &i);
         if (q.exec() && q.next())
-            n = q.value(0).toLongLong();
+            n = q.int64(0);
         else
             setError(q);
         q.finish();
@@ -726,7 +718,7 @@ std::optional<QString> RecordSet::proposeNumber(const Numbering &rule)
     return number.toString();
 }
 
-RecordSet::Statement &RecordSet::numberStatement(const QString &sql)
+Statement &RecordSet::numberStatement(const QString &sql)
 {
     for (Statement &s : m_numberStatements) {
         if (s.sql == sql)
@@ -735,7 +727,7 @@ RecordSet::Statement &RecordSet::numberStatement(const QString &sql)
     // A few rules per set at most; start afresh rather than grow.
     if (m_numberStatements.size() >= 8)
         m_numberStatements.clear();
-    m_numberStatements.push_back(Statement{sql, std::nullopt});
+    m_numberStatements.emplace_back(sql);
     return m_numberStatements.back();
 }
 
@@ -758,7 +750,7 @@ bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
         }
         candidate += size->rows;
     } else {
-        QSqlQuery &count = prepared(
+        Statement &count = prepared(
             numberStatement(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where)));
         for (int i = 0; i < n.scope.size(); ++i)
             count.bindValue(i, boundValue(n.scope[i].value));
@@ -766,12 +758,12 @@ bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
             setError(count);
             return false;
         }
-        candidate += count.value(0).toLongLong();
+        candidate += count.int64(0);
         count.finish();
     }
 
     scope << quoted(n.column) + QStringLiteral(" = ?");
-    QSqlQuery &taken =
+    Statement &taken =
         prepared(numberStatement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
                                      .arg(table, scope.join(QStringLiteral(" AND ")))));
     for (;;) {
@@ -784,7 +776,7 @@ bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
             return false;
         }
         const bool used = taken.next();
-        if (taken.lastError().isValid()) {
+        if (taken.failed()) {
             setError(taken);
             taken.finish();
             return false;
@@ -806,7 +798,7 @@ bool RecordSet::insertPending()
             return false;
         m_pending[checkedPosition(m_numbering->column)] = number;
     }
-    QSqlQuery &q = prepared(m_sql.insert);
+    Statement &q = prepared(m_sql.insert);
     for (int i = 0; i < m_pending.size(); ++i)
         q.bindValue(i, boundValue(m_pending[i]));
     if (!q.exec()) {
@@ -814,7 +806,7 @@ bool RecordSet::insertPending()
         q.finish();
         return false;
     }
-    const qint64 key = q.lastInsertId().toLongLong();
+    const qint64 key = q.lastInsertKey();
     q.finish();
     m_key = key;
     m_upper = qMax(m_upper, key);
@@ -844,10 +836,9 @@ bool RecordSet::updatePending(const Conditions &still)
     // meets the conditions.
     if (sets.isEmpty())
         sets << QStringLiteral("rowid = rowid");
-    QSqlQuery q(m_db.connection());
-    q.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(table, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" AND "))));
+    Statement q(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(table, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" AND "))));
+    q.on(m_db);
     int i = 0;
     for (int c : std::as_const(changed))
         q.bindValue(i++, boundValue(m_pending[c]));
@@ -860,7 +851,7 @@ bool RecordSet::updatePending(const Conditions &still)
         setError(q);
         return false;
     }
-    if (q.numRowsAffected() == 1)
+    if (q.rowsAffected() == 1)
         return true;
     tellConflict(changed, still);
     return false;
@@ -934,7 +925,7 @@ bool RecordSet::remove()
         m_error = why;
         return false;
     }
-    QSqlQuery &q = prepared(m_sql.remove);
+    Statement &q = prepared(m_sql.remove);
     q.bindValue(0, m_key);
     if (!q.exec()) {
         setError(q);
@@ -942,7 +933,7 @@ bool RecordSet::remove()
         m_db.rollbackWrite();
         return false;
     }
-    const int changed = q.numRowsAffected();
+    const int changed = q.rowsAffected();
     q.finish();
     if (!m_db.commitWrite(&why)) {
         m_error = why;
@@ -956,7 +947,7 @@ bool RecordSet::remove()
 
 QVector<qint64> RecordSet::keysFrom(Statement &statement, qint64 key, int limit) const
 {
-    QSqlQuery &q = prepared(statement);
+    Statement &q = prepared(statement);
     int i = 0;
     bindConditions(q, {}, &i);
     q.bindValue(i++, key);
@@ -965,9 +956,9 @@ QVector<qint64> RecordSet::keysFrom(Statement &statement, qint64 key, int limit)
     if (q.exec()) {
         keys.reserve(limit);
         while (q.next())
-            keys << q.value(0).toLongLong();
+            keys << q.int64(0);
     }
-    if (q.lastError().isValid())
+    if (q.failed())
         setError(q);
     q.finish();
     return keys;
@@ -990,7 +981,7 @@ QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) con
 
 QVector<QVector<QVariant>> RecordSet::rowsOf(Statement &statement, qint64 a, qint64 b) const
 {
-    QSqlQuery &q = prepared(statement);
+    Statement &q = prepared(statement);
     int i = 0;
     bindConditions(q, {}, &i);
     q.bindValue(i++, a);
@@ -1005,7 +996,7 @@ QVector<QVector<QVariant>> RecordSet::rowsOf(Statement &statement, qint64 a, qin
             rows << row;
         }
     }
-    if (q.lastError().isValid())
+    if (q.failed())
         setError(q);
     q.finish();
     return rows;
@@ -1064,7 +1055,7 @@ QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &c
                               .arg(quoted(m_table->columnName(checkedPosition(column))),
                                    quoted(QLatin1String(m_table->name)), whereClause(columns, {}));
     }
-    QSqlQuery &q = prepared(more.values);
+    Statement &q = prepared(more.values);
     int i = 0;
     bindConditions(q, criterion, &i);
     QVector<QVariant> values;
@@ -1072,7 +1063,7 @@ QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &c
         while (q.next())
             values << q.value(0);
     }
-    if (q.lastError().isValid())
+    if (q.failed())
         setError(q);
     q.finish();
     return values;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/schema.h"
+#include "data/statement.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -152,12 +152,6 @@ Q_SIGNALS:
     void refreshed();
 
 private:
-    // A statement prepared on first use and kept for the life of the source.
-    struct Statement
-    {
-        QString sql;
-        std::optional<QSqlQuery> query;
-    };
     // The statements of the current source, built when its columns change.
     struct Statements
     {
@@ -198,7 +192,8 @@ private:
         Statement statement;
     };
 
-    QSqlQuery &prepared(Statement &s) const;
+    // The statement, prepared on first use and kept for the life of the source.
+    Statement &prepared(Statement &s) const;
     // Rows of a statement bound with the set's conditions and two values,
     // each as its key followed by the column values.
     QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 a, qint64 b) const;
@@ -209,7 +204,7 @@ private:
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
-    void bindConditions(QSqlQuery &q, const Conditions &extra, int *index) const;
+    void bindConditions(Statement &q, const Conditions &extra, int *index) const;
     bool positionOn(Statement &s, const QVariant &keyValue = {});
     void moveToEnd(Statement &statement);
     bool findAfter(const Conditions &criterion, qint64 after);
@@ -218,9 +213,9 @@ private:
     Statement &refreshStatement(quint32 mask);
     QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
-    void takeRow(const QSqlQuery &q, int firstColumn, quint32 mask) const;
+    void takeRow(const Statement &q, int firstColumn, quint32 mask) const;
     bool loadRow(qint64 key, quint32 mask) const;
-    void setError(const QSqlQuery &q) const;
+    void setError(const Statement &q) const;
     bool insertPending();
     bool updatePending(const Conditions &still);
     bool takeNumber(QVariant *number);
