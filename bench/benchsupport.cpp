@@ -4,8 +4,28 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace wardlyn::bench {
+
+data::Statement handWritten(const data::Database &db, const QString &sql)
+{
+    data::Statement statement(sql);
+    if (!statement.on(db).isPrepared()) {
+        std::fprintf(stderr, "cannot prepare %s\n", qPrintable(sql));
+        std::exit(1);
+    }
+    return statement;
+}
+
+void run(data::Statement &statement)
+{
+    if (statement.exec())
+        return;
+    std::fprintf(stderr, "cannot run %s: SQLite result %d\n", qPrintable(statement.sql),
+                 statement.errorCode());
+    std::exit(1);
+}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/statement.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -41,6 +43,13 @@ private:
     std::map<std::string, double> m_times;
     std::set<std::string> m_medians;
 };
+
+// The hand-written side of a pair: a statement prepared once on the
+// database's connection, of the same kind the record sets step, so the pair
+// compares the work done above the engine. A statement that cannot be
+// prepared or run stops the program.
+data::Statement handWritten(const data::Database &db, const QString &sql);
+void run(data::Statement &statement);
 
 // Takes "--NAME VALUE" or "--NAME=VALUE" out of the arguments; `fallback`
 // when it is not given.

@@ -22,8 +22,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
 #include <cstdio>
@@ -73,24 +71,11 @@ private:
     std::mt19937 m_rng{4711};
 };
 
-QSqlQuery prepared(Database &db, const QString &sql)
+// The rows a listing read per iteration, shown beside its time: both sides
+// of a pair must read the same.
+void showRows(benchmark::State &state, double rows)
 {
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql),
-                     qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-    return q;
-}
-
-bool run(QSqlQuery &q)
-{
-    if (q.exec())
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-    std::exit(1);
+    state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
 }
 
 // ---------------------------------------------------------------------------
@@ -116,21 +101,21 @@ void checkRecordSet(benchmark::State &state, int k, bool afterWrite)
 void checkPrepared(benchmark::State &state, int k, bool afterWrite)
 {
     Patients patients(k);
-    QSqlQuery entry =
-        prepared(*databases[k], QStringLiteral("SELECT EntryType FROM AInt WHERE "
-                                               "PatientID = ? ORDER BY rowid LIMIT 1"));
-    QSqlQuery count = prepared(
+    data::Statement entry =
+        bench::handWritten(*databases[k], QStringLiteral("SELECT EntryType FROM AInt WHERE "
+                                                         "PatientID = ? ORDER BY rowid LIMIT 1"));
+    data::Statement count = bench::handWritten(
         *databases[k], QStringLiteral("SELECT COUNT(*) FROM TestTransaction WHERE PatientID = ?"));
     for (auto _ : state) {
         if (afterWrite)
             databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const QString id = patients.next();
         entry.bindValue(0, id);
-        run(entry);
+        bench::run(entry);
         if (entry.next() &&
             entry.value(0).toString().compare(QLatin1String("Discharge"), Qt::CaseInsensitive)) {
             count.bindValue(0, id);
-            run(count);
+            bench::run(count);
             count.next();
             benchmark::DoNotOptimize(count.value(0).toInt() + 1);
         }
@@ -158,12 +143,13 @@ void chargeRecordSet(benchmark::State &state, int k, bool)
 
 void chargePrepared(benchmark::State &state, int k, bool)
 {
-    QSqlQuery q = prepared(*databases[k], QStringLiteral("SELECT Charge FROM TestDescription "
+    data::Statement q =
+        bench::handWritten(*databases[k], QStringLiteral("SELECT Charge FROM TestDescription "
                                                          "WHERE Treatment = ? ORDER BY rowid"));
     size_t i = 0;
     for (auto _ : state) {
         q.bindValue(0, kTreatments[i++ % kTreatments.size()]);
-        run(q);
+        bench::run(q);
         QString charge;
         while (q.next())
             charge = q.value(0).toString();
@@ -192,14 +178,14 @@ void findPrepared(benchmark::State &state, int k, bool)
     Patients patients(k);
     const QString columns =
         data::findTable(QStringLiteral("TestTransaction"))->columnNames().join(QLatin1Char(','));
-    QSqlQuery q = prepared(*databases[k],
-                           QStringLiteral("SELECT rowid, %1 FROM TestTransaction WHERE PatientID "
-                                          "= ? AND TreatNo = ? ORDER BY rowid LIMIT 1")
-                               .arg(columns));
+    data::Statement q = bench::handWritten(
+        *databases[k], QStringLiteral("SELECT rowid, %1 FROM TestTransaction WHERE PatientID "
+                                      "= ? AND TreatNo = ? ORDER BY rowid LIMIT 1")
+                           .arg(columns));
     for (auto _ : state) {
         q.bindValue(0, patients.next());
         q.bindValue(1, patients.treatNo());
-        run(q);
+        bench::run(q);
         if (q.next())
             for (int c = 1; c <= 10; ++c)
                 benchmark::DoNotOptimize(q.value(c));
@@ -212,6 +198,7 @@ void findPrepared(benchmark::State &state, int k, bool)
 
 void treatmentBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
+    double rows = 0;
     Patients patients(k);
     RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
     billing::WholeTable tests(testRows);
@@ -220,20 +207,23 @@ void treatmentBillRecordSet(benchmark::State &state, int k, bool afterWrite)
             databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const billing::TestListing l = billing::listTests(tests, patients.next());
         benchmark::DoNotOptimize(l.totalBalance);
+        rows += l.treatments.size();
     }
+    showRows(state, rows);
 }
 
 void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
 {
+    double rows = 0;
     Patients patients(k);
-    QSqlQuery q = prepared(*databases[k],
-                           QStringLiteral("SELECT Treatment, Charge, Received, Balance FROM "
-                                          "TestTransaction WHERE PatientID = ? ORDER BY rowid"));
+    data::Statement q = bench::handWritten(
+        *databases[k], QStringLiteral("SELECT Treatment, Charge, Received, Balance FROM "
+                                      "TestTransaction WHERE PatientID = ? ORDER BY rowid"));
     for (auto _ : state) {
         if (afterWrite)
             databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         q.bindValue(0, patients.next());
-        run(q);
+        bench::run(q);
         QStringList treatments, charges, received, balances;
         while (q.next()) {
             treatments << q.value(0).toString();
@@ -244,7 +234,9 @@ void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
         const QString totals[] = {data::sumAmounts(charges), data::sumAmounts(received),
                                   data::sumAmounts(balances)};
         benchmark::DoNotOptimize(totals);
+        rows += treatments.size();
     }
+    showRows(state, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,6 +245,7 @@ void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
 
 void dischargeBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
+    double rows = 0;
     Patients patients(k);
     RecordSet ledgerRows(*databases[k], QStringLiteral("TransferIntimation"));
     billing::WholeTable ledger(ledgerRows);
@@ -261,20 +254,23 @@ void dischargeBillRecordSet(benchmark::State &state, int k, bool afterWrite)
             databases[k]->noteWrite(QStringLiteral("TransferIntimation"));
         const billing::BedMoves m = billing::listBedMoves(ledger, patients.next());
         benchmark::DoNotOptimize(m.total);
+        rows += m.charges.size();
     }
+    showRows(state, rows);
 }
 
 void dischargeBillPrepared(benchmark::State &state, int k, bool afterWrite)
 {
+    double rows = 0;
     Patients patients(k);
-    QSqlQuery q = prepared(*databases[k],
-                           QStringLiteral("SELECT PatientID, ToBedCode, Charge FROM "
-                                          "TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
+    data::Statement q = bench::handWritten(
+        *databases[k], QStringLiteral("SELECT PatientID, ToBedCode, Charge FROM "
+                                      "TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
     for (auto _ : state) {
         if (afterWrite)
             databases[k]->noteWrite(QStringLiteral("TransferIntimation"));
         q.bindValue(0, patients.next());
-        run(q);
+        bench::run(q);
         QStringList first, codes, charges;
         while (q.next()) {
             first << q.value(0).toString();
@@ -282,7 +278,9 @@ void dischargeBillPrepared(benchmark::State &state, int k, bool afterWrite)
             charges << q.value(2).toString();
         }
         benchmark::DoNotOptimize(data::sumAmounts(charges));
+        rows += charges.size();
     }
+    showRows(state, rows);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,8 +23,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,18 +76,6 @@ private:
     std::mt19937 m_rng{4711};
 };
 
-QSqlQuery prepared(Database &database, const QString &sql)
-{
-    QSqlQuery q(database.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql),
-                     qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-    return q;
-}
-
 QString columnsOf(const char *table)
 {
     QStringList cols;
@@ -99,7 +85,7 @@ QString columnsOf(const char *table)
 }
 
 // Steps through a prepared query's rows, reading every column of each.
-int readAll(QSqlQuery &q, QVector<QVariant> &last)
+int readAll(data::Statement &q, QVector<QVariant> &last)
 {
     int rows = 0;
     while (q.next()) {
@@ -142,23 +128,24 @@ void findPatientScreen(benchmark::State &state)
 void findPatientPrepared(benchmark::State &state)
 {
     Picks picks;
-    QSqlQuery count = prepared(
+    data::Statement count = bench::handWritten(
         db(state), QStringLiteral("SELECT COUNT(*) FROM TransferIntimation WHERE PatientID = ?"));
-    QSqlQuery rows = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                                        "WHERE PatientID = ? ORDER BY rowid")
-                                             .arg(columnsOf("TransferIntimation")));
+    data::Statement rows =
+        bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                     "WHERE PatientID = ? ORDER BY rowid")
+                                          .arg(columnsOf("TransferIntimation")));
     const int n = admissions(state);
     QVector<QVariant> last(9);
     int shown = 0;
     for (auto _ : state) {
         const QString patient = picks.patient(n);
         count.bindValue(0, patient);
-        count.exec();
+        bench::run(count);
         if (count.next())
             benchmark::DoNotOptimize(count.value(0));
         count.finish();
         rows.bindValue(0, patient);
-        rows.exec();
+        bench::run(rows);
         shown = readAll(rows, last); // the last row read is the current one
     }
     if (shown != 5)
@@ -197,14 +184,15 @@ void fromBedScreen(benchmark::State &state)
 void fromBedPrepared(benchmark::State &state)
 {
     Picks picks;
-    QSqlQuery q = prepared(db(state), QStringLiteral("SELECT ToBedCode, ToBedNo FROM "
+    data::Statement q =
+        bench::handWritten(db(state), QStringLiteral("SELECT ToBedCode, ToBedNo FROM "
                                                      "TransferIntimation WHERE PatientID = ? "
                                                      "ORDER BY rowid DESC LIMIT 1"));
     const int n = admissions(state);
     QVector<QVariant> bed(2);
     for (auto _ : state) {
         q.bindValue(0, picks.patient(n));
-        q.exec();
+        bench::run(q);
         readAll(q, bed);
     }
     if (bed[1].toString().isEmpty())
@@ -228,12 +216,13 @@ void rateScreen(benchmark::State &state)
 void ratePrepared(benchmark::State &state)
 {
     Picks picks;
-    QSqlQuery q = prepared(db(state), QStringLiteral("SELECT Charge FROM Availability WHERE "
+    data::Statement q =
+        bench::handWritten(db(state), QStringLiteral("SELECT Charge FROM Availability WHERE "
                                                      "BedCode = ? ORDER BY rowid DESC LIMIT 1"));
     QVector<QVariant> rate(1);
     for (auto _ : state) {
         q.bindValue(0, picks.code());
-        q.exec();
+        bench::run(q);
         readAll(q, rate);
     }
     if (!rate[0].isValid())
@@ -256,14 +245,14 @@ void vacantScreen(benchmark::State &state)
 void vacantPrepared(benchmark::State &state)
 {
     Picks picks;
-    QSqlQuery q =
-        prepared(db(state), QStringLiteral("SELECT BedNo FROM Availability WHERE "
-                                           "BedCode = ? AND Reserved = ? ORDER BY rowid"));
+    data::Statement q = bench::handWritten(
+        db(state), QStringLiteral("SELECT BedNo FROM Availability WHERE "
+                                  "BedCode = ? AND Reserved = ? ORDER BY rowid"));
     qint64 listed = 0;
     for (auto _ : state) {
         q.bindValue(0, picks.code());
         q.bindValue(1, QStringLiteral("FALSE"));
-        q.exec();
+        bench::run(q);
         QStringList numbers;
         while (q.next()) {
             const QString number = q.value(0).toString();
@@ -295,18 +284,19 @@ void nextIdScreen(benchmark::State &state)
 
 void nextIdPrepared(benchmark::State &state)
 {
-    QSqlQuery count = prepared(db(state), QStringLiteral("SELECT COUNT(*) FROM AInt"));
-    QSqlQuery held =
-        prepared(db(state), QStringLiteral("SELECT 1 FROM AInt WHERE PatientID = ? LIMIT 1"));
+    data::Statement count =
+        bench::handWritten(db(state), QStringLiteral("SELECT COUNT(*) FROM AInt"));
+    data::Statement held = bench::handWritten(
+        db(state), QStringLiteral("SELECT 1 FROM AInt WHERE PatientID = ? LIMIT 1"));
     qint64 id = 0;
     for (auto _ : state) {
         db(state).noteWrite(QStringLiteral("AInt"));
-        count.exec();
+        bench::run(count);
         id = count.next() ? count.value(0).toLongLong() + 1 : 1;
         count.finish();
         for (;;) {
             held.bindValue(0, QString::number(id));
-            held.exec();
+            bench::run(held);
             const bool taken = held.next();
             held.finish();
             if (!taken)
@@ -351,29 +341,32 @@ void dischargeScreen(benchmark::State &state)
 void dischargePrepared(benchmark::State &state)
 {
     Picks picks;
-    QSqlQuery bill = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM TreatBill WHERE "
-                                                        "PatientID = ? ORDER BY rowid LIMIT 1")
-                                             .arg(columnsOf("TreatBill")));
-    QSqlQuery moves = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                                         "WHERE PatientID = ? ORDER BY rowid "
-                                                         "DESC LIMIT 1")
-                                              .arg(columnsOf("TransferIntimation")));
-    QSqlQuery admission = prepared(db(state), QStringLiteral("SELECT rowid, %1 FROM AInt WHERE "
-                                                             "PatientID = ? ORDER BY rowid LIMIT 1")
-                                                  .arg(columnsOf("AInt")));
+    data::Statement bill =
+        bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM TreatBill WHERE "
+                                                     "PatientID = ? ORDER BY rowid LIMIT 1")
+                                          .arg(columnsOf("TreatBill")));
+    data::Statement moves =
+        bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                     "WHERE PatientID = ? ORDER BY rowid "
+                                                     "DESC LIMIT 1")
+                                          .arg(columnsOf("TransferIntimation")));
+    data::Statement admission =
+        bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM AInt WHERE "
+                                                     "PatientID = ? ORDER BY rowid LIMIT 1")
+                                          .arg(columnsOf("AInt")));
     const int n = admissions(state);
     QVector<QVariant> billRow(6), moveRow(9), admissionRow(13);
     int found = 0;
     for (auto _ : state) {
         const QString patient = picks.patient(n);
         bill.bindValue(0, patient);
-        bill.exec();
+        bench::run(bill);
         readAll(bill, billRow);
         moves.bindValue(0, patient);
-        moves.exec();
+        bench::run(moves);
         readAll(moves, moveRow);
         admission.bindValue(0, patient);
-        admission.exec();
+        bench::run(admission);
         found = readAll(admission, admissionRow);
     }
     if (found != 1)

@@ -35,20 +35,19 @@ WholeTable::~WholeTable()
     QObject::disconnect(m_watch);
 }
 
-void WholeTable::bringUpToDate()
+bool WholeTable::findFirst(const data::Conditions &criterion)
 {
     // Each of this program's own writes adds one to the data version; any
     // other step (another connection's commit) means the table may have
     // grown.
     const quint64 version = set.database().dataVersion();
     if (!m_stale && version == m_seen + m_others)
-        return;
-    // Every caller finds a row next; the first row's values are read only
-    // if one is asked for before that.
-    set.refreshLater();
+        return set.findFirst(criterion);
+    const bool found = set.refreshAndFind(criterion);
     m_stale = false;
     m_seen = set.database().dataVersion();
     m_others = 0;
+    return found;
 }
 
 namespace {
@@ -56,11 +55,10 @@ namespace {
 // Calls `take` on each row of the patient, in stored order.
 template <class F> void walkPatient(WholeTable &table, const QString &patientId, F take)
 {
-    table.bringUpToDate();
     const data::Conditions criterion{{kPatientId, patientId}};
     // Find first searches from the first row; each find moves forward, so
     // the walk ends at the first miss.
-    for (bool found = table.set.findFirst(criterion); found; found = table.set.findNext(criterion))
+    for (bool found = table.findFirst(criterion); found; found = table.set.findNext(criterion))
         take(table.set);
 }
 
@@ -68,8 +66,7 @@ template <class F> void walkPatient(WholeTable &table, const QString &patientId,
 
 Admission admissionOf(WholeTable &aint, const QString &patientId)
 {
-    aint.bringUpToDate();
-    if (!aint.set.findFirst({{kPatientId, patientId}}))
+    if (!aint.findFirst({{kPatientId, patientId}}))
         return Admission::None;
     // The entry type is compared as the screens compare text: without
     // regard to letter case.

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "data/recordset.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
-namespace wardlyn::data {
-class RecordSet;
-}
 
 // The reads the billing screens make, on the record sets they own. Each
 // function re-opens or walks the set it is given exactly as the screen's
@@ -29,8 +27,9 @@ public:
     WholeTable &operator=(const WholeTable &) = delete;
 
     data::RecordSet &set;
-    // Refreshes the set (its source the whole table) when needed.
-    void bringUpToDate();
+    // Find first over every row stored so far: when the table may have
+    // gained rows, the refresh and the find are one read.
+    bool findFirst(const data::Conditions &criterion);
 
 private:
     QMetaObject::Connection m_watch;

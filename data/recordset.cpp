@@ -162,10 +162,10 @@ Statement &RecordSet::prepared(Statement &s) const
     return s.on(m_db);
 }
 
-Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask)
+Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask, bool fresh)
 {
     for (FindStatement &f : m_findStatements) {
-        if (f.mask == mask && f.columns == columns)
+        if (f.mask == mask && f.fresh == fresh && f.columns == columns)
             return f.statement;
     }
     if (m_findStatements.size() >= kMaxFindStatements)
@@ -173,14 +173,28 @@ Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask)
     FindStatement f;
     f.columns = columns;
     f.mask = mask;
+    f.fresh = fresh;
+    const QString table = quoted(QLatin1String(m_table->name));
     // No LIMIT: the read stops stepping after the rows it wants. With a
     // LIMIT, SQLite keeps the rows of a sorted read (a criterion answered
     // by an index) in a temporary B-tree made for each run, which costs
     // more than the rows themselves on a patient's few; without one it
     // sorts them in memory.
-    f.statement.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                          .arg(selectList(mask), quoted(QLatin1String(m_table->name)),
-                               whereClause(columns, QStringLiteral("rowid > ?")));
+    if (fresh) {
+        // The bound as the same reading of the file has it: every row read
+        // lies within it.
+        QStringList tests;
+        for (const QString &c : m_conditionColumns + columns)
+            tests << quoted(c) + QStringLiteral(" = ?");
+        tests << QStringLiteral("rowid > ?");
+        f.statement.sql =
+            QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1 WHERE %3 ORDER BY rowid")
+                .arg(table, selectList(mask), tests.join(QStringLiteral(" AND ")));
+    } else {
+        f.statement.sql =
+            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+                .arg(selectList(mask), table, whereClause(columns, QStringLiteral("rowid > ?")));
+    }
     m_findStatements.push_back(std::move(f));
     return m_findStatements.back().statement;
 }
@@ -198,13 +212,14 @@ QString RecordSet::whereClause(const QStringList &extra, const QString &keyTest)
     return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index) const
+void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index, bool fresh) const
 {
     for (const Condition &c : m_conditions)
         q.bindValue((*index)++, boundValue(c.value));
     for (const Condition &c : extra)
         q.bindValue((*index)++, boundValue(c.value));
-    q.bindValue((*index)++, m_upper);
+    if (!fresh)
+        q.bindValue((*index)++, m_upper);
 }
 
 void RecordSet::setError(const Statement &q) const
@@ -345,6 +360,12 @@ bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
             return false;
         at = 0;
     }
+    takeAhead(at);
+    return true;
+}
+
+void RecordSet::takeAhead(int at)
+{
     m_key = m_ahead.keys[at];
     const int n = m_table->columnCount();
     m_row.resize(n);
@@ -354,10 +375,9 @@ bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
     m_rowMask = m_ahead.mask;
     m_rowVersion = m_ahead.version;
     m_bof = m_eof = m_deleted = false;
-    return true;
 }
 
-bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
+bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, bool fresh)
 {
     m_ahead = {};
     QStringList columns, values;
@@ -370,14 +390,15 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
         values << boundValue(c.value).toString();
     }
     const quint32 mask = m_used ? m_used : allColumns();
-    Statement &q = prepared(findStatement(columns, mask));
+    Statement &q = prepared(findStatement(columns, mask, fresh));
     int i = 0;
-    bindConditions(q, criterion, &i);
+    bindConditions(q, criterion, &i, fresh);
     q.bindValue(i++, after);
     if (!q.exec()) {
         setError(q);
         return false;
     }
+    const int first = fresh ? 1 : 0; // the bound comes first
     ReadAhead a;
     a.columns = columns;
     a.values = values;
@@ -390,9 +411,11 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit)
     a.keys.reserve(limit);
     a.cells.reserve(qsizetype(limit) * a.width);
     while (a.keys.size() < limit && q.next()) {
-        a.keys << q.int64(0);
+        if (fresh && a.keys.isEmpty())
+            m_upper = a.upper = q.int64(0);
+        a.keys << q.int64(first);
         for (int c = 1; c <= a.width; ++c)
-            a.cells << q.value(c);
+            a.cells << q.value(first + c);
     }
     // A read cut short by an error says nothing about the rows after it.
     if (q.failed())
@@ -562,6 +585,27 @@ bool RecordSet::findFirst(const Conditions &criterion)
     if (!m_noMatch || hadPending)
         Q_EMIT currentChanged();
     return !m_noMatch;
+}
+
+bool RecordSet::refreshAndFind(const Conditions &criterion)
+{
+    dropPending();
+    m_error.clear();
+    m_deleted = false;
+    m_ahead = {};
+    // Nothing found, or the read failed: the refresh alone gives the bound
+    // and the first row (or tells the failure).
+    if (!readAhead(criterion, std::numeric_limits<qint64>::min(), kFirstReadAhead, true) ||
+        m_ahead.keys.isEmpty()) {
+        refreshLater();
+        m_noMatch = true;
+        return false;
+    }
+    m_noMatch = false;
+    takeAhead(0);
+    Q_EMIT refreshed();
+    Q_EMIT currentChanged();
+    return true;
 }
 
 bool RecordSet::findNext(const Conditions &criterion)
@@ -836,8 +880,9 @@ bool RecordSet::updatePending(const Conditions &still)
     // meets the conditions.
     if (sets.isEmpty())
         sets << QStringLiteral("rowid = rowid");
-    Statement q(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                    .arg(table, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" AND "))));
+    Statement q(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(table, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" AND "))));
     q.on(m_db);
     int i = 0;
     for (int c : std::as_const(changed))

@@ -87,6 +87,11 @@ public:
     bool findFirst(const Conditions &criterion);
     bool findNext(const Conditions &criterion);
     bool noMatch() const { return m_noMatch; }
+    // Runs the source anew, as refreshLater() does, and finds the first row
+    // that meets the criterion, as findFirst() then would. The bound and the
+    // rows found come from one statement, so from one reading of the file;
+    // on a miss the source's first row is current.
+    bool refreshAndFind(const Conditions &criterion);
 
     // Value of the current (or pending) row by column name or position. Empty
     // when there is no current row.
@@ -183,6 +188,7 @@ private:
     {
         QStringList columns;
         quint32 mask = 0;
+        bool fresh = false;
         Statement statement;
     };
     // A prepared statement that reads some columns of one row.
@@ -204,12 +210,18 @@ private:
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
     QString whereClause(const QStringList &extra, const QString &keyTest) const;
-    void bindConditions(Statement &q, const Conditions &extra, int *index) const;
+    // Binds the conditions, then extra, then (unless fresh) the bound.
+    void bindConditions(Statement &q, const Conditions &extra, int *index,
+                        bool fresh = false) const;
     bool positionOn(Statement &s, const QVariant &keyValue = {});
     void moveToEnd(Statement &statement);
     bool findAfter(const Conditions &criterion, qint64 after);
-    bool readAhead(const Conditions &criterion, qint64 after, int limit);
-    Statement &findStatement(const QStringList &columns, quint32 mask);
+    // Reads the matching rows after a key ahead. Fresh: without the bound,
+    // which the same statement reads anew (see refreshAndFind).
+    bool readAhead(const Conditions &criterion, qint64 after, int limit, bool fresh = false);
+    // Makes row `at` of the read ahead current.
+    void takeAhead(int at);
+    Statement &findStatement(const QStringList &columns, quint32 mask, bool fresh);
     Statement &refreshStatement(quint32 mask);
     QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }

@@ -110,7 +110,7 @@ bool Statement::isPrepared() const
 
 void Statement::bindValue(int index, const QVariant &value)
 {
-    if (!isPrepared())
+    if (!readyToBind())
         return;
     sqlite3_stmt *s = m_kept->statement;
     if (!value.isValid() || value.isNull()) {
@@ -129,20 +129,40 @@ void Statement::bindValue(int index, const QVariant &value)
     }
     if (index < 0 || index >= m_texts.size())
         return;
-    m_texts[index] = value.toString().toUtf8();
-    const QByteArray &text = m_texts[index];
+    // A null text binds NULL, as an unset field stores nothing.
+    const QString string = value.toString();
+    if (string.isNull()) {
+        sqlite3_bind_null(s, index + 1);
+        return;
+    }
+    // The text bound before is let go only once the statement no longer
+    // points at it.
+    QByteArray text = string.toUtf8();
     sqlite3_bind_text(s, index + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    m_texts[index].swap(text);
 }
 
 void Statement::bindValue(int index, qint64 value)
 {
-    if (isPrepared())
+    if (readyToBind())
         sqlite3_bind_int64(m_kept->statement, index + 1, value);
+}
+
+bool Statement::readyToBind()
+{
+    if (!isPrepared())
+        return false;
+    // Values can be bound only to a statement that is not running.
+    if (m_state != State::Reset) {
+        sqlite3_reset(m_kept->statement);
+        m_state = State::Reset;
+    }
+    return true;
 }
 
 bool Statement::exec()
 {
-    m_state = State::Done;
+    m_state = State::Reset;
     if (!isPrepared()) {
         m_code = m_kept ? m_kept->prepareCode : SQLITE_MISUSE;
         return false;
@@ -207,9 +227,9 @@ qint64 Statement::int64(int column) const
 
 void Statement::finish()
 {
-    m_state = State::Done;
-    if (isPrepared())
+    if (isPrepared() && m_state != State::Reset)
         sqlite3_reset(m_kept->statement);
+    m_state = State::Reset;
 }
 
 qint64 Statement::rowsAffected() const

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
 #include <QVarLengthArray>
+#include <QVariant>
 
 #include <memory>
 
@@ -51,8 +51,8 @@ public:
     Statement &on(const Database &db);
     bool isPrepared() const;
 
-    // Parameters count from 0. A null or invalid value binds NULL, an
-    // integer binds as an integer, anything else as its text.
+    // Parameters count from 0. A null or invalid value, or a null text,
+    // binds NULL; an integer binds as an integer, anything else as its text.
     void bindValue(int index, const QVariant &value);
     void bindValue(int index, qint64 value);
 
@@ -78,15 +78,17 @@ private:
     struct Kept;
     friend void finalizeStatements(StatementRegistry &registry);
     friend class StatementRegistry;
-    enum class State { Done, FirstRow, Stepping };
+    // Reset: ready to bind and run; Done: ran to its end or failed.
+    enum class State { Reset, FirstRow, Stepping, Done };
     void release();
     bool step(State onRow);
+    bool readyToBind();
 
     std::unique_ptr<Kept> m_kept;
     // Bound text, kept alive while the statement points at it.
     QVarLengthArray<QByteArray, 6> m_texts;
     int m_code = 0;
-    State m_state = State::Done;
+    State m_state = State::Reset;
 };
 
 } // namespace wardlyn::data

@@ -680,6 +680,79 @@ private Q_SLOTS:
         QCOMPARE(beds.rowCount(), 5);
     }
 
+    void refreshAndFindIsARefreshThenAFindFirst_data()
+    {
+        QTest::addColumn<QString>("sourceCode"); // the source's BedCode, empty: all beds
+        QTest::addColumn<QString>("code");       // the criterion's
+        QTest::addColumn<int>("matches");
+        QTest::newRow("hit among the rows of the last refresh") << ""
+                                                                << "aga" << 4;
+        QTest::newRow("hit only among rows added since") << ""
+                                                         << "NEW" << 1;
+        QTest::newRow("more matches than one read ahead") << ""
+                                                          << "ICU" << 41;
+        QTest::newRow("miss: the first row is current") << ""
+                                                        << "XYZ" << 0;
+        QTest::newRow("narrowed source") << "ICU"
+                                         << "ICU" << 41;
+        QTest::newRow("criterion outside the source") << "ICU"
+                                                      << "AGA" << 0;
+        QTest::newRow("empty source") << "NONE"
+                                      << "AGA" << 0;
+    }
+    void refreshAndFindIsARefreshThenAFindFirst()
+    {
+        QFETCH(QString, sourceCode);
+        QFETCH(QString, code);
+        QFETCH(int, matches);
+        test::TempDatabase t;
+        fillBeds(t);
+        const Conditions source = sourceCode.isEmpty()
+                                      ? Conditions{}
+                                      : Conditions{{QStringLiteral("BedCode"), sourceCode}};
+        RecordSet reference(t.db(), QStringLiteral("Availability"));
+        RecordSet combined(t.db(), QStringLiteral("Availability"));
+        for (RecordSet *set : {&reference, &combined}) {
+            set->setSource(QStringLiteral("Availability"), source);
+            QVERIFY(set->refresh());
+        }
+        // Another program adds rows after both refreshes.
+        QString error;
+        auto second = Database::open(t.path(), &error);
+        QVERIFY2(second, qPrintable(error));
+        for (int bed = 10; bed < 50; ++bed)
+            test::insertRow(*second, QStringLiteral("Availability"),
+                            {{QStringLiteral("BedCode"), QStringLiteral("ICU")},
+                             {QStringLiteral("BedNo"), QString::number(bed)}});
+        test::insertRow(*second, QStringLiteral("Availability"),
+                        {{QStringLiteral("BedCode"), QStringLiteral("NEW")},
+                         {QStringLiteral("BedNo"), QStringLiteral("50")}});
+
+        const Conditions criterion{{QStringLiteral("BedCode"), code}};
+        QVERIFY(reference.refreshLater());
+        const bool found = reference.findFirst(criterion);
+        combined.addNew();
+        QSignalSpy refreshed(&combined, &RecordSet::refreshed);
+        QCOMPARE(combined.refreshAndFind(criterion), found);
+        QCOMPARE(refreshed.count(), 1);
+        QCOMPARE(combined.editMode(), RecordSet::EditMode::None);
+        QCOMPARE(combined.noMatch(), reference.noMatch());
+        QCOMPARE(combined.currentKey(), reference.currentKey());
+        QCOMPARE(combined.upperKey(), reference.upperKey());
+        QCOMPARE(combined.rowCount(), reference.rowCount());
+        QCOMPARE(combined.text(QStringLiteral("BedNo")), reference.text(QStringLiteral("BedNo")));
+        int walked = 0;
+        for (bool hit = found; hit; hit = combined.findNext(criterion)) {
+            QVERIFY(reference.currentKey() == combined.currentKey());
+            QCOMPARE(combined.text(QStringLiteral("BedNo")),
+                     reference.text(QStringLiteral("BedNo")));
+            reference.findNext(criterion);
+            ++walked;
+        }
+        QCOMPARE(walked, matches);
+        QVERIFY(reference.noMatch());
+    }
+
     void rowsAfterReadKeysAndValuesInStoredOrder_data()
     {
         QTest::addColumn<int>("after"); // a position in the source, 0: before the first
