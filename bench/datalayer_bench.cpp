@@ -74,16 +74,9 @@ private:
     std::mt19937 m_rng{4711};
 };
 
-QSqlQuery prepared(const QString &sql)
+data::Statement prepared(const QString &sql)
 {
-    QSqlQuery q(db().connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql),
-                     qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-    return q;
+    return bench::handWritten(db(), sql);
 }
 
 // Every column of a table, quoted, in table order: what a record set reads.
@@ -121,9 +114,9 @@ void refreshRecordSet(benchmark::State &state)
 void refreshPrepared(benchmark::State &state)
 {
     Patients patients;
-    QSqlQuery q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                          "WHERE PatientID = ? ORDER BY rowid LIMIT 1")
-                               .arg(allColumns("TransferIntimation")));
+    data::Statement q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                "WHERE PatientID = ? ORDER BY rowid LIMIT 1")
+                                     .arg(allColumns("TransferIntimation")));
     QVector<QVariant> row(9);
     for (auto _ : state) {
         q.bindValue(0, patients.next());
@@ -154,7 +147,7 @@ void rowCountRecordSet(benchmark::State &state)
 
 void rowCountPrepared(benchmark::State &state)
 {
-    QSqlQuery q = prepared(QStringLiteral("SELECT COUNT(*) FROM AInt"));
+    data::Statement q = prepared(QStringLiteral("SELECT COUNT(*) FROM AInt"));
     int n = 0;
     for (auto _ : state) {
         q.exec();
@@ -191,7 +184,7 @@ void findLoopRecordSet(benchmark::State &state)
 void findLoopPrepared(benchmark::State &state)
 {
     Patients patients;
-    QSqlQuery q = prepared(
+    data::Statement q = prepared(
         QStringLiteral("SELECT Charge FROM TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
     qint64 found = 0;
     for (auto _ : state) {
@@ -260,8 +253,9 @@ void vacantBedsPrepared(benchmark::State &state, bool once)
 {
     const QStringList all = codes();
     std::mt19937 rng(99);
-    QSqlQuery q = prepared(QStringLiteral("SELECT BedNo FROM Availability "
-                                          "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
+    data::Statement q =
+        prepared(QStringLiteral("SELECT BedNo FROM Availability "
+                                "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
     qint64 found = 0;
     for (auto _ : state) {
         q.bindValue(0, all[rng() % all.size()]);
@@ -323,7 +317,7 @@ void valueAfterWriteRecordSet(benchmark::State &state)
 void valueAfterWritePrepared(benchmark::State &state)
 {
     PositionedSets p;
-    QSqlQuery q = prepared(QStringLiteral(
+    data::Statement q = prepared(QStringLiteral(
         "SELECT ToBedCode, ToBedNo, Charge FROM TransferIntimation WHERE rowid = ?"));
     int i = 0;
     for (auto _ : state) {
@@ -353,9 +347,9 @@ void valueHeldRecordSet(benchmark::State &state)
 void valueHeldPrepared(benchmark::State &state)
 {
     // The values of a row a statement has already stepped onto.
-    QSqlQuery q(db().connection());
-    q.exec(QStringLiteral("SELECT %1 FROM TransferIntimation LIMIT 1")
-               .arg(allColumns("TransferIntimation")));
+    data::Statement q = prepared(QStringLiteral("SELECT %1 FROM TransferIntimation LIMIT 1")
+                                     .arg(allColumns("TransferIntimation")));
+    bench::run(q);
     q.next();
     for (auto _ : state) {
         benchmark::DoNotOptimize(q.value(5));
@@ -437,8 +431,8 @@ void addWritePrepared(benchmark::State &state, bool durable)
     Synchronous sync(durable);
     WrittenRowsRemover remover;
     Patients patients;
-    QSqlQuery q = prepared(QStringLiteral("INSERT INTO FinalBill (BillNo, Date, PatientID, "
-                                          "TotalCharge, Balance) VALUES (?, ?, ?, ?, ?)"));
+    data::Statement q = prepared(QStringLiteral("INSERT INTO FinalBill (BillNo, Date, PatientID, "
+                                                "TotalCharge, Balance) VALUES (?, ?, ?, ?, ?)"));
     int bill = kSize.finalBills;
     for (auto _ : state) {
         q.bindValue(0, QString::number(bill++));
@@ -447,7 +441,7 @@ void addWritePrepared(benchmark::State &state, bool durable)
         q.bindValue(3, QStringLiteral("4500"));
         q.bindValue(4, QStringLiteral("4500"));
         if (!q.exec()) {
-            fail(state, q.lastError().text());
+            fail(state, QStringLiteral("SQLite result %1").arg(q.errorCode()));
             break;
         }
         q.finish();
@@ -511,9 +505,8 @@ void rowCountSizeRecordSet(benchmark::State &state, bool afterWrite)
 void rowCountSizePrepared(benchmark::State &state)
 {
     const CountedTable t = countedTable(int(state.range(0)));
-    QSqlQuery q(t.database->connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.table)));
+    data::Statement q = bench::handWritten(
+        *t.database, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.table)));
     qint64 n = 0;
     for (auto _ : state) {
         q.exec();
@@ -540,7 +533,7 @@ void fileCheckRecordSet(benchmark::State &state)
 
 void fileCheckPrepared(benchmark::State &state)
 {
-    QSqlQuery q = prepared(QStringLiteral("PRAGMA data_version"));
+    data::Statement q = prepared(QStringLiteral("PRAGMA data_version"));
     qint64 v = 0;
     for (auto _ : state) {
         q.exec();
@@ -596,9 +589,10 @@ void findLoopFieldsPrepared(benchmark::State &state)
 {
     Patients patients;
     EightFields f;
-    QSqlQuery q = prepared(QStringLiteral("SELECT %1 FROM TransferIntimation WHERE PatientID = ? "
-                                          "ORDER BY rowid")
-                               .arg(allColumns("TransferIntimation")));
+    data::Statement q =
+        prepared(QStringLiteral("SELECT %1 FROM TransferIntimation WHERE PatientID = ? "
+                                "ORDER BY rowid")
+                     .arg(allColumns("TransferIntimation")));
     qint64 found = 0;
     for (auto _ : state) {
         q.bindValue(0, patients.next());
@@ -650,10 +644,10 @@ void gridOpenRecordSet(benchmark::State &state, bool emptyTable)
 
 void gridOpenPrepared(benchmark::State &state)
 {
-    QSqlQuery q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                          "ORDER BY rowid LIMIT %2")
-                               .arg(allColumns("TransferIntimation"))
-                               .arg(kVisibleRows));
+    data::Statement q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                "ORDER BY rowid LIMIT %2")
+                                     .arg(allColumns("TransferIntimation"))
+                                     .arg(kVisibleRows));
     for (auto _ : state) {
         q.exec();
         while (q.next())
@@ -698,26 +692,27 @@ void gridWritePrepared(benchmark::State &state)
 {
     WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
     Patients patients;
-    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO TransferIntimation (PatientID, "
-                                               "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)"));
-    QSqlQuery rows = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                             "ORDER BY rowid LIMIT %2")
-                                  .arg(allColumns("TransferIntimation"))
-                                  .arg(kVisibleRows));
+    data::Statement insert =
+        prepared(QStringLiteral("INSERT INTO TransferIntimation (PatientID, "
+                                "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)"));
+    data::Statement rows = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                   "ORDER BY rowid LIMIT %2")
+                                        .arg(allColumns("TransferIntimation"))
+                                        .arg(kVisibleRows));
     // A grid's own steps after a save: the new bound and row count.
-    QSqlQuery bound = prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation"));
-    QSqlQuery count = prepared(QStringLiteral("SELECT COUNT(*) FROM TransferIntimation"));
+    data::Statement bound = prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation"));
+    data::Statement count = prepared(QStringLiteral("SELECT COUNT(*) FROM TransferIntimation"));
     for (auto _ : state) {
         insert.bindValue(0, patients.next());
         insert.bindValue(1, QStringLiteral("AGA"));
         insert.bindValue(2, QStringLiteral("7"));
         insert.bindValue(3, QStringLiteral("300"));
         if (!insert.exec()) {
-            fail(state, insert.lastError().text());
+            fail(state, QStringLiteral("SQLite result %1").arg(insert.errorCode()));
             break;
         }
         insert.finish();
-        for (QSqlQuery *q : {&bound, &count}) {
+        for (data::Statement *q : {&bound, &count}) {
             q->exec();
             if (q->next())
                 benchmark::DoNotOptimize(q->value(0));
