@@ -11,6 +11,13 @@ namespace wardlyn::data {
 
 namespace {
 
+// A condition's value as it is bound: its text, a missing value a null
+// text (which binds NULL).
+QString boundText(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
 QVariant boundValue(const QVariant &v)
 {
     // Every column is text; binding text keeps comparisons in the text
@@ -162,14 +169,26 @@ Statement &RecordSet::prepared(Statement &s) const
     return s.on(m_db);
 }
 
-Statement &RecordSet::findStatement(const QStringList &columns, quint32 mask, bool fresh)
+Statement &RecordSet::findStatement(const Conditions &criterion, quint32 mask, bool fresh)
 {
+    const auto sameColumns = [&criterion](const QStringList &columns) {
+        if (columns.size() != criterion.size())
+            return false;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns[i] != criterion[i].column)
+                return false;
+        }
+        return true;
+    };
     for (FindStatement &f : m_findStatements) {
-        if (f.mask == mask && f.fresh == fresh && f.columns == columns)
+        if (f.mask == mask && f.fresh == fresh && sameColumns(f.columns))
             return f.statement;
     }
     if (m_findStatements.size() >= kMaxFindStatements)
         m_findStatements.clear();
+    QStringList columns;
+    for (const Condition &c : criterion)
+        columns << c.column;
     FindStatement f;
     f.columns = columns;
     f.mask = mask;
@@ -215,9 +234,9 @@ QString RecordSet::whereClause(const QStringList &extra, const QString &keyTest)
 void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index, bool fresh) const
 {
     for (const Condition &c : m_conditions)
-        q.bindValue((*index)++, boundValue(c.value));
+        q.bindText((*index)++, boundText(c.value));
     for (const Condition &c : extra)
-        q.bindValue((*index)++, boundValue(c.value));
+        q.bindText((*index)++, boundText(c.value));
     if (!fresh)
         q.bindValue((*index)++, m_upper);
 }
@@ -254,7 +273,7 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
     m_error.clear();
     m_noMatch = false;
     m_deleted = false;
-    m_ahead = {};
+    m_ahead.valid = false;
     Statement &q = prepared(statement);
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
@@ -338,12 +357,13 @@ bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
 {
     const ReadAhead &a = m_ahead;
     bool usable = a.valid && a.version == m_db.dataVersion() && a.upper == m_upper &&
-                  after >= a.after && a.columns.size() == criterion.size();
+                  after >= a.after && a.criterion.size() == criterion.size();
     for (qsizetype i = 0; usable && i < criterion.size(); ++i) {
-        // toString() of a null or invalid value is a null text, as bound.
-        const QString value = criterion[i].value.toString();
-        usable = criterion[i].column == a.columns[i] && value.isNull() == a.values[i].isNull() &&
-                 value == a.values[i];
+        // Compared as bound: as text, a missing value as a null text.
+        const QString value = boundText(criterion[i].value);
+        const QString read = boundText(a.criterion[i].value);
+        usable = criterion[i].column == a.criterion[i].column && value.isNull() == read.isNull() &&
+                 value == read;
     }
     int at = -1;
     if (usable) {
@@ -379,18 +399,16 @@ void RecordSet::takeAhead(int at)
 
 bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, bool fresh)
 {
-    m_ahead = {};
-    QStringList columns, values;
-    columns.reserve(criterion.size());
-    values.reserve(criterion.size());
+    // The rows read before make room for these.
+    ReadAhead &a = m_ahead;
+    a.valid = false;
+    a.keys.clear();
+    a.cells.clear();
     // The columns of a criterion are checked when it is first read with.
-    for (const Condition &c : criterion) {
+    for (const Condition &c : criterion)
         checkedPosition(c.column);
-        columns << c.column;
-        values << boundValue(c.value).toString();
-    }
     const quint32 mask = m_used ? m_used : allColumns();
-    Statement &q = prepared(findStatement(columns, mask, fresh));
+    Statement &q = prepared(findStatement(criterion, mask, fresh));
     int i = 0;
     bindConditions(q, criterion, &i, fresh);
     q.bindValue(i++, after);
@@ -399,17 +417,13 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, 
         return false;
     }
     const int first = fresh ? 1 : 0; // the bound comes first
-    ReadAhead a;
-    a.columns = columns;
-    a.values = values;
+    a.criterion = criterion;
     a.after = after;
     a.upper = m_upper;
     a.version = m_db.dataVersion();
     a.limit = limit;
     a.mask = mask;
     a.width = qPopulationCount(mask);
-    a.keys.reserve(limit);
-    a.cells.reserve(qsizetype(limit) * a.width);
     while (a.keys.size() < limit && q.next()) {
         if (fresh && a.keys.isEmpty())
             m_upper = a.upper = q.int64(0);
@@ -423,7 +437,6 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, 
     a.complete = a.keys.size() < limit && !q.failed();
     q.finish();
     a.valid = true;
-    m_ahead = std::move(a);
     return true;
 }
 
@@ -592,7 +605,7 @@ bool RecordSet::refreshAndFind(const Conditions &criterion)
     dropPending();
     m_error.clear();
     m_deleted = false;
-    m_ahead = {};
+    m_ahead.valid = false;
     // Nothing found, or the read failed: the refresh alone gives the bound
     // and the first row (or tells the failure).
     if (!readAhead(criterion, std::numeric_limits<qint64>::min(), kFirstReadAhead, true) ||

@@ -169,8 +169,7 @@ private:
     struct ReadAhead
     {
         bool valid = false;
-        QStringList columns; // the criterion, empty for plain moves
-        QStringList values;
+        Conditions criterion; // empty for plain moves
         qint64 after = 0;
         qint64 upper = 0;
         quint64 version = 0;
@@ -221,7 +220,7 @@ private:
     bool readAhead(const Conditions &criterion, qint64 after, int limit, bool fresh = false);
     // Makes row `at` of the read ahead current.
     void takeAhead(int at);
-    Statement &findStatement(const QStringList &columns, quint32 mask, bool fresh);
+    Statement &findStatement(const Conditions &criterion, quint32 mask, bool fresh);
     Statement &refreshStatement(quint32 mask);
     QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }

@@ -127,19 +127,26 @@ void Statement::bindValue(int index, const QVariant &value)
     default:
         break;
     }
-    if (index < 0 || index >= m_texts.size())
+    bindText(index, value.toString());
+}
+
+void Statement::bindText(int index, const QString &text)
+{
+    if (!readyToBind())
         return;
     // A null text binds NULL, as an unset field stores nothing.
-    const QString string = value.toString();
-    if (string.isNull()) {
-        sqlite3_bind_null(s, index + 1);
+    if (text.isNull()) {
+        sqlite3_bind_null(m_kept->statement, index + 1);
         return;
     }
+    if (index < 0 || index >= m_texts.size())
+        return;
     // The text bound before is let go only once the statement no longer
     // points at it.
-    QByteArray text = string.toUtf8();
-    sqlite3_bind_text(s, index + 1, text.constData(), int(text.size()), SQLITE_STATIC);
-    m_texts[index].swap(text);
+    QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_kept->statement, index + 1, utf8.constData(), int(utf8.size()),
+                      SQLITE_STATIC);
+    m_texts[index].swap(utf8);
 }
 
 void Statement::bindValue(int index, qint64 value)

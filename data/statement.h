@@ -55,6 +55,8 @@ public:
     // binds NULL; an integer binds as an integer, anything else as its text.
     void bindValue(int index, const QVariant &value);
     void bindValue(int index, qint64 value);
+    // Binds text; a null text binds NULL.
+    void bindText(int index, const QString &text);
 
     // Runs the statement with the values bound, up to its first row; false
     // when it could not be prepared or failed (failed() tells).
