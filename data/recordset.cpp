@@ -91,6 +91,7 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
     }
     m_conditions = conditions;
     m_ahead = {};
+    m_head = {};
     m_count = -1;
     // The statements depend on the columns of the conditions, not on their
     // values: a screen that narrows the set to another patient keeps them.
@@ -274,6 +275,7 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
     m_noMatch = false;
     m_deleted = false;
     m_ahead.valid = false;
+    m_head.valid = false;
     Statement &q = prepared(statement);
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
@@ -440,12 +442,12 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, 
     return true;
 }
 
-Statement &RecordSet::refreshStatement(quint32 mask)
+Statement &RecordSet::refreshStatement(quint32 mask, bool last)
 {
-    if (mask == allColumns())
+    if (mask == allColumns() && !last)
         return m_sql.refresh;
     for (LoadStatement &r : m_refreshStatements) {
-        if (r.mask == mask)
+        if (r.mask == mask && r.last == last)
             return r.statement;
     }
     if (m_refreshStatements.size() >= kMaxFindStatements)
@@ -456,11 +458,15 @@ Statement &RecordSet::refreshStatement(quint32 mask)
         tests << quoted(c) + QStringLiteral(" = ?");
     LoadStatement r;
     r.mask = mask;
+    r.last = last;
+    // The bound and the row in one statement, so both come from the same
+    // state of the file.
     r.statement.sql =
-        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
+        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid%4")
             .arg(table, selectList(mask),
                  tests.isEmpty() ? QString()
-                                 : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")));
+                                 : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")),
+                 last ? QStringLiteral(" DESC LIMIT 1") : QString());
     m_refreshStatements.push_back(std::move(r));
     return m_refreshStatements.back().statement;
 }
@@ -1074,11 +1080,9 @@ RecordSet::MoreStatements &RecordSet::moreStatements() const
     m_more = {};
     m_more.table = m_table;
     m_more.columns = m_conditionColumns;
-    // The bound and the last row in one statement, so both come from the
-    // same state of the file.
-    m_more.refreshOnLast.sql =
-        QStringLiteral(
-            "SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid DESC LIMIT 1")
+    // Every row of the source with the bound; no LIMIT (see findStatement).
+    m_more.head.sql =
+        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
             .arg(table, m_selectList, sourceWhere);
     m_more.rowsAfter.sql =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid LIMIT ?")
@@ -1088,11 +1092,67 @@ RecordSet::MoreStatements &RecordSet::moreStatements() const
 
 bool RecordSet::refreshOnLast()
 {
-    return refreshWith(moreStatements().refreshOnLast, allColumns(), true);
+    if (m_headRows > 0) {
+        if (const std::optional<bool> done = refreshOnLastWithHead())
+            return *done;
+    }
+    // The last row is read with the columns this set has been asked for, as
+    // a refresh reads the first.
+    const quint32 mask = m_used ? m_used : allColumns();
+    return refreshWith(refreshStatement(mask, true), mask, true);
+}
+
+std::optional<bool> RecordSet::refreshOnLastWithHead()
+{
+    m_head.valid = false;
+    Statement &q = prepared(moreStatements().head);
+    int i = 0;
+    for (const Condition &c : std::as_const(m_conditions))
+        q.bindText(i++, boundText(c.value));
+    Head head;
+    const int n = m_table->columnCount() + 1; // the key and the columns
+    if (q.exec()) {
+        while (head.rows.size() <= m_headRows && q.next()) {
+            if (head.rows.isEmpty())
+                head.upper = q.int64(0);
+            QVector<QVariant> row(n);
+            for (int c = 0; c < n; ++c)
+                row[c] = q.value(c + 1);
+            head.rows << std::move(row);
+        }
+    }
+    const bool failed = q.failed();
+    q.finish();
+    // A failure is told by the plain refresh, as is an empty source, whose
+    // bound it reads; a longer source is read from its end.
+    if (failed || head.rows.isEmpty() || head.rows.size() > m_headRows)
+        return std::nullopt;
+    dropPending();
+    m_error.clear();
+    m_noMatch = false;
+    m_deleted = false;
+    m_ahead.valid = false;
+    m_upper = head.upper;
+    const QVector<QVariant> &last = head.rows.constLast();
+    m_key = last[0].toLongLong();
+    m_row = last.mid(1);
+    m_rowMask = allColumns();
+    m_rowVersion = m_db.dataVersion();
+    m_bof = m_eof = false;
+    head.valid = true;
+    head.version = m_rowVersion;
+    m_head = std::move(head);
+    Q_EMIT refreshed();
+    Q_EMIT currentChanged();
+    return true;
 }
 
 QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const
 {
+    // The first rows, as the refresh read them.
+    if (after == 0 && m_head.valid && m_head.upper == m_upper &&
+        m_head.version == m_db.dataVersion())
+        return m_head.rows.mid(0, limit);
     return rowsOf(moreStatements().rowsAfter, after, limit);
 }
 

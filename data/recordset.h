@@ -195,6 +195,7 @@ private:
     {
         quint32 mask = 0;
         Statement statement;
+        bool last = false; // of a refresh: onto the last row
     };
 
     // The statement, prepared on first use and kept for the life of the source.
@@ -221,7 +222,7 @@ private:
     // Makes row `at` of the read ahead current.
     void takeAhead(int at);
     Statement &findStatement(const Conditions &criterion, quint32 mask, bool fresh);
-    Statement &refreshStatement(quint32 mask);
+    Statement &refreshStatement(quint32 mask, bool last = false);
     QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
     void takeRow(const Statement &q, int firstColumn, quint32 mask) const;
@@ -288,6 +289,12 @@ public:
     // current: the bound and that row come from one statement. Pending
     // changes are dropped.
     bool refreshOnLast();
+    // A view that reads the first rows of the set after every refresh (a
+    // grid) tells how many (0: none). A refresh onto the last row of a
+    // source that holds no more rows than that then reads them all, with
+    // the bound, in its one statement, and rowsAfter(0, n) gives them
+    // without asking the file again while nothing changed.
+    void setHeadRows(int rows) { m_headRows = rows; }
     // For views: the rows with keys after `after` (up to limit), in order,
     // each as its key followed by the column values.
     QVector<QVector<QVariant>> rowsAfter(qint64 after, int limit) const;
@@ -303,12 +310,27 @@ private:
     {
         const Table *table = nullptr;
         QStringList columns;
-        Statement refreshOnLast, rowsAfter;
+        Statement rowsAfter, head;
         QStringList valuesFor; // the column and criterion columns of values
         Statement values;
     };
     MoreStatements &moreStatements() const;
     mutable MoreStatements m_more;
+    // Reads every row of the source with the bound and makes the last one
+    // current; nullopt (nothing changed) when the source holds more rows
+    // than a view reads first.
+    std::optional<bool> refreshOnLastWithHead();
+    // The source's rows as the last refresh onto its last row read them
+    // all, each as its key followed by the column values.
+    struct Head
+    {
+        bool valid = false;
+        quint64 version = 0;
+        qint64 upper = 0;
+        QVector<QVector<QVariant>> rows;
+    };
+    int m_headRows = 0;
+    mutable Head m_head;
 };
 
 } // namespace wardlyn::data

@@ -23,12 +23,21 @@ RecordSetModel::RecordSetModel(RecordSet *recordSet, QObject *parent)
     : QAbstractTableModel(parent), m_set(recordSet)
 {
     if (m_set) {
+        // The first block is read after every refresh: a refresh onto the
+        // last row of a short source reads it with that row.
+        m_set->setHeadRows(kBlock);
         connect(m_set, &RecordSet::refreshed, this, &RecordSetModel::follow);
         connect(&m_set->database(), &Database::tableChanged, this, &RecordSetModel::onTableChanged);
         m_rows = m_set->rowCount();
         m_columns = m_set->table().columnCount();
         remember();
     }
+}
+
+RecordSetModel::~RecordSetModel()
+{
+    if (m_set)
+        m_set->setHeadRows(0);
 }
 
 void RecordSetModel::remember()

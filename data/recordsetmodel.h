@@ -26,6 +26,7 @@ class RecordSetModel : public QAbstractTableModel
     Q_OBJECT
 public:
     explicit RecordSetModel(RecordSet *recordSet, QObject *parent = nullptr);
+    ~RecordSetModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -130,6 +130,79 @@ private Q_SLOTS:
         QVERIFY(q.exec(QStringLiteral("UPDATE Contact SET NAME = 'three' WHERE NAME = '3'")));
         QCOMPARE(nameAt(model, 3), QStringLiteral("three"));
     }
+
+    // A refresh onto the last row of a short source reads the grid's first
+    // rows with it; what it read must never outlive a change to the file.
+    void refreshOnLastAndTheGridAgreeWithTheFile_data()
+    {
+        QTest::addColumn<int>("rows"); // contacts with the same NAME
+        QTest::addRow("none") << 0;
+        QTest::addRow("one") << 1;
+        QTest::addRow("a patient's few") << 5;
+        QTest::addRow("exactly a first block") << 64;
+        QTest::addRow("one more than a block") << 65;
+        QTest::addRow("several blocks") << 200;
+    }
+    void refreshOnLastAndTheGridAgreeWithTheFile()
+    {
+        QFETCH(int, rows);
+        test::TempDatabase t;
+        const auto add = [](Database &db, int n, const QString &notes) {
+            for (int i = 0; i < n; ++i)
+                test::insertRow(db, QStringLiteral("Contact"),
+                                {{kName, QStringLiteral("Ward desk")},
+                                 {QStringLiteral("Notes"), notes + QString::number(i)}});
+        };
+        add(t.db(), rows, QStringLiteral("first "));
+        test::insertRow(t.db(), QStringLiteral("Contact"), {{kName, QStringLiteral("Other")}});
+        RecordSet set(t.db(), QStringLiteral("Contact"));
+        set.setSource(QStringLiteral("Contact"), {{kName, QStringLiteral("ward DESK")}});
+        RecordSetModel model(&set);
+        QAbstractItemModelTester tester(&model);
+        const auto check = [&](int expected, const QString &lastNotes) {
+            QVERIFY(set.refreshOnLast());
+            QCOMPARE(model.rowCount(), expected);
+            QCOMPARE(set.rowCount(), expected);
+            const QStringList notes =
+                t.column(QStringLiteral("SELECT Notes FROM Contact WHERE NAME = 'Ward desk' "
+                                        "ORDER BY rowid"));
+            QCOMPARE(notes.size(), expected);
+            for (int r = 0; r < expected; ++r)
+                QCOMPARE(model.data(model.index(r, 3)).toString(), notes[r]);
+            QCOMPARE(set.hasCurrent(), expected > 0);
+            QCOMPARE(set.text(QStringLiteral("Notes")), lastNotes);
+        };
+        check(rows, rows ? QStringLiteral("first %1").arg(rows - 1) : QString());
+
+        // Another program adds a row to the source and changes the first.
+        QString error;
+        auto other = Database::open(t.path(), &error);
+        QVERIFY2(other, qPrintable(error));
+        add(*other, 1, QStringLiteral("added "));
+        QSqlQuery q(other->connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Contact SET Notes = 'changed' WHERE rowid = "
+                                      "(SELECT min(rowid) FROM Contact)")));
+        check(rows + 1, QStringLiteral("added 0"));
+        QCOMPARE(model.data(model.index(0, 3)).toString(),
+                 rows ? QStringLiteral("changed") : QStringLiteral("added 0"));
+
+        // A row added through the set itself shows too.
+        set.addNew();
+        set.setValue(kName, QStringLiteral("WARD DESK"));
+        set.setValue(QStringLiteral("Notes"), QStringLiteral("own"));
+        QVERIFY(set.update());
+        check(rows + 2, QStringLiteral("own"));
+
+        // A row of the source deleted elsewhere in this program: the grid
+        // follows without a refresh of its set, and must not show it.
+        RecordSet remover(t.db(), QStringLiteral("Contact"));
+        remover.setSource(QStringLiteral("Contact"),
+                          {{QStringLiteral("Notes"), QStringLiteral("own")}});
+        QVERIFY(remover.refresh());
+        QVERIFY(remover.remove());
+        QCOMPARE(model.rowCount(), rows + 1);
+        QCOMPARE(model.data(model.index(rows, 3)).toString(), QStringLiteral("added 0"));
+    }
 };
 
 QTEST_GUILESS_MAIN(GridModelTest)
