@@ -135,9 +135,18 @@ ReportSource::~ReportSource()
     endWalk();
 }
 
+void ReportSource::failWith(int code)
+{
+    m_error = Database::plainError(code);
+    m_db.noteFailure(code);
+}
+
 bool ReportSource::fail(const QSqlQuery &q)
 {
-    m_error = QStringLiteral("The database file cannot be read: %1").arg(q.lastError().text());
+    // The engine's own wording never reaches the operator.
+    bool known = false;
+    const int code = q.lastError().nativeErrorCode().toInt(&known);
+    failWith(known ? code : -1);
     m_stage = Stage::Finished;
     endWalk();
     return false;
@@ -145,8 +154,7 @@ bool ReportSource::fail(const QSqlQuery &q)
 
 bool ReportSource::failWalk()
 {
-    m_error = QStringLiteral("The database file cannot be read: %1")
-                  .arg(QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : "no connection"));
+    failWith(m_handle ? sqlite3_extended_errcode(m_handle) : SQLITE_MISUSE);
     m_stage = Stage::Finished;
     endWalk();
     return false;

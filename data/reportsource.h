@@ -86,6 +86,8 @@ private:
     using Sink = void (*)(void *, qint64, int);
     Step stepCount(int rows, Sink sink, void *context);
     bool fail(const QSqlQuery &q);
+    // Says why in the operator's words (the SQLite result code).
+    void failWith(int code);
     // Runs a prepared statement and reads its rows of `width` columns.
     QVector<QVector<QVariant>> readRows(QSqlQuery &q, int width);
     bool failWalk();

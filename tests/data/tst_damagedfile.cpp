@@ -2,6 +2,7 @@
 // another program with another text comparison, or locked by one.
 #include "data/database.h"
 #include "data/recordset.h"
+#include "data/reportsource.h"
 #include "data/schema.h"
 
 #include "../support/tempdatabase.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sqlite3.h>
 
 using namespace wardlyn;
 using namespace wardlyn::data;
@@ -191,6 +194,16 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), before);
         QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
         QCOMPARE(damaged.size(), 1);
+
+        // A report over the rows says so in the same words, not the engine's.
+        ReportSource report(*db, QStringLiteral("Contact"),
+                            {QStringLiteral("NAME"), QStringLiteral("ADDRESS")});
+        QVERIFY(report.isValid());
+        auto step = report.beginCount() ? ReportSource::Step::More : ReportSource::Step::Failed;
+        while (step == ReportSource::Step::More)
+            step = report.stepCount(500, [](qint64, int) {});
+        QCOMPARE(step, ReportSource::Step::Failed);
+        QCOMPARE(report.error(), Database::plainError(SQLITE_CORRUPT));
     }
 
     void fileWithAnotherTextComparisonIsConverted()
