@@ -102,7 +102,9 @@ void TransferInt::buildControls()
     layout->addLayout(buttons);
     layout->addWidget(MSFlexGrid1, 2);
     setTabOrder(Text3, Text1);
-    shell::tabOrder({Text7, Command1, Command2, Command6});
+    // The to-bed is picked from the list beside the fields; the days in the
+    // old bed come next. The bed number the list fills in is not typed.
+    shell::tabOrder({Combo1, List1, Text8, Text7, Command1, Command2, Command6, Text9});
     shell::look::apply(this);
 }
 
