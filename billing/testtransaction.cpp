@@ -153,16 +153,20 @@ void TestTransaction::defineModes()
     const Rows buttonsOff = shell::ModeTable::each(commands, Off);
     const Rows entering = buttons({Off, On, On, Off, Off, Off, Off}) + Rows{{"Frame2", Shown}};
     const Rows paying{{"Frame2", Hidden}, {"Frame3", Shown}};
+    // The panel takes the focus only while it is in view: Tab never goes
+    // into fields behind the right edge.
+    const Rows outOfView{{"UpdatePanel", Off}}, inView{{"UpdatePanel", On}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Idle, locked + panelClosed + buttons({On, Off, Off, On, On, On, On}));
-    m_modes->add(Mode::NewEntry, typing + entering + Rows{{"Text2", Unlocked | On}});
-    m_modes->add(Mode::RowStarted, typing + entering + Rows{{"Text2", Locked | Off}});
-    m_modes->add(Mode::RefusedId, locked + buttons({On, Off, Off, On, Off, Off, Off}));
-    m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + Rows{{"Command6", On}});
-    m_modes->add(Mode::Payment,
-                 locked + buttonsOff + paying + Rows{{"Command7", Off}, {"Command8", Off}});
+    m_modes->add(Mode::Idle,
+                 locked + panelClosed + outOfView + buttons({On, Off, Off, On, On, On, On}));
+    m_modes->add(Mode::NewEntry, typing + entering + outOfView + Rows{{"Text2", Unlocked | On}});
+    m_modes->add(Mode::RowStarted, typing + entering + outOfView + Rows{{"Text2", Locked | Off}});
+    m_modes->add(Mode::RefusedId, locked + outOfView + buttons({On, Off, Off, On, Off, Off, Off}));
+    m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + inView + Rows{{"Command6", On}});
+    m_modes->add(Mode::Payment, locked + buttonsOff + paying + inView +
+                                    Rows{{"Command7", Off}, {"Command8", Off}});
     m_modes->add(Mode::PaymentReady,
-                 locked + buttonsOff + paying + Rows{{"Command7", On}, {"Command8", On}});
+                 locked + buttonsOff + paying + inView + Rows{{"Command7", On}, {"Command8", On}});
     m_modes->enter(Mode::Idle);
 }
 
