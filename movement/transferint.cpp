@@ -16,6 +16,8 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -286,6 +288,11 @@ void TransferInt::onFindLostFocus()
     }
     m_found = id;
     m_modes->enter(Mode::Found);
+    // The box was left while Add was still hidden, so Tab went on to the
+    // grid: the operator goes on with Add.
+    QWidget *now = QApplication::focusWidget();
+    if (now && isAncestorOf(now) && !qobject_cast<QAbstractButton *>(now))
+        shell::focus::refocus(Command1);
 }
 
 void TransferInt::onAddClicked()
