@@ -226,6 +226,18 @@ void ScreenHost::noteActivated(QMdiSubWindow *window)
     m_current = now;
 }
 
+void ScreenHost::noteWhereTheOperatorIs()
+{
+    // The screen's own record of its focus field is set at once by every
+    // focus move, also one that a message box has kept from arriving;
+    // the area clears it when it deactivates the window.
+    QMdiSubWindow *w = m_area ? m_area->currentSubWindow() : nullptr;
+    Screen *s = w ? screenOf(w->widget()) : nullptr;
+    QWidget *f = s ? s->focusWidget() : nullptr;
+    if (f && s->isAncestorOf(f))
+        s->m_lastFocus = f;
+}
+
 void ScreenHost::noteFocus(QWidget *, QWidget *now)
 {
     // Noted as it happens: the area takes the focus out of a window it
@@ -308,6 +320,7 @@ QWidget *focusTarget(QWidget *screen, QWidget *from)
 
 void ScreenHost::reveal(Screen *screen)
 {
+    noteWhereTheOperatorIs();
     if (QMdiSubWindow *w = screen->subWindow()) {
         screen->show();
         w->show();

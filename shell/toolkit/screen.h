@@ -137,6 +137,8 @@ private:
     {
         if (T *s = existing<T>())
             return s;
+        // The new screen's constructor may already take the focus.
+        noteWhereTheOperatorIs();
         T *s = new T(*this);
         adopt(s, key<T>());
         return s;
@@ -154,6 +156,9 @@ private:
     void watchArea();
     Screen *screenOf(QWidget *w) const;
     void noteActivated(QMdiSubWindow *window);
+    // Notes the control the operator is on in the current screen, before
+    // another screen takes the focus from it.
+    void noteWhereTheOperatorIs();
     void noteFocus(QWidget *old, QWidget *now);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <memory>
+
 using namespace wardlyn;
 using movement::AdmissionInt;
 using movement::DischargeInt;
@@ -28,6 +30,7 @@ public:
         AdmissionCancelled,
         TransferFromBedReleased,
         TransferToBedTaken,
+        TransferToBedTakenAfterARealBox,
         DischargeBedReleased,
         DischargeCancelled,
     };
@@ -125,6 +128,10 @@ private Q_SLOTS:
         QTest::addRow("transfer, from-bed released") << Flow::TransferFromBedReleased << "Combo1";
         // The bed he goes to is taken: the days in the old one come next.
         QTest::addRow("transfer, to-bed taken") << Flow::TransferToBedTaken << "Text8";
+        // A real message box takes the activation while the list is left,
+        // so the focus never arrives in the field Tab was moving it to.
+        QTest::addRow("transfer, to-bed taken, question in a window")
+            << Flow::TransferToBedTakenAfterARealBox << "Text8";
         // The bed is released: his state at discharge is typed next.
         QTest::addRow("discharge, bed released") << Flow::DischargeBedReleased << "Text7";
         // The discharge is dropped: the next one starts with Discharge Entry.
@@ -147,14 +154,37 @@ private Q_SLOTS:
         case Flow::TransferFromBedReleased:
             transferUpToTheFromBed();
             break;
-        case Flow::TransferToBedTaken: {
+        case Flow::TransferToBedTaken:
+        case Flow::TransferToBedTakenAfterARealBox: {
             transferUpToTheFromBed();
             QTest::keyClicks(c<shell::ComboField>("Combo1")->lineEdit(), QStringLiteral("AGB"));
             auto *list = c<shell::ListField>("List1");
             clickItem(list, QStringLiteral("2"));
-            tab(list);
-            responder().take(); // "Are you sure ...": Yes
+            if (flow == Flow::TransferToBedTaken) {
+                tab(list);
+                responder().take(); // "Are you sure ...": Yes
+            } else {
+                // The question comes in a window of its own, which takes the
+                // activation; the main window gets it back only once the
+                // bed's screen is up, as a window manager gives it.
+                // It stays the responder to the end of the test.
+                auto asked = std::make_shared<QStringList>();
+                shell::setResponder([asked](const QString &text, QMessageBox::StandardButtons) {
+                    *asked << text;
+                    QWidget box;
+                    box.show();
+                    box.activateWindow();
+                    return QTest::qWaitForWindowActive(&box) ? QMessageBox::Yes : QMessageBox::No;
+                });
+                tab(list);
+                QTRY_VERIFY(host().existing<beds::Reservation>() &&
+                            host().existing<beds::Reservation>()->isShown());
+                QCOMPARE(*asked, QStringList{"Are you sure you want to be on this bed only?"});
+                record()->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(record()));
+            }
             reserveBed(QStringLiteral("AGB"), QStringLiteral("2"));
+            QCOMPARE(flagOf(QStringLiteral("2")), QStringLiteral("TRUE"));
             break;
         }
         case Flow::DischargeBedReleased:
