@@ -27,7 +27,7 @@ using shell::Keys;
 void TestTransaction::createPanel()
 {
     using shell::button;
-    m_panel = new QWidget(this);
+    m_panel = shell::named(new QWidget(this), QStringLiteral("UpdatePanel"));
     Frame3 = shell::named(shell::look::frame(m_panel), QStringLiteral("Frame3"));
     shell::Form payment(Frame3);
     Text9 = payment.row<shell::TextField>({"Your received amount is", "Text9", {}, Keys::Digits});

@@ -144,25 +144,26 @@ void TestTransaction::defineModes()
     // New, Save, Cancel, Exit, Update, Prices... and the navigator, in turn.
     const QStringList commands{"Command1", "Command2",     "Command4", "Command3",
                                "Command5", "PricesAccess", "Data1"};
-    const auto buttons = [&commands](const QList<shell::State> &states) {
-        Rows rows;
-        for (qsizetype i = 0; i < commands.size(); ++i)
-            rows.append({commands[i], states[i]});
-        return rows;
-    };
     const Rows buttonsOff = shell::ModeTable::each(commands, Off);
-    const Rows entering = buttons({Off, On, On, Off, Off, Off, Off}) + Rows{{"Frame2", Shown}};
+    const Rows entering = shell::ModeTable::each(commands, {Off, On, On, Off, Off, Off, Off}) +
+                          Rows{{"Frame2", Shown}};
     const Rows paying{{"Frame2", Hidden}, {"Frame3", Shown}};
+    // The panel takes the focus only while it is in view: Tab never goes
+    // into fields behind the right edge.
+    const Rows outOfView{{"UpdatePanel", Off}}, inView{{"UpdatePanel", On}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Idle, locked + panelClosed + buttons({On, Off, Off, On, On, On, On}));
-    m_modes->add(Mode::NewEntry, typing + entering + Rows{{"Text2", Unlocked | On}});
-    m_modes->add(Mode::RowStarted, typing + entering + Rows{{"Text2", Locked | Off}});
-    m_modes->add(Mode::RefusedId, locked + buttons({On, Off, Off, On, Off, Off, Off}));
-    m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + Rows{{"Command6", On}});
-    m_modes->add(Mode::Payment,
-                 locked + buttonsOff + paying + Rows{{"Command7", Off}, {"Command8", Off}});
+    m_modes->add(Mode::Idle, locked + panelClosed + outOfView +
+                                 shell::ModeTable::each(commands, {On, Off, Off, On, On, On, On}));
+    m_modes->add(Mode::NewEntry, typing + entering + outOfView + Rows{{"Text2", Unlocked | On}});
+    m_modes->add(Mode::RowStarted, typing + entering + outOfView + Rows{{"Text2", Locked | Off}});
+    m_modes->add(Mode::RefusedId,
+                 locked + outOfView +
+                     shell::ModeTable::each(commands, {On, Off, Off, On, Off, Off, Off}));
+    m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + inView + Rows{{"Command6", On}});
+    m_modes->add(Mode::Payment, locked + buttonsOff + paying + inView +
+                                    Rows{{"Command7", Off}, {"Command8", Off}});
     m_modes->add(Mode::PaymentReady,
-                 locked + buttonsOff + paying + Rows{{"Command7", On}, {"Command8", On}});
+                 locked + buttonsOff + paying + inView + Rows{{"Command7", On}, {"Command8", On}});
     m_modes->enter(Mode::Idle);
 }
 
@@ -220,10 +221,7 @@ void TestTransaction::reopenAll()
 
 void TestTransaction::emptyEntryFields()
 {
-    for (shell::TextField *t : {Text1, Text8, Text2, Text4, Text5, Text6, Text7})
-        t->clear();
-    Text3->clear();
-    Combo1->setText(QString());
+    shell::clearAll({Text1, Text8, Text2, Text4, Text5, Text6, Text7, Text3, Combo1});
 }
 
 void TestTransaction::onNewClicked()
@@ -242,10 +240,7 @@ void TestTransaction::onPatientIdLostFocus()
     switch (admissionOf(*m_admissions, id)) {
     case Admission::None:
         shell::tell(QStringLiteral(" Your Entry is wrong"));
-        for (shell::TextField *t : {Text4, Text5, Text6, Text7, Text2})
-            t->clear();
-        Text3->clear();
-        Combo1->setText(QString());
+        shell::clearAll({Text4, Text5, Text6, Text7, Text2, Text3, Combo1});
         refusePatient();
         return;
     case Admission::Discharged:
@@ -256,27 +251,14 @@ void TestTransaction::onPatientIdLostFocus()
     case Admission::Admitted:
         break;
     }
-    // Starting the row blanks the bound fields; what the operator typed
-    // meanwhile is kept.
-    const QString doctor = Text7->text(), treatment = Combo1->text(), cause = Text3->text(),
-                  charge = Text4->text(), received = Text5->text();
+    // What the operator typed before the ID was checked becomes the row's.
     const int rows = testRowCount(*m_tests, id);
-    Data1->addNew();
-    numberFor(id);
+    Data1->addNewFromFields();
     m_modes->enter(Mode::RowStarted);
-    Text2->setText(id);
-    Text7->setText(doctor);
-    Combo1->setText(treatment);
-    Text3->setText(cause);
-    Text4->setText(charge);
-    Text5->setText(received);
     Text8->setText(QString::number(rows + 1));
     Text1->setText(data::todayStored());
-    if (!Text5->text().isEmpty())
-        Text6->setText(balanceOf(Text4->text(), Text5->text()));
+    Text6->setText(Text5->text().isEmpty() ? QString() : balanceOf(Text4->text(), Text5->text()));
 }
-
-void TestTransaction::numberFor(const QString &) {}
 
 void TestTransaction::refusePatient()
 {

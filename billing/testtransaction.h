@@ -77,7 +77,6 @@ private:
 
     bool entering() const;
     void refusePatient();
-    void numberFor(const QString &patientId);
     void emptyEntryFields();
     void reopenAll();
     void closePanel(int widthTwips);

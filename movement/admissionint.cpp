@@ -254,7 +254,10 @@ void AdmissionInt::onCancelClicked()
     Combo5->setLocked(true);
     if (!Text9->text().isEmpty()) {
         tell(QStringLiteral("Please cancel your reservation before canceling admission"));
-        host().get<beds::Reservation2>()->showOnBed(Combo5->text(), Text9->text());
+        auto *release = host().get<beds::Reservation2>();
+        release->showOnBed(Combo5->text(), Text9->text());
+        // The admission is over: the next one starts with Add.
+        release->returnTo(Command1);
         Combo5->setText({});
         Text9->clear();
         Combo1->setText({});

@@ -313,12 +313,16 @@ void DischargeInt::onCancelClicked()
         const Bed bed{Text10->text(), Text11->text()};
         // A bed released for this discharge may have gone to another
         // patient meanwhile; it is not taken a second time.
-        if (m_released == bed && !m_register.isVacant(bed))
+        if (m_released == bed && !m_register.isVacant(bed)) {
             tell(QStringLiteral("Bed %1 %2 has been given to another patient meanwhile. Please "
                                 "transfer this patient to another bed.")
                      .arg(bed.code, bed.number));
-        else
-            host().get<beds::Reservation>()->showOnBed(bed.code, bed.number);
+        } else {
+            auto *reserve = host().get<beds::Reservation>();
+            reserve->showOnBed(bed.code, bed.number);
+            // The discharge is over: the next one starts with Discharge Entry.
+            reserve->returnTo(Command4);
+        }
     }
     Text8->setText(QStringLiteral("Admit"));
     Text1->clear();

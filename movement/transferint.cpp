@@ -16,6 +16,8 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -102,7 +104,9 @@ void TransferInt::buildControls()
     layout->addLayout(buttons);
     layout->addWidget(MSFlexGrid1, 2);
     setTabOrder(Text3, Text1);
-    shell::tabOrder({Text7, Command1, Command2, Command6});
+    // The to-bed is picked from the list beside the fields; the days in the
+    // old bed come next. The bed number the list fills in is not typed.
+    shell::tabOrder({Combo1, List1, Text8, Text7, Command1, Command2, Command6, Text9});
     shell::look::apply(this);
 }
 
@@ -284,6 +288,11 @@ void TransferInt::onFindLostFocus()
     }
     m_found = id;
     m_modes->enter(Mode::Found);
+    // The box was left while Add was still hidden, so Tab went on to the
+    // grid: the operator goes on with Add.
+    QWidget *now = QApplication::focusWidget();
+    if (now && isAncestorOf(now) && !qobject_cast<QAbstractButton *>(now))
+        shell::focus::refocus(Command1);
 }
 
 void TransferInt::onAddClicked()

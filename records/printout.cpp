@@ -1,15 +1,14 @@
 #include "records/printout.h"
 
 #include "shell/toolkit/controls.h"
+#include "shell/toolkit/keyfilters.h"
 #include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
 #include "shell/toolkit/twips.h"
+#include "shell/toolkit/windowprint.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,18 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
-#include <QStandardPaths>
-
-#include <algorithm>
 
 namespace wardlyn::records {
 
@@ -198,12 +188,12 @@ QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)
     return field;
 }
 
-// Every key reaches the window before its fields: each child reports to the
-// window, and the fields keep no right-click menu of their own.
+// Every key reaches the window before its fields, and the fields keep no
+// right-click menu of their own.
 void Printout::watchChildren()
 {
+    shell::previewKeys(this, closesOn, [this] { dismiss(); });
     for (QWidget *child : findChildren<QWidget *>()) {
-        child->installEventFilter(this);
         if (child->contextMenuPolicy() == Qt::DefaultContextMenu)
             child->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -305,30 +295,6 @@ bool Printout::closesOn(const QKeyEvent *event)
     }
 }
 
-bool Printout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && closesOn(static_cast<QKeyEvent *>(event))) {
-        dismiss();
-        return true;
-    }
-    // Read-only fields take some keys as shortcuts (copy, select all);
-    // a key that closes must reach the window as a key press.
-    if (event->type() == QEvent::ShortcutOverride && closesOn(static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Printout::keyPressEvent(QKeyEvent *event)
-{
-    if (closesOn(event)) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void Printout::dismiss()
 {
     if (m_closing)
@@ -360,17 +326,7 @@ void Printout::paintEvent(QPaintEvent *event)
 
 QMenu *Printout::contextMenu()
 {
-    if (!m_menu) {
-        m_menu = new QMenu(this);
-        m_menu->setObjectName(QStringLiteral("PrintoutMenu"));
-        QAction *print = m_menu->addAction(QStringLiteral("Print..."));
-        print->setObjectName(QStringLiteral("mnuPrint"));
-        connect(print, &QAction::triggered, this, &Printout::printSlip);
-        QAction *pdf = m_menu->addAction(QStringLiteral("Save as PDF..."));
-        pdf->setObjectName(QStringLiteral("mnuSavePdf"));
-        connect(pdf, &QAction::triggered, this, &Printout::saveAsPdf);
-    }
-    return m_menu;
+    return shell::printMenu(this, title());
 }
 
 void Printout::contextMenuEvent(QContextMenuEvent *event)
@@ -379,97 +335,14 @@ void Printout::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-// Draws the slip on the page of a printer or PDF at its size on screen,
-// smaller where the page is too small for it, centred across the top.
-void Printout::paintPage(QPainter &painter, const QPagedPaintDevice &device)
-{
-    const int dpi = device.logicalDpiX();
-    const QRect page = device.pageLayout().paintRectPixels(dpi);
-    const qreal scale = std::min({qreal(dpi) / logicalDpiX(), qreal(page.width()) / width(),
-                                  qreal(page.height()) / height()});
-    painter.save();
-    painter.translate((page.width() - width() * scale) / 2, 0);
-    painter.scale(scale, scale);
-    render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    painter.restore();
-}
-
-bool Printout::writePdf(const QString &path, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title());
-        writer.setCreator(QStringLiteral("Wardlyn"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            *error = QStringLiteral("the PDF could not be started");
-            file.cancelWriting();
-            return false;
-        }
-        paintPage(painter, writer);
-        painter.end();
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool Printout::savePdf(const QString &path)
 {
-    QString error;
-    if (writePdf(path, &error))
-        return true;
-    shell::tell(QStringLiteral("The printout could not be saved as %1: %2.")
-                    .arg(QDir::toNativeSeparators(path), error));
-    return false;
+    return shell::saveWindowPdf(this, path, title());
 }
 
 bool Printout::print(QPrinter &printer)
 {
-    QPainter painter;
-    bool printed = painter.begin(&printer);
-    if (printed) {
-        paintPage(painter, printer);
-        printed = painter.end() && printer.printerState() != QPrinter::Error;
-    }
-    if (!printed) {
-        const QString where = printer.outputFileName().isEmpty()
-                                  ? printer.printerName()
-                                  : QDir::toNativeSeparators(printer.outputFileName());
-        shell::tell(QStringLiteral("The printout could not be printed%1.")
-                        .arg(where.isEmpty() ? QString() : QStringLiteral(" on ") + where));
-    }
-    return printed;
-}
-
-void Printout::printSlip()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title());
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        print(printer);
-}
-
-void Printout::saveAsPdf()
-{
-    QFileDialog dialog(this, QStringLiteral("Save as PDF"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                       QStringLiteral("PDF files (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(title() + QStringLiteral(".pdf"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        savePdf(dialog.selectedFiles().constFirst());
+    return shell::printWindow(this, printer);
 }
 
 } // namespace wardlyn::records

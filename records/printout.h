@@ -10,8 +10,6 @@
 #include <span>
 
 class QMenu;
-class QPagedPaintDevice;
-class QPainter;
 class QPrinter;
 
 namespace wardlyn::records {
@@ -100,8 +98,6 @@ Q_SIGNALS:
 protected:
     explicit Printout(const PrintoutLayout &layout);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -118,15 +114,10 @@ private:
     void reveal();
     // Hides the printout, tells closed() and destroys it.
     void dismiss();
-    void paintPage(QPainter &painter, const QPagedPaintDevice &device);
-    bool writePdf(const QString &path, QString *error);
-    void printSlip();
-    void saveAsPdf();
 
     const PrintoutLayout &m_layout;
     const QMetaObject *m_kind = nullptr;
     QHash<QString, QWidget *> m_fields;
-    QPointer<QMenu> m_menu;
     bool m_closing = false;
 };
 

@@ -13,6 +13,15 @@ QString textOf(const QWidget *control)
     return p.isValid() ? p.read(control).toString() : QString();
 }
 
+void clearAll(std::initializer_list<QWidget *> controls)
+{
+    for (QWidget *c : controls) {
+        const QMetaProperty p = c->metaObject()->userProperty();
+        if (p.isValid() && p.isWritable())
+            p.write(c, QString());
+    }
+}
+
 bool anyEmpty(std::initializer_list<const QWidget *> controls)
 {
     for (const QWidget *c : controls) {

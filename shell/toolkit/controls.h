@@ -46,6 +46,8 @@ template <class T> T *control(const QObject &screen, const QString &name)
 
 // The text a control shows: its USER property (as bound by DataControl).
 QString textOf(const QWidget *control);
+// Empties each control, whatever its kind, as the operator would.
+void clearAll(std::initializer_list<QWidget *> controls);
 // True when any of the controls reads empty. A text of blanks counts as
 // filled.
 bool anyEmpty(std::initializer_list<const QWidget *> controls);

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
@@ -15,13 +14,9 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 
-#include <utility>
-
 namespace wardlyn::shell {
 
 namespace {
-
-int refocusDepth = 0;
 
 // The paste key (Ctrl+V, Shift+Insert) with nothing on the clipboard to
 // paste: every field swallows it.
@@ -48,52 +43,6 @@ public:
 };
 
 } // namespace
-
-bool paste::hasText(const QMimeData *content)
-{
-    return content && content->hasText() && !content->text().isEmpty();
-}
-
-bool focus::counts(const QWidget *self, const QFocusEvent *event)
-{
-    if (refocusDepth > 0)
-        return false;
-    switch (event->reason()) {
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
-        return false;
-    default:
-        break;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        // The focus went to a window of its own (a message box, a printout).
-        const QWidget *now = QApplication::focusWidget();
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-            return false;
-        if (now && now->window() != self->window())
-            return false;
-    }
-    return true;
-}
-
-void focus::refocus(QWidget *w)
-{
-    if (!w)
-        return;
-    Quiet quiet;
-    w->setFocus(Qt::OtherFocusReason);
-}
-
-focus::Quiet::Quiet()
-{
-    ++refocusDepth;
-}
-
-focus::Quiet::~Quiet()
-{
-    --refocusDepth;
-}
 
 TextField::TextField(QWidget *parent) : QLineEdit(parent) {}
 
@@ -277,126 +226,6 @@ void ComboField::showPopup()
 {
     if (!m_locked)
         QComboBox::showPopup();
-}
-
-ListField::ListField(QWidget *parent) : QListWidget(parent)
-{
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemClicked, this, [this] {
-        // The press already made this choice.
-        if (std::exchange(m_choseThisPress, false))
-            return;
-        if (chosenRow() >= 0)
-            Q_EMIT clicked();
-    });
-}
-
-QString ListField::text() const
-{
-    const int row = chosenRow();
-    return row >= 0 ? item(row)->text() : QString();
-}
-
-void ListField::setItems(const QStringList &items)
-{
-    clear();
-    addItems(items);
-    setCurrentRow(-1);
-}
-
-int ListField::chosenRow() const
-{
-    const QModelIndexList chosen = selectionModel()->selectedIndexes();
-    return chosen.isEmpty() ? -1 : chosen.first().row();
-}
-
-template <class Step> void ListField::operate(Step step)
-{
-    // Qt makes the row current before it selects it: the choice is told
-    // once the whole step is done.
-    const int before = chosenRow();
-    step();
-    const int after = chosenRow();
-    if (after >= 0 && after != before) {
-        m_choseThisPress = true;
-        Q_EMIT clicked();
-    }
-}
-
-QItemSelectionModel::SelectionFlags ListField::selectionCommand(const QModelIndex &index,
-                                                                const QEvent *event) const
-{
-    // A row is chosen by picking another one, never taken back (Ctrl and
-    // a click, Ctrl+Space, a click below the rows): the choice stays.
-    if (!index.isValid())
-        return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
-        return QItemSelectionModel::ClearAndSelect;
-    return command;
-}
-
-void ListField::focusInEvent(QFocusEvent *e)
-{
-    QListWidget::focusInEvent(e);
-    if (focus::counts(this, e))
-        Q_EMIT gotFocus();
-}
-
-void ListField::focusOutEvent(QFocusEvent *e)
-{
-    QListWidget::focusOutEvent(e);
-    if (focus::counts(this, e))
-        Q_EMIT lostFocus();
-}
-
-void ListField::keyPressEvent(QKeyEvent *e)
-{
-    // Locked: the focus may pass on, the choice stays.
-    if (m_locked && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
-        e->ignore();
-        return;
-    }
-    m_choseThisPress = false;
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && currentRow() >= 0 && chosenRow() != currentRow()) {
-        // Enter chooses the row that stands current, as Space does.
-        operate([&] { setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect); });
-        e->accept();
-    } else {
-        operate([&] { QListWidget::keyPressEvent(e); });
-    }
-    m_choseThisPress = false;
-}
-
-void ListField::mousePressEvent(QMouseEvent *e)
-{
-    if (m_locked) {
-        setFocus(Qt::MouseFocusReason);
-        e->accept();
-        return;
-    }
-    m_choseThisPress = false;
-    operate([&] { QListWidget::mousePressEvent(e); });
-}
-
-void ListField::mouseMoveEvent(QMouseEvent *e)
-{
-    if (m_locked) {
-        e->accept();
-        return;
-    }
-    // Dragging over the rows with the button held chooses too.
-    operate([&] { QListWidget::mouseMoveEvent(e); });
-}
-
-void ListField::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    if (m_locked) {
-        e->accept();
-        return;
-    }
-    QListWidget::mouseDoubleClickEvent(e);
 }
 
 } // namespace wardlyn::shell

@@ -11,6 +11,49 @@
 
 namespace wardlyn::shell {
 
+namespace {
+
+class KeyPreview : public QObject
+{
+public:
+    KeyPreview(std::function<bool(const QKeyEvent *)> takes, std::function<void()> act,
+               QObject *parent)
+        : QObject(parent), m_takes(std::move(takes)), m_act(std::move(act))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool key =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!key || !m_takes(static_cast<QKeyEvent *>(event)))
+            return QObject::eventFilter(watched, event);
+        // The shortcut a read-only field would make of the key is refused,
+        // so that the key arrives as a key press.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            m_act();
+        return true;
+    }
+
+private:
+    std::function<bool(const QKeyEvent *)> m_takes;
+    std::function<void()> m_act;
+};
+
+} // namespace
+
+void previewKeys(QWidget *window, std::function<bool(const QKeyEvent *)> takes,
+                 std::function<void()> act)
+{
+    auto *preview = new KeyPreview(std::move(takes), std::move(act), window);
+    window->installEventFilter(preview);
+    for (QWidget *child : window->findChildren<QWidget *>())
+        child->installEventFilter(preview);
+}
+
 KeyFilter::KeyFilter(Pass pass, QObject *parent) : QObject(parent), m_pass(std::move(pass)) {}
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)

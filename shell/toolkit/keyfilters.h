@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 namespace wardlyn::shell {
@@ -35,5 +36,12 @@ void installKeyFilter(QWidget *target, KeyFilter::Pass pass);
 
 bool digitKey(int code);
 bool nameKey(int code);
+
+// A window that sees every key before its fields do (key preview): a key
+// press that `takes` accepts, in the window or in any child it has now,
+// runs `act` and goes no further, and no field makes a shortcut of it
+// (copy, select all).
+void previewKeys(QWidget *window, std::function<bool(const QKeyEvent *)> takes,
+                 std::function<void()> act);
 
 } // namespace wardlyn::shell

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <stdexcept>
+#include <string>
 
 namespace wardlyn::shell {
 
@@ -54,6 +55,17 @@ QList<ModeTable::Row> ModeTable::each(const QStringList &controls, State state)
     QList<Row> rows;
     for (const QString &c : controls)
         rows.append({c, state});
+    return rows;
+}
+
+QList<ModeTable::Row> ModeTable::each(const QStringList &controls, const QList<State> &states)
+{
+    if (controls.size() != states.size())
+        throw std::logic_error("ModeTable::each: " + std::to_string(controls.size()) +
+                               " controls, " + std::to_string(states.size()) + " states");
+    QList<Row> rows;
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        rows.append({controls[i], states[i]});
     return rows;
 }
 

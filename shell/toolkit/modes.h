@@ -98,6 +98,9 @@ public:
     // One row per control, all in the same state: a block of fields, e.g.
     // `buttons + ModeTable::each({"Text1", "Text2"}, Locked)`.
     static QList<Row> each(const QStringList &controls, State state);
+    // One row per control, each in the state at its place: a row of buttons
+    // read across, e.g. `each({"Command1", "Command2"}, {On, Off})`.
+    static QList<Row> each(const QStringList &controls, const QList<State> &states);
 
     // The mode last entered, -1 before the first.
     int current() const { return m_current; }

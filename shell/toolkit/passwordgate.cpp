@@ -5,6 +5,7 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/services.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace wardlyn::shell {
@@ -20,12 +21,34 @@ PasswordGate::PasswordGate(Services &services, const Names &names, QWidget *pare
     m_entry->setVisible(false);
     connect(m_access, &QPushButton::clicked, this, &PasswordGate::open);
     connect(m_entry, &QLineEdit::returnPressed, this, &PasswordGate::check);
+    // The operator who turns to anything else is done with the box.
+    connect(m_entry, &TextField::lostFocus, this, &PasswordGate::close);
+    m_entry->installEventFilter(this);
 }
 
 void PasswordGate::close()
 {
     m_entry->clear();
     m_entry->setVisible(false);
+}
+
+void PasswordGate::giveUp()
+{
+    // The focus goes back to the button before the box goes: a box hidden
+    // with the focus would pass it on along the field order.
+    if (m_entry->hasFocus())
+        focus::refocus(m_access);
+    close();
+}
+
+bool PasswordGate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_entry && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        giveUp();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PasswordGate::open()
@@ -44,7 +67,7 @@ void PasswordGate::check()
         m_entry->setFocus();
         return;
     }
-    m_entry->setVisible(false);
+    giveUp();
     Q_EMIT passed();
 }
 

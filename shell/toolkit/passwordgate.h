@@ -15,7 +15,9 @@ class TextField;
 // "Prices..."). Pressing it shows the box, empty and with the focus; Enter
 // in the box checks what was typed. A wrong password is told and the box
 // stays, emptied, for another try; the right one hides the box and emits
-// passed(). The screen lays out access() and entry() and names them in its
+// passed(). The box also closes, empty, when the operator turns elsewhere
+// (the focus leaves it) or presses Escape, which sends the focus back to the
+// button. The screen lays out access() and entry() and names them in its
 // mode tables as it would any control.
 class PasswordGate : public QObject
 {
@@ -41,9 +43,14 @@ public:
 Q_SIGNALS:
     void passed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void open();
     void check();
+    // Closes the box, the focus going back to the button.
+    void giveUp();
 
     Services &m_services;
     QPushButton *m_access;

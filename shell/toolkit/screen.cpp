@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-#include <algorithm>
-
 namespace wardlyn::shell {
 
 Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
@@ -153,6 +151,15 @@ void Screen::setCaption(const QString &caption)
         subWindow()->setWindowTitle(caption);
 }
 
+void Screen::returnTo(QWidget *control)
+{
+    QWidget *w = control;
+    while (w && !qobject_cast<Screen *>(w))
+        w = w->parentWidget();
+    m_cameFrom = static_cast<Screen *>(w);
+    m_returnFocus = w ? control : nullptr;
+}
+
 void Screen::hideScreen()
 {
     m_host.hide(this);
@@ -185,9 +192,58 @@ ScreenHost::ScreenHost(data::Database &database, QMdiArea *area, QObject *parent
 
 void ScreenHost::watchArea()
 {
+    if (!m_area)
+        return;
     // A smaller main window keeps its screens inside too.
-    if (m_area)
-        m_area->viewport()->installEventFilter(this);
+    m_area->viewport()->installEventFilter(this);
+    // Where the operator was, for when he comes back.
+    connect(m_area, &QMdiArea::subWindowActivated, this, &ScreenHost::noteActivated);
+    connect(qApp, &QApplication::focusChanged, this, &ScreenHost::noteFocus);
+}
+
+Screen *ScreenHost::screenOf(QWidget *w) const
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto *s = qobject_cast<Screen *>(w))
+            return &s->host() == this ? s : nullptr;
+    }
+    return nullptr;
+}
+
+void ScreenHost::noteActivated(QMdiSubWindow *window)
+{
+    // The area reports no window while a message box is up; the operator
+    // is still in the screen he was in.
+    Screen *now = window ? screenOf(window->widget()) : nullptr;
+    if (!now || now == m_current)
+        return;
+    // Coming back from a screen that has just been hidden, the operator
+    // keeps the way back he had: A shown over B over C returns C, B, A.
+    if (m_current && m_current->isShown()) {
+        now->m_cameFrom = m_current;
+        now->m_returnFocus = nullptr;
+    }
+    m_current = now;
+}
+
+void ScreenHost::noteWhereTheOperatorIs()
+{
+    // The screen's own record of its focus field is set at once by every
+    // focus move, also one that a message box has kept from arriving;
+    // the area clears it when it deactivates the window.
+    QMdiSubWindow *w = m_area ? m_area->currentSubWindow() : nullptr;
+    Screen *s = w ? screenOf(w->widget()) : nullptr;
+    QWidget *f = s ? s->focusWidget() : nullptr;
+    if (f && s->isAncestorOf(f))
+        s->m_lastFocus = f;
+}
+
+void ScreenHost::noteFocus(QWidget *, QWidget *now)
+{
+    // Noted as it happens: the area takes the focus out of a window it
+    // deactivates.
+    if (Screen *s = screenOf(now))
+        s->m_lastFocus = now;
 }
 
 data::Database &ScreenHost::database() const
@@ -238,8 +294,33 @@ void ScreenHost::adopt(Screen *screen, const QString &key)
     reveal(screen);
 }
 
+namespace {
+
+// A control the operator can move to with Tab inside `screen` now.
+bool canTakeFocus(const QWidget *w, const QWidget *screen)
+{
+    return w && screen->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(screen) &&
+           (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The control of `screen` the focus goes to: `from` itself when it can take
+// the focus, else the next one after it in the field order, else the first.
+QWidget *focusTarget(QWidget *screen, QWidget *from)
+{
+    if (canTakeFocus(from, screen))
+        return from;
+    QWidget *start = from && screen->isAncestorOf(from) ? from : screen;
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (canTakeFocus(w, screen))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
 void ScreenHost::reveal(Screen *screen)
 {
+    noteWhereTheOperatorIs();
     if (QMdiSubWindow *w = screen->subWindow()) {
         screen->show();
         w->show();
@@ -260,8 +341,44 @@ void ScreenHost::reveal(Screen *screen)
     // the operator left runs its checks); the step to the remembered field
     // is quiet, so the first field, which took the focus only in passing,
     // runs none.
-    if (restore && restore->isEnabled() && restore->isVisibleTo(screen))
+    if (restore && restore->isEnabled() && restore->isVisibleTo(screen)) {
         focus::refocus(restore);
+        return;
+    }
+    // A screen whose first controls are disabled would open with the focus
+    // nowhere: it goes to the first control that can take it.
+    if (screen->subWindow() && !canTakeFocus(screen->focusWidget(), screen))
+        focus::refocus(focusTarget(screen, nullptr));
+}
+
+bool ScreenHost::isCurrent(const Screen *screen) const
+{
+    return m_area && screen->subWindow() && m_area->currentSubWindow() == screen->subWindow();
+}
+
+void ScreenHost::returnFrom(Screen *leaving)
+{
+    // Back to the screen it was shown over, or else to the one in front.
+    Screen *back = leaving->m_cameFrom;
+    if (!back || back == leaving || !back->isShown()) {
+        back = nullptr;
+        const QList<QMdiSubWindow *> windows = m_area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = windows.crbegin(); it != windows.crend() && !back; ++it) {
+            auto *s = qobject_cast<Screen *>((*it)->widget());
+            if (s && s != leaving && s->isShown())
+                back = s;
+        }
+    }
+    if (!back)
+        return;
+    // The focus goes on from the control the operator was on there; one
+    // that has been disabled meanwhile passes it on along the field order.
+    QWidget *was = back == leaving->m_cameFrom && leaving->m_returnFocus
+                       ? leaving->m_returnFocus.data()
+                       : back->m_lastFocus.data();
+    leaving->m_returnFocus = nullptr;
+    m_area->setActiveSubWindow(back->subWindow());
+    focus::refocus(focusTarget(back, was));
 }
 
 namespace {
@@ -288,10 +405,14 @@ void ScreenHost::hide(Screen *screen)
     if (QWidget *had = dropFocusWithin(
             screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen))
         screen->m_restoreFocus = had;
-    if (QMdiSubWindow *w = screen->subWindow())
+    if (QMdiSubWindow *w = screen->subWindow()) {
+        const bool current = isCurrent(screen);
         w->hide();
-    else
+        if (current)
+            returnFrom(screen);
+    } else {
         screen->hide();
+    }
 }
 
 void ScreenHost::unload(Screen *screen)
@@ -305,7 +426,10 @@ void ScreenHost::unload(Screen *screen)
     }
     QWidget *top = screen->subWindow() ? static_cast<QWidget *>(screen->subWindow()) : screen;
     dropFocusWithin(top);
+    const bool current = isCurrent(screen);
     top->hide();
+    if (current)
+        returnFrom(screen);
     // The screen may be unloading itself from one of its own handlers.
     top->deleteLater();
 }

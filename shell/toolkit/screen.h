@@ -53,6 +53,11 @@ public:
     void unloadScreen();
     bool isShown() const;
 
+    // When the operator leaves this screen next (it is hidden or unloaded
+    // while he works in it), he goes back to the screen of `control`, on
+    // `control`, rather than to where he was when this one was shown.
+    void returnTo(QWidget *control);
+
     // The window that holds the screen inside the main window.
     QMdiSubWindow *subWindow() const;
     // Moves the window, and shrinks it when it is larger, so that all of it
@@ -80,6 +85,13 @@ private:
     bool m_fixedBorder = false;
     // The field that had the focus when the screen was hidden.
     QPointer<QWidget> m_restoreFocus;
+    // The screen the operator was in when this one was shown over it: the
+    // operator goes back there when this one is hidden or unloaded.
+    QPointer<Screen> m_cameFrom;
+    // The control there to go back to, when returnTo() named one.
+    QPointer<QWidget> m_returnFocus;
+    // The control of this screen that last had the focus.
+    QPointer<QWidget> m_lastFocus;
 };
 
 // Holds every screen of the main window: one instance per screen class.
@@ -125,6 +137,8 @@ private:
     {
         if (T *s = existing<T>())
             return s;
+        // The new screen's constructor may already take the focus.
+        noteWhereTheOperatorIs();
         T *s = new T(*this);
         adopt(s, key<T>());
         return s;
@@ -133,13 +147,27 @@ private:
     Screen *find(const QString &key) const;
     void adopt(Screen *screen, const QString &key);
     void reveal(Screen *screen);
+    // Whether the screen is the main window's current one, where the
+    // operator works.
+    bool isCurrent(const Screen *screen) const;
+    // Makes the screen the operator came from the current one again, with
+    // the focus where his work there goes on; `leaving` has been hidden.
+    void returnFrom(Screen *leaving);
     void watchArea();
+    Screen *screenOf(QWidget *w) const;
+    void noteActivated(QMdiSubWindow *window);
+    // Notes the control the operator is on in the current screen, before
+    // another screen takes the focus from it.
+    void noteWhereTheOperatorIs();
+    void noteFocus(QWidget *old, QWidget *now);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Services> m_ownServices;
     Services *m_services;
     QPointer<QMdiArea> m_area;
     QHash<QString, QPointer<Screen>> m_screens;
+    // The screen the operator works in (the area's last active one).
+    QPointer<Screen> m_current;
 };
 
 } // namespace wardlyn::shell

@@ -597,6 +597,76 @@ private Q_SLOTS:
         QCOMPARE(lastTest().at(Date), QStringLiteral("2026-01-05"));
     }
 
+    void thePasswordBoxClosesWhenTheOperatorMovesOn_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("focus");
+        QTest::addRow("New pressed") << "new"
+                                     << "Text2";
+        QTest::addRow("Tab") << "tab"
+                             << "";
+        QTest::addRow("Escape") << "escape"
+                                << "PricesAccess";
+        // The price list opened and closed: back on the button.
+        QTest::addRow("right password") << "password"
+                                        << "PricesAccess";
+    }
+    void thePasswordBoxClosesWhenTheOperatorMovesOn()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, focus);
+        open();
+        click(b("PricesAccess"));
+        auto *password = f("PricesPassword");
+        QVERIFY(password->isVisible());
+        QTest::keyClicks(password, QStringLiteral("pat"));
+        if (step == QLatin1String("new")) {
+            click(b("Command1"));
+        } else if (step == QLatin1String("tab")) {
+            tab(password);
+        } else if (step == QLatin1String("escape")) {
+            QTest::keyClick(password, Qt::Key_Escape);
+        } else {
+            QTest::keyClicks(password, QStringLiteral("ient"));
+            QTest::keyClick(password, Qt::Key_Return);
+            auto *prices = host().existing<billing::PriceList>();
+            QVERIFY(prices && prices->isShown());
+            click(button(prices, "Command6"));
+        }
+        QVERIFY(responder().texts().isEmpty());
+        QVERIFY(!password->isVisible());
+        QVERIFY(password->text().isEmpty());
+        QVERIFY(focused());
+        QVERIFY(m_screen->isAncestorOf(focused()));
+        if (!focus.isEmpty())
+            QCOMPARE(focused()->objectName(), focus);
+        // Pressed again, the box opens empty.
+        if (b("PricesAccess")->isEnabled()) {
+            click(b("PricesAccess"));
+            QVERIFY(password->isVisible());
+            QVERIFY(password->text().isEmpty());
+        }
+    }
+
+    void tabStaysOutOfTheUpdatePanelWhileItIsOutOfView()
+    {
+        open();
+        auto *panel = in<QWidget>(m_screen, "UpdatePanel");
+        b("Command1")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            QWidget *at = focused();
+            QVERIFY(at && m_screen->isAncestorOf(at));
+            QVERIFY2(!panel->isAncestorOf(at), qPrintable(at->objectName()));
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        // In view, its fields take the focus.
+        click(b("Command5"));
+        QCOMPARE(focused(), f("Text11"));
+        tab(f("Text11"));
+        QCOMPARE(focused(), f("Text10"));
+        checkModes(m_screen);
+    }
+
     void priceListBehindThePassword()
     {
         open();

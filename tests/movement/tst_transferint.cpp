@@ -139,6 +139,11 @@ private Q_SLOTS:
             QCOMPARE(toCode()->text(), QStringLiteral("AGA"));
             QCOMPARE(text("Text9")->text(), QStringLiteral("1"));
             QCOMPARE(c<shell::FlexGrid>("MSFlexGrid1")->rows(), 2);
+            // Left with Tab, the box hands the focus to Add, which Enter presses.
+            QCOMPARE(focused(), static_cast<QWidget *>(button("Command1")));
+            QTest::keyClick(focused(), Qt::Key_Return);
+            checkMode(s, Mode::Adding);
+            QCOMPARE(focused(), text("Text4"));
         }
         if (id == QLatin1String("9")) {
             // Back in the find box, emptied for the next ID.

@@ -506,6 +506,25 @@ private Q_SLOTS:
         QCOMPARE(shell::anyEmpty({&t1, &m1, &c1}), empty);
     }
 
+    void clearAllEmptiesEveryKindOfField()
+    {
+        TextField text;
+        MemoField memo;
+        ComboField combo;
+        text.setText(QStringLiteral("a"));
+        memo.setText(QStringLiteral("b\nc"));
+        combo.addItems({QStringLiteral("X_Ray")});
+        combo.setCurrentIndex(0);
+        Q_EMIT combo.activated(0); // picked from the list
+        QCOMPARE(combo.chosenIndex(), 0);
+        shell::clearAll({&text, &memo, &combo});
+        QVERIFY(text.text().isEmpty());
+        QVERIFY(memo.text().isEmpty());
+        QVERIFY(combo.text().isEmpty());
+        // An emptied combo box holds no choice any more.
+        QCOMPARE(combo.chosenIndex(), -1);
+    }
+
     void anEmptyListReadsEmpty()
     {
         TextField filled;

@@ -126,6 +126,23 @@ public:
     explicit OtherScreen(ScreenHost &host) : Screen(host) {}
 };
 
+// A screen whose first control is disabled when it opens, as a browsing
+// screen's fields are.
+class BrowsingScreen : public Screen
+{
+    Q_OBJECT
+public:
+    explicit BrowsingScreen(ScreenHost &host) : Screen(host)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(field);
+        layout->addWidget(add);
+        field->setEnabled(false);
+    }
+    TextField *field = new TextField(this);
+    QPushButton *add = new QPushButton(QStringLiteral("Add"), this);
+};
+
 class ToolkitTest : public QObject
 {
     Q_OBJECT
@@ -249,6 +266,95 @@ private Q_SLOTS:
         QCOMPARE(lost.size(), 0);
         QCOMPARE(host->show<ProbeScreen>(), probe);
         QVERIFY(probe->Text2->hasFocus());
+    }
+
+    void theOperatorReturnsToTheScreenHeCameFrom_data()
+    {
+        QTest::addColumn<bool>("unload");
+        QTest::addColumn<bool>("disableField");
+        QTest::addColumn<QString>("focus");
+        QTest::addRow("hidden") << false << false << "Text2";
+        QTest::addRow("unloaded") << true << false << "Text2";
+        // The field he was on was disabled meanwhile: the next one in the
+        // field order takes the focus.
+        QTest::addRow("his field disabled meanwhile") << false << true << "Text1";
+    }
+    void theOperatorReturnsToTheScreenHeCameFrom()
+    {
+        QFETCH(bool, unload);
+        QFETCH(bool, disableField);
+        QFETCH(QString, focus);
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        probe->Text2->setFocus(Qt::TabFocusReason);
+        auto *shown = host->show<FieldsScreen>();
+        shown->text->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(area->currentSubWindow(), shown->subWindow());
+        if (disableField)
+            probe->Text2->setEnabled(false);
+        if (unload)
+            shown->unloadScreen();
+        else
+            shown->hideScreen();
+        QCOMPARE(area->currentSubWindow(), probe->subWindow());
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void theOperatorGoesBackTheWayHeCame()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        probe->Text2->setFocus(Qt::TabFocusReason);
+        auto *middle = host->show<FieldsScreen>();
+        middle->memo->setFocus(Qt::TabFocusReason);
+        auto *last = host->show<BrowsingScreen>();
+        last->hideScreen();
+        QCOMPARE(area->currentSubWindow(), middle->subWindow());
+        QCOMPARE(QApplication::focusWidget(), middle->memo);
+        middle->hideScreen();
+        QCOMPARE(area->currentSubWindow(), probe->subWindow());
+        QCOMPARE(QApplication::focusWidget(), probe->Text2);
+    }
+
+    void theOperatorReturnsToTheControlHeWasSentTo()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        probe->Text1->setFocus(Qt::TabFocusReason);
+        auto *shown = host->show<FieldsScreen>();
+        shown->returnTo(probe->Text2);
+        shown->hideScreen();
+        QCOMPARE(area->currentSubWindow(), probe->subWindow());
+        QCOMPARE(QApplication::focusWidget(), probe->Text2);
+        // The next time he returns to where he was.
+        probe->Text1->setFocus(Qt::TabFocusReason);
+        host->show<FieldsScreen>();
+        shown->hideScreen();
+        QCOMPARE(QApplication::focusWidget(), probe->Text1);
+    }
+
+    void aScreenHiddenBehindAnotherLeavesTheFocusAlone()
+    {
+        ProbeScreen *probe = activeProbe();
+        QVERIFY(probe);
+        auto *behind = host->show<FieldsScreen>();
+        host->show<ProbeScreen>();
+        probe->Text1->setFocus(Qt::TabFocusReason);
+        behind->hideScreen();
+        QCOMPARE(area->currentSubWindow(), probe->subWindow());
+        QCOMPARE(QApplication::focusWidget(), probe->Text1);
+    }
+
+    void aScreenOpensWithTheFocusOnItsFirstUsableControl()
+    {
+        QVERIFY(activeProbe());
+        auto *browsing = host->show<BrowsingScreen>();
+        QCOMPARE(QApplication::focusWidget(), browsing->add);
+        // Enter presses it at once.
+        QSignalSpy pressed(browsing->add, &QPushButton::clicked);
+        QTest::keyClick(browsing->add, Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
     }
 
     void refocusFromALostFocusHandlerDoesNotPingPong()

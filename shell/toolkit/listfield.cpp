@@ -1,0 +1,133 @@
+#include "shell/toolkit/listfield.h"
+
+#include "shell/toolkit/focus.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <utility>
+
+namespace wardlyn::shell {
+
+ListField::ListField(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemClicked, this, [this] {
+        // The press already made this choice.
+        if (std::exchange(m_choseThisPress, false))
+            return;
+        if (chosenRow() >= 0)
+            Q_EMIT clicked();
+    });
+}
+
+QString ListField::text() const
+{
+    const int row = chosenRow();
+    return row >= 0 ? item(row)->text() : QString();
+}
+
+void ListField::setItems(const QStringList &items)
+{
+    clear();
+    addItems(items);
+    setCurrentRow(-1);
+}
+
+int ListField::chosenRow() const
+{
+    const QModelIndexList chosen = selectionModel()->selectedIndexes();
+    return chosen.isEmpty() ? -1 : chosen.first().row();
+}
+
+template <class Step> void ListField::operate(Step step)
+{
+    // Qt makes the row current before it selects it: the choice is told
+    // once the whole step is done.
+    const int before = chosenRow();
+    step();
+    const int after = chosenRow();
+    if (after >= 0 && after != before) {
+        m_choseThisPress = true;
+        Q_EMIT clicked();
+    }
+}
+
+QItemSelectionModel::SelectionFlags ListField::selectionCommand(const QModelIndex &index,
+                                                                const QEvent *event) const
+{
+    // A row is chosen by picking another one, never taken back (Ctrl and
+    // a click, Ctrl+Space, a click below the rows): the choice stays.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+void ListField::focusInEvent(QFocusEvent *e)
+{
+    QListWidget::focusInEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT gotFocus();
+}
+
+void ListField::focusOutEvent(QFocusEvent *e)
+{
+    QListWidget::focusOutEvent(e);
+    if (focus::counts(this, e))
+        Q_EMIT lostFocus();
+}
+
+void ListField::keyPressEvent(QKeyEvent *e)
+{
+    // Locked: the focus may pass on, the choice stays.
+    if (m_locked && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
+        e->ignore();
+        return;
+    }
+    m_choseThisPress = false;
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && currentRow() >= 0 && chosenRow() != currentRow()) {
+        // Enter chooses the row that stands current, as Space does.
+        operate([&] { setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect); });
+        e->accept();
+    } else {
+        operate([&] { QListWidget::keyPressEvent(e); });
+    }
+    m_choseThisPress = false;
+}
+
+void ListField::mousePressEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        setFocus(Qt::MouseFocusReason);
+        e->accept();
+        return;
+    }
+    m_choseThisPress = false;
+    operate([&] { QListWidget::mousePressEvent(e); });
+}
+
+void ListField::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        e->accept();
+        return;
+    }
+    // Dragging over the rows with the button held chooses too.
+    operate([&] { QListWidget::mouseMoveEvent(e); });
+}
+
+void ListField::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (m_locked) {
+        e->accept();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(e);
+}
+
+} // namespace wardlyn::shell
