@@ -28,6 +28,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
 #include <QPdfWriter>
@@ -107,19 +108,27 @@ void lookupChoose(benchmark::State &state, Hospital *h)
 {
     Lookup lookup(*h->db);
     std::mt19937 rng(12);
+    double shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString id = QString::number(1 + rng() % unsigned(h->admissions));
         lookup.list->setItems({id});
         state.ResumeTiming();
-        lookup.list->setCurrentRow(0); // the choice runs the screen's Click step
+        // The operator's choice (Enter on the ID that stands current) runs
+        // the screen's Click step; a row made current by code does not.
+        lookup.list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(lookup.list, &enter);
         for (shell::FlexGrid *grid : {lookup.moves, lookup.tests}) {
+            shown += grid->rows() - 1;
             for (int r = 0; r < grid->rows(); ++r) {
                 for (int c = 1; c < grid->cols(); ++c)
                     benchmark::DoNotOptimize(grid->textMatrix(r, c));
             }
         }
     }
+    // Both grids show the chosen patient's rows only.
+    state.counters["rows"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
 }
 
 const records::ReportLayout &layoutOf(int report)

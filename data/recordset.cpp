@@ -392,8 +392,12 @@ void RecordSet::takeAhead(int at)
     const int n = m_table->columnCount();
     m_row.resize(n);
     const QVariant *cell = m_ahead.cells.constData() + qsizetype(at) * m_ahead.width;
-    for (int c = 0; c < n; ++c)
-        m_row[c] = (m_ahead.mask & (quint32(1) << c)) ? *cell++ : QVariant();
+    for (int c = 0; c < n; ++c) {
+        if (m_ahead.mask & (quint32(1) << c))
+            m_row[c] = *cell++;
+        else if (m_row[c].isValid())
+            m_row[c] = QVariant(); // not read with this row
+    }
     m_rowMask = m_ahead.mask;
     m_rowVersion = m_ahead.version;
     m_bof = m_eof = m_deleted = false;

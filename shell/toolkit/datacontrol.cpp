@@ -52,14 +52,14 @@ QString DataControl::caption() const
     return m_caption->text();
 }
 
-QString DataControl::fieldText(const QWidget *field)
+QString DataControl::fieldText(const Binding &b)
 {
-    return field->metaObject()->userProperty().read(field).toString();
+    return b.user.read(b.field).toString();
 }
 
-void DataControl::setFieldText(QWidget *field, const QString &text)
+void DataControl::setFieldText(const Binding &b, const QString &text)
 {
-    field->metaObject()->userProperty().write(field, text);
+    b.user.write(b.field, text);
 }
 
 void DataControl::bind(QWidget *field, const QString &column)
@@ -73,11 +73,11 @@ void DataControl::bind(QWidget *field, const QString &column)
     if (m_set->table().position(column) < 0)
         throw std::logic_error("DataControl: no column " + column.toStdString() + " in " +
                                m_set->table().name);
-    m_bindings.append({field, column, m_set->text(column), false});
+    m_bindings.append({field, column, m_set->text(column), false, user});
     const int slot = metaObject()->indexOfSlot("markChanged()");
     connect(field, user.notifySignal(), this, metaObject()->method(slot));
     m_showing = true;
-    setFieldText(field, m_bindings.last().shown);
+    setFieldText(m_bindings.last(), m_bindings.last().shown);
     m_showing = false;
 }
 
@@ -115,7 +115,7 @@ void DataControl::showRow()
     for (Binding &b : m_bindings) {
         b.shown = m_set->text(b.column);
         if (b.field)
-            setFieldText(b.field, b.shown);
+            setFieldText(b, b.shown);
         b.changed = false;
     }
     m_showing = false;
@@ -153,7 +153,7 @@ DataControl::WriteResult DataControl::store(int action)
     for (const Binding &b : m_bindings) {
         if (!b.field)
             continue;
-        const QString text = fieldText(b.field);
+        const QString text = fieldText(b);
         if (adding)
             m_set->setValue(b.column, text);
         else if (text != b.shown)
@@ -258,13 +258,13 @@ void DataControl::addNewFromFields()
 {
     QStringList typed;
     for (const Binding &b : m_bindings)
-        typed << (b.field ? fieldText(b.field) : QString());
+        typed << (b.field ? fieldText(b) : QString());
     addNew();
     if (m_set->editMode() != data::RecordSet::EditMode::Adding)
         return;
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {
         if (m_bindings[i].field)
-            setFieldText(m_bindings[i].field, typed[i]);
+            setFieldText(m_bindings[i], typed[i]);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QMetaProperty>
 #include <QPointer>
 
 #include <functional>
@@ -114,6 +115,7 @@ private:
         QString column;
         QString shown; // the text last shown from the row
         bool changed = false;
+        QMetaProperty user; // the field's text, looked up once
     };
 
     // Runs before the current row is left: validates and writes a changed
@@ -125,8 +127,8 @@ private:
     WriteResult store(int action);
     void showRow();
     void navigate(int action);
-    static QString fieldText(const QWidget *field);
-    static void setFieldText(QWidget *field, const QString &text);
+    static QString fieldText(const Binding &b);
+    static void setFieldText(const Binding &b, const QString &text);
 
     data::RecordSet *m_set;
     QList<Binding> m_bindings;
