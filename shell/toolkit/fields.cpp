@@ -1,5 +1,7 @@
 #include "shell/toolkit/fields.h"
 
+#include "shell/toolkit/keyfilters.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -112,12 +114,12 @@ void MemoField::keyPressEvent(QKeyEvent *e)
 
 bool MemoField::canInsertFromMimeData(const QMimeData *source) const
 {
-    return !isReadOnly() && paste::hasText(source);
+    return !isReadOnly() && paste::hasText(source) && pasteAdmitted(this, source->text());
 }
 
 void MemoField::insertFromMimeData(const QMimeData *source)
 {
-    if (isReadOnly() || !paste::hasText(source))
+    if (!canInsertFromMimeData(source))
         return;
     QTextCursor cursor = textCursor();
     cursor.insertText(source->text());

@@ -61,7 +61,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     // Paste, drop and the X11 selection insert plain text only, and nothing
-    // when there is no text.
+    // when there is no text or the field's key filter refuses it.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 };

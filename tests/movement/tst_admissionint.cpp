@@ -9,6 +9,8 @@
 
 #include "movementtest.h"
 
+#include "../support/textinput.h"
+
 #include <QClipboard>
 
 using namespace wardlyn;
@@ -322,6 +324,54 @@ private Q_SLOTS:
         QCOMPARE(text("Text8")->text(), asked && !yes ? QString() : age);
         if (asked && !yes)
             QCOMPARE(focused(), text("Text8"));
+    }
+
+    // The paste keys, the context menu and a drop put into a field only what
+    // its key filter lets through: a digit field takes a text of digits
+    // whole and nothing of any other text; the name field takes any text,
+    // and its check refuses a number when it is left (above).
+    void everyWayOfPastingIsHeldToTheKeyFilter_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        struct Case
+        {
+            const char *name, *field, *pasted, *shown;
+        };
+        const Case cases[] = {
+            {"an age", "Text8", "42", "42"},
+            {"an age with a blank", "Text8", "4 2", ""},
+            {"a phone number", "Text7", "5550202", "5550202"},
+            {"a phone number with a dash", "Text7", "555-0202", ""},
+            {"a name with a digit", "Text5", "Ravi 2", "Ravi 2"},
+        };
+        for (const char *way : {"Ctrl+V", "Shift+Insert", "context menu", "drop"}) {
+            for (const Case &c : cases)
+                QTest::addRow("%s, %s", way, c.name) << c.field << way << c.pasted << c.shown;
+        }
+    }
+    void everyWayOfPastingIsHeldToTheKeyFilter()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, way);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        openAndAdd();
+        shell::TextField *t = text(qPrintable(field));
+        clickInto(t);
+        QGuiApplication::clipboard()->setText(pasted);
+        if (way == QLatin1String("Ctrl+V"))
+            QTest::keyClick(t, Qt::Key_V, Qt::ControlModifier);
+        else if (way == QLatin1String("Shift+Insert"))
+            QTest::keyClick(t, Qt::Key_Insert, Qt::ShiftModifier);
+        else if (way == QLatin1String("context menu"))
+            QVERIFY(test::pasteFromMenu(t));
+        else
+            test::dropText(t, pasted);
+        QCOMPARE(t->text(), shown);
+        QGuiApplication::clipboard()->clear();
     }
 
     void pastedNumbersAreRefused_data()

@@ -12,6 +12,7 @@
 #include "shell/toolkit/twips.h"
 
 #include "../../support/tempdatabase.h"
+#include "../../support/textinput.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -576,6 +577,82 @@ private Q_SLOTS:
         QCOMPARE(screen->textOf(kind), result + result);
         screen->paste(kind);
         QCOMPARE(screen->textOf(kind), result + result + result);
+        board->clear();
+    }
+
+    // Text reaches a filtered field by keys, by an input method, by a paste
+    // (either paste key, the context menu) or by a drop. Whatever comes
+    // character by character keeps the characters the filter passes; a
+    // paste or drop goes in whole or not at all, as the paste key is passed
+    // or swallowed by the filter.
+    void everyWayInIsHeldToTheKeyFilter_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("digits");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        struct Case
+        {
+            const char *name;
+            bool digits;
+            const char *before, *text, *typed, *pasted;
+        };
+        const Case cases[] = {
+            {"digits", true, "7", "2024", "72024", "72024"},
+            {"digits with a letter", true, "7", "20a4", "7204", "7"},
+            {"digits with a blank", true, "7", " 42", "742", "7"},
+            {"a name with a digit", false, "Dr ", "Rao 2", "Dr Rao ", "Dr Rao 2"},
+        };
+        const char *typedWays[] = {"keys", "one key of several characters", "input method"};
+        const char *pastedWays[] = {"Ctrl+V", "Shift+Insert", "context menu", "drop"};
+        for (const char *kind : {"text", "memo", "combo"}) {
+            for (const Case &c : cases) {
+                for (const char *way : typedWays)
+                    QTest::addRow("%s, %s, %s", kind, way, c.name)
+                        << kind << way << c.digits << c.before << c.text << c.typed;
+                for (const char *way : pastedWays)
+                    QTest::addRow("%s, %s, %s", kind, way, c.name)
+                        << kind << way << c.digits << c.before << c.text << c.pasted;
+            }
+        }
+    }
+    void everyWayInIsHeldToTheKeyFilter()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, way);
+        QFETCH(bool, digits);
+        QFETCH(QString, before);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        area->resize(1000, 800);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowActive(area.get()));
+        auto *screen = host->show<FieldsScreen>();
+        QWidget *field = screen->field(kind);
+        digits ? installDigitFilter(field) : installNameFilter(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, before);
+        QCOMPARE(screen->textOf(kind), before);
+        QClipboard *board = QGuiApplication::clipboard();
+        board->setText(text);
+        if (way == QLatin1String("keys"))
+            QTest::keyClicks(field, text);
+        else if (way == QLatin1String("one key of several characters"))
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text, Qt::NoModifier);
+        else if (way == QLatin1String("input method"))
+            QVERIFY(test::commitText(text));
+        else if (way == QLatin1String("Ctrl+V"))
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        else if (way == QLatin1String("Shift+Insert"))
+            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        else if (way == QLatin1String("context menu"))
+            QVERIFY(test::pasteFromMenu(field));
+        else
+            test::dropText(field, text);
+        QCOMPARE(screen->textOf(kind), result);
         board->clear();
     }
 
