@@ -122,20 +122,14 @@ void DischargeBill::layOut()
 
 void DischargeBill::defineModes()
 {
-    // The total is worked out from the ledger and cannot be typed over.
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows fields{{"Text2", Locked},
-                      {"Text1", Locked},
-                      {"Text3", Unlocked},
-                      {"Text4", Locked},
-                      {"Text11", Unlocked}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(
-        Mode::Idle,
-        fields + Rows{{"Command1", On}, {"Command3", Off}, {"Command2", Off}, {"Command4", On}});
-    m_modes->add(Mode::Begun,
-                 fields +
-                     Rows{{"Command1", Off}, {"Command3", On}, {"Command2", On}, {"Command4", On}});
+    // The total (Text4) is worked out from the ledger and cannot be typed
+    // over.
+    const QList<shell::State> fields{Locked, Locked, Unlocked, Locked, Unlocked};
+    m_modes->columns<Mode>({"Command1", "Command3", "Command2", "Command4", "Text2", "Text1",
+                            "Text3", "Text4", "Text11"},
+                           {{Mode::Idle, QList<shell::State>{On, Off, Off, On} + fields},
+                            {Mode::Begun, QList<shell::State>{Off, On, On, On} + fields}});
     m_modes->enter(Mode::Idle);
 }
 

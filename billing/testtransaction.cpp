@@ -130,40 +130,43 @@ void TestTransaction::layOut()
 void TestTransaction::defineModes()
 {
     using namespace shell::states;
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows locked{{"Text1", Locked}, {"Text2", Locked | Off}, {"Text8", Locked},
-                      {"Text7", Locked}, {"Combo1", Locked},      {"Text3", Locked},
-                      {"Text4", Locked}, {"Text5", Locked},       {"Text6", Locked}};
+    m_modes = new shell::ModeTable(this);
+    // New, Save, Cancel, Exit, Update, Prices... and the navigator.
+    const QList<shell::State> buttonsOff(7, Off);
+    m_modes->columns<Mode>(
+        {"Command1", "Command2", "Command4", "Command3", "Command5", "PricesAccess", "Data1"},
+        {{Mode::Idle, {On, Off, Off, On, On, On, On}},
+         {Mode::NewEntry, {Off, On, On, Off, Off, Off, Off}},
+         {Mode::RowStarted, {Off, On, On, Off, Off, Off, Off}},
+         {Mode::RefusedId, {On, Off, Off, On, Off, Off, Off}},
+         {Mode::Search, buttonsOff},
+         {Mode::Payment, buttonsOff},
+         {Mode::PaymentReady, buttonsOff}});
+    // The update panel takes the focus only while it is in view: Tab never
+    // goes into fields behind the right edge.
+    m_modes->columns<Mode>({"UpdatePanel", "Frame2", "Frame3", "Command6", "Command7", "Command8"},
+                           {{Mode::Idle, {Off, Shown, Hidden, Same, Off, Off}},
+                            {Mode::NewEntry, {Off, Shown, Same, Same, Same, Same}},
+                            {Mode::RowStarted, {Off, Shown, Same, Same, Same, Same}},
+                            {Mode::RefusedId, {Off, Same, Same, Same, Same, Same}},
+                            {Mode::Search, {On, Shown, Hidden, On, Off, Off}},
+                            {Mode::Payment, {On, Hidden, Shown, Same, Off, Off}},
+                            {Mode::PaymentReady, {On, Hidden, Shown, Same, On, On}}});
     // The balance is worked out, never typed; the charge opens only for a
     // treatment whose price is typed at each entry.
-    const Rows typing{{"Text1", Locked},    {"Text8", Locked},   {"Text7", Unlocked},
-                      {"Combo1", Unlocked}, {"Text3", Unlocked}, {"Text4", Locked},
-                      {"Text5", Unlocked},  {"Text6", Locked}};
-    const Rows panelClosed{
-        {"Frame2", Shown}, {"Frame3", Hidden}, {"Command7", Off}, {"Command8", Off}};
-    // New, Save, Cancel, Exit, Update, Prices... and the navigator, in turn.
-    const QStringList commands{"Command1", "Command2",     "Command4", "Command3",
-                               "Command5", "PricesAccess", "Data1"};
-    const Rows buttonsOff = shell::ModeTable::each(commands, Off);
-    const Rows entering = shell::ModeTable::each(commands, {Off, On, On, Off, Off, Off, Off}) +
-                          Rows{{"Frame2", Shown}};
-    const Rows paying{{"Frame2", Hidden}, {"Frame3", Shown}};
-    // The panel takes the focus only while it is in view: Tab never goes
-    // into fields behind the right edge.
-    const Rows outOfView{{"UpdatePanel", Off}}, inView{{"UpdatePanel", On}};
-    m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Idle, locked + panelClosed + outOfView +
-                                 shell::ModeTable::each(commands, {On, Off, Off, On, On, On, On}));
-    m_modes->add(Mode::NewEntry, typing + entering + outOfView + Rows{{"Text2", Unlocked | On}});
-    m_modes->add(Mode::RowStarted, typing + entering + outOfView + Rows{{"Text2", Locked | Off}});
-    m_modes->add(Mode::RefusedId,
-                 locked + outOfView +
-                     shell::ModeTable::each(commands, {On, Off, Off, On, Off, Off, Off}));
-    m_modes->add(Mode::Search, locked + buttonsOff + panelClosed + inView + Rows{{"Command6", On}});
-    m_modes->add(Mode::Payment, locked + buttonsOff + paying + inView +
-                                    Rows{{"Command7", Off}, {"Command8", Off}});
-    m_modes->add(Mode::PaymentReady,
-                 locked + buttonsOff + paying + inView + Rows{{"Command7", On}, {"Command8", On}});
+    const QList<shell::State> locked{Locked, Locked | Off, Locked, Locked, Locked,
+                                     Locked, Locked,       Locked, Locked};
+    m_modes->columns<Mode>(
+        {"Text1", "Text2", "Text8", "Text7", "Combo1", "Text3", "Text4", "Text5", "Text6"},
+        {{Mode::Idle, locked},
+         {Mode::NewEntry,
+          {Locked, Unlocked | On, Locked, Unlocked, Unlocked, Unlocked, Locked, Unlocked, Locked}},
+         {Mode::RowStarted,
+          {Locked, Locked | Off, Locked, Unlocked, Unlocked, Unlocked, Locked, Unlocked, Locked}},
+         {Mode::RefusedId, locked},
+         {Mode::Search, locked},
+         {Mode::Payment, locked},
+         {Mode::PaymentReady, locked}});
     m_modes->enter(Mode::Idle);
 }
 

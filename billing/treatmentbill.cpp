@@ -129,26 +129,20 @@ void TreatmentBill::layOut()
 
 void TreatmentBill::defineModes()
 {
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows fields{{"Text1", Locked},
-                      {"Text3", Locked},
-                      {"Text4", Locked},
-                      {"Text5", Locked},
-                      {"Text6", Locked}};
-    auto buttons = [](bool newOn, bool saveOn, bool cancelOn, bool endOn) {
-        return Rows{{"Command1", newOn ? On : Off},
-                    {"Command2", saveOn ? On : Off},
-                    {"Command3", cancelOn ? On : Off},
-                    {"Command4", endOn ? On : Off}};
-    };
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Idle, fields + buttons(true, false, false, true) + Rows{{"Text2", Locked}});
-    m_modes->add(Mode::NewBill,
-                 fields + buttons(false, true, true, false) + Rows{{"Text2", Unlocked}});
-    m_modes->add(Mode::NothingToBill,
-                 fields + buttons(true, false, false, false) + Rows{{"Text2", Locked}});
-    m_modes->add(Mode::Cancelled,
-                 fields + buttons(true, false, false, false) + Rows{{"Text2", Locked}});
+    // New, Save, Cancel, End and the patient ID; the listing's fields are
+    // never typed.
+    m_modes->columns<Mode>({"Command1", "Command2", "Command3", "Command4", "Text2"},
+                           {{Mode::Idle, {On, Off, Off, On, Locked}},
+                            {Mode::NewBill, {Off, On, On, Off, Unlocked}},
+                            {Mode::NothingToBill, {On, Off, Off, Off, Locked}},
+                            {Mode::Cancelled, {On, Off, Off, Off, Locked}}});
+    const QList<shell::State> locked(5, Locked);
+    m_modes->columns<Mode>({"Text1", "Text3", "Text4", "Text5", "Text6"},
+                           {{Mode::Idle, locked},
+                            {Mode::NewBill, locked},
+                            {Mode::NothingToBill, locked},
+                            {Mode::Cancelled, locked}});
     m_modes->enter(Mode::Idle);
 }
 

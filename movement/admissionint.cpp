@@ -100,39 +100,26 @@ void AdmissionInt::buildControls()
 
 void AdmissionInt::buildModes()
 {
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows browsing{
-        {"Command1", On},        {"Command2", Off},       {"Command5", Off},
-        {"Command3", On},        {"Command4", On},        {"Command6", Off | Hidden},
-        {"Data1", On},           {"Text6", Off | Locked}, {"Text3", Off | Locked},
-        {"Combo1", Off},         {"Text5", Off},          {"Text8", Off},
-        {"Text4", Off},          {"Text7", Off},          {"Combo5", Off | Locked},
-        {"Text9", Off | Locked}, {"List1", Off},          {"Text1", Off | Locked}};
-    const Rows adding{{"Command1", Off},   {"Command2", On},    {"Command5", On},
-                      {"Command3", Off},   {"Command4", Off},   {"Command6", Off | Hidden},
-                      {"Data1", Off},      {"Text6", OnLocked}, {"Text3", OnLocked},
-                      {"Combo1", Open},    {"Text5", Open},     {"Text8", Open},
-                      {"Text4", Open},     {"Text7", Open},     {"Combo5", Open},
-                      {"Text9", OnLocked}, {"List1", Open},     {"Text1", OnLocked}};
-    // A bed confirmed in the list: the code can no longer change.
-    const Rows bedChosen{{"Combo5", OnLocked}, {"List1", Off}};
-    const Rows updating{{"Command1", Off},       {"Command2", On},        {"Command5", Off},
-                        {"Command3", Off},       {"Command4", Off},       {"Command6", OnShown},
-                        {"Data1", Off},          {"Text6", Off | Locked}, {"Text3", Off | Locked},
-                        {"Combo1", Off},         {"Text5", Open},         {"Text8", Open},
-                        {"Text4", Open},         {"Text7", Open},         {"Combo5", Off | Locked},
-                        {"Text9", Off | Locked}, {"List1", Off},          {"Text1", Off | Locked}};
-    // An update saved with the admission's Save: its own Save stays.
-    const Rows updateSaved{{"Command1", On}, {"Command2", Off}, {"Command5", Off},
-                           {"Command3", On}, {"Command4", On},  {"Command6", OnShown},
-                           {"Data1", On},    {"Text5", Off},    {"Text8", Off},
-                           {"Text4", Off},   {"Text7", Off}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Browsing, browsing);
-    m_modes->add(Mode::Adding, adding);
-    m_modes->add(Mode::BedChosen, bedChosen);
-    m_modes->add(Mode::Updating, updating);
-    m_modes->add(Mode::UpdateSaved, updateSaved);
+    // An update saved with the admission's Save keeps the update's own Save.
+    m_modes->columns<Mode>(
+        {"Command1", "Command2", "Command5", "Command3", "Command4", "Command6", "Data1"},
+        {{Mode::Browsing, {On, Off, Off, On, On, Off | Hidden, On}},
+         {Mode::Adding, {Off, On, On, Off, Off, Off | Hidden, Off}},
+         {Mode::BedChosen, {Same, Same, Same, Same, Same, Same, Same}},
+         {Mode::Updating, {Off, On, Off, Off, Off, OnShown, Off}},
+         {Mode::UpdateSaved, {On, Off, Off, On, On, OnShown, On}}});
+    // A bed confirmed in the list: the code can no longer change.
+    const shell::State shut = Off | Locked;
+    m_modes->columns<Mode>(
+        {"Text1", "Text6", "Text3", "Combo1", "Text5", "Text8", "Text4", "Text7", "Combo5", "Text9",
+         "List1"},
+        {{Mode::Browsing, {shut, shut, shut, Off, Off, Off, Off, Off, shut, shut, Off}},
+         {Mode::Adding,
+          {OnLocked, OnLocked, OnLocked, Open, Open, Open, Open, Open, Open, OnLocked, Open}},
+         {Mode::BedChosen, {Same, Same, Same, Same, Same, Same, Same, Same, OnLocked, Same, Off}},
+         {Mode::Updating, {shut, shut, shut, Off, Open, Open, Open, Open, shut, shut, Off}},
+         {Mode::UpdateSaved, {Same, Same, Same, Same, Off, Off, Off, Off, Same, Same, Same}}});
     m_modes->enter(Mode::Browsing);
 }
 

@@ -113,46 +113,24 @@ void DischargeInt::buildModes()
     // The bed moves and the treatment bill are only read here: their
     // navigators stay off, so the bed shown is always the patient's last.
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, {{"Command4", On},
-                                {"Command2", Off},
-                                {"Command3", Off},
-                                {"Command1", On},
-                                {"Data1", On},
-                                {"Data2", Off},
-                                {"Data3", Off},
-                                {"Text1", OnLocked},
-                                {"Text2", OnLocked},
-                                {"Text3", OnLocked},
-                                {"Text4", OnLocked},
-                                {"Text5", OnLocked},
-                                {"Text6", OnLocked},
-                                {"Text10", Open},
-                                {"Text11", Open},
-                                {"Text7", OnLocked},
-                                {"Text8", OnLocked}});
-    m_modes->add(Mode::Entering, {{"Command4", Off},
-                                  {"Command2", On},
-                                  {"Command3", On},
-                                  {"Command1", On},
-                                  {"Data1", Off},
-                                  {"Text2", Open},
-                                  {"Text7", Open},
-                                  {"Text10", Open},
-                                  {"Text11", Open}});
-    // A lookup that found no admission: Save refuses for the empty fields.
-    m_modes->add(Mode::Unknown, {{"Text11", Off}});
-    m_modes->add(Mode::Refused, {{"Command4", On},
-                                 {"Command2", Off},
-                                 {"Command3", Off},
-                                 {"Command1", On},
-                                 {"Data1", On},
-                                 {"Text11", Off}});
-    m_modes->add(Mode::Idle, {{"Command4", On},
-                              {"Command2", Off},
-                              {"Command3", Off},
-                              {"Command1", On},
-                              {"Data1", On},
-                              {"Text11", Open}});
+    m_modes->columns<Mode>(
+        {"Command4", "Command2", "Command3", "Command1", "Data1", "Data2", "Data3"},
+        {{Mode::Opened, {On, Off, Off, On, On, Off, Off}},
+         {Mode::Entering, {Off, On, On, On, Off, Same, Same}},
+         {Mode::Unknown, {Same, Same, Same, Same, Same, Same, Same}},
+         {Mode::Refused, {On, Off, Off, On, On, Same, Same}},
+         {Mode::Idle, {On, Off, Off, On, On, Same, Same}}});
+    // A lookup that found no admission (Unknown) or a refused one: the bed
+    // number is not typed, and Save refuses for the empty fields.
+    constexpr shell::State L = OnLocked;
+    m_modes->columns<Mode>(
+        {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text10",
+         "Text11"},
+        {{Mode::Opened, {L, L, L, L, L, L, L, L, Open, Open}},
+         {Mode::Entering, {Same, Open, Same, Same, Same, Same, Open, Same, Open, Open}},
+         {Mode::Unknown, {Same, Same, Same, Same, Same, Same, Same, Same, Same, Off}},
+         {Mode::Refused, {Same, Same, Same, Same, Same, Same, Same, Same, Same, Off}},
+         {Mode::Idle, {Same, Same, Same, Same, Same, Same, Same, Same, Same, Open}}});
     m_modes->enter(Mode::Opened);
 }
 

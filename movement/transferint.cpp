@@ -112,63 +112,40 @@ void TransferInt::buildControls()
 
 void TransferInt::buildModes()
 {
-    // Every mode that enables the frame sets every field, so no earlier use
-    // of the screen leaks into the next; the modes of a disabled frame leave
-    // the fields alone.
-    using Rows = QList<shell::ModeTable::Row>;
-    const Rows locked{{"Text1", OnLocked}, {"Text4", OnLocked},  {"Text5", OnLocked},
-                      {"Text6", OnLocked}, {"Combo1", OnLocked}, {"Text9", OnLocked},
-                      {"Text8", OnLocked}, {"Text7", OnLocked}};
-    const Rows browsing = locked + Rows{{"Frame1", On},        {"Text3", OnShown},
-                                        {"Command1", OnShown}, {"Command2", Off | Shown},
-                                        {"Command6", OnShown}, {"List1", Hidden},
-                                        {"Data1", On}};
-    const Rows hidden{
-        {"Command1", Hidden}, {"Command2", Hidden}, {"Command6", Hidden}, {"List1", Hidden}};
-    // A hand-over: only the referring doctor (and at discharge the days)
-    // can be typed; the find box and Add are gone until End.
-    const Rows handOver{{"Frame1", On},       {"Label13", Hidden},   {"Text3", Off | Hidden},
-                        {"Command1", Hidden}, {"Command2", OnShown}, {"Command6", Off | Shown},
-                        {"List1", Hidden},    {"Data1", Off},        {"Text1", OnLocked},
-                        {"Text2", OnLocked},  {"Text4", Open},       {"Text5", Off},
-                        {"Combo1", Off},      {"Text9", Off},        {"Text7", Off}};
-    const Rows opened{{"Frame1", On},
-                      {"Label13", OnShown},
-                      {"Text3", Off | Shown},
-                      {"Command1", OnShown},
-                      {"Command2", Off | Shown},
-                      {"Command6", OnShown},
-                      {"List1", Hidden},
-                      {"Data1", On},
-                      {"Text2", OnLocked}};
-    // While a move is pending, neither a find nor the navigator may drop or
-    // write it behind the operator's back.
-    const Rows adding{{"Frame1", On},        {"Text3", Off | Shown},    {"Command1", Off | Shown},
-                      {"Command2", OnShown}, {"Command6", Off | Shown}, {"List1", OnShown},
-                      {"Data1", Off},        {"Text1", Open},           {"Text2", OnLocked},
-                      {"Text4", Open},       {"Text5", Open},           {"Text6", Open},
-                      {"Combo1", Open},      {"Text9", OnLocked},       {"Text8", Open},
-                      {"Text7", OnLocked}};
-    const Rows savedHandOver{
-        {"Frame1", On},        {"Command1", Hidden},    {"Command2", Off | Shown},
-        {"Command6", OnShown}, {"List1", Hidden},       {"Data1", On},
-        {"Text1", OnLocked},   {"Text2", Off},          {"Text4", OnLocked},
-        {"Text5", Off},        {"Text6", Off},          {"Combo1", Off},
-        {"Text9", Off},        {"Text8", Off | Locked}, {"Text7", Off}};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, locked + opened);
-    m_modes->add(Mode::Find,
-                 hidden + Rows{{"Frame1", Off}, {"Label13", OnShown}, {"Text3", OnShown}});
-    m_modes->add(Mode::Refused, hidden + Rows{{"Frame1", Off}});
-    m_modes->add(Mode::Found, browsing + Rows{{"Text2", OnLocked}});
-    m_modes->add(Mode::Adding, adding);
-    m_modes->add(Mode::AdmissionMove, handOver + Rows{{"Text6", Off}, {"Text8", Off}});
-    m_modes->add(Mode::DischargeMove, handOver + Rows{{"Text6", Off | Locked}, {"Text8", Open}});
-    m_modes->add(Mode::Saved, browsing + Rows{{"Text2", Off}});
-    m_modes->add(Mode::SavedHandOver, savedHandOver);
-    // End shows the find box and Add again and gives back the fields the
-    // hand-overs disabled.
-    m_modes->add(Mode::Ended, locked + Rows{{"Text3", OnShown}, {"Command1", OnShown}});
+    // While a move is pending (Adding, the hand-overs), neither a find nor
+    // the navigator may drop or write it behind the operator's back; after a
+    // hand-over the find box and Add are gone until End, which brings them
+    // back.
+    m_modes->columns<Mode>(
+        {"Frame1", "Label13", "Text3", "Command1", "Command2", "Command6", "List1", "Data1"},
+        {{Mode::Opened, {On, OnShown, Off | Shown, OnShown, Off | Shown, OnShown, Hidden, On}},
+         {Mode::Find, {Off, OnShown, OnShown, Hidden, Hidden, Hidden, Hidden, Same}},
+         {Mode::Refused, {Off, Same, Same, Hidden, Hidden, Hidden, Hidden, Same}},
+         {Mode::Found, {On, Same, OnShown, OnShown, Off | Shown, OnShown, Hidden, On}},
+         {Mode::Adding, {On, Same, Off | Shown, Off | Shown, OnShown, Off | Shown, OnShown, Off}},
+         {Mode::AdmissionMove,
+          {On, Hidden, Off | Hidden, Hidden, OnShown, Off | Shown, Hidden, Off}},
+         {Mode::DischargeMove,
+          {On, Hidden, Off | Hidden, Hidden, OnShown, Off | Shown, Hidden, Off}},
+         {Mode::Saved, {On, Same, OnShown, OnShown, Off | Shown, OnShown, Hidden, On}},
+         {Mode::SavedHandOver, {On, Same, Same, Hidden, Off | Shown, OnShown, Hidden, On}},
+         {Mode::Ended, {Same, Same, OnShown, OnShown, Same, Same, Same, Same}}});
+    // Every mode that enables the frame sets every field, so no
+    // earlier use of the screen leaks into the next. A hand-over opens only
+    // the referring doctor, and at discharge the days; End gives back the
+    // fields the hand-overs disabled.
+    constexpr shell::State L = OnLocked;
+    m_modes->columns<Mode>(
+        {"Text1", "Text2", "Text4", "Text5", "Text6", "Combo1", "Text9", "Text8", "Text7"},
+        {{Mode::Opened, {L, L, L, L, L, L, L, L, L}},
+         {Mode::Found, {L, L, L, L, L, L, L, L, L}},
+         {Mode::Adding, {Open, L, Open, Open, Open, Open, L, Open, L}},
+         {Mode::AdmissionMove, {L, L, Open, Off, Off, Off, Off, Off, Off}},
+         {Mode::DischargeMove, {L, L, Open, Off, Off | Locked, Off, Off, Open, Off}},
+         {Mode::Saved, {L, Off, L, L, L, L, L, L, L}},
+         {Mode::SavedHandOver, {L, Off, L, Off, Off, Off, Off, Off | Locked, Off}},
+         {Mode::Ended, {L, Same, L, L, L, L, L, L, L}}});
     m_modes->enter(Mode::Opened);
 }
 

@@ -69,9 +69,20 @@ QList<ModeTable::Row> ModeTable::each(const QStringList &controls, const QList<S
     return rows;
 }
 
-void ModeTable::addMode(int mode, const QList<Row> &rows)
+QList<ModeTable::Row> ModeTable::line(const QStringList &controls, const QList<State> &states)
 {
-    QList<Entry> entries;
+    QList<Row> rows;
+    for (const Row &row : each(controls, states)) {
+        const State &s = row.second;
+        if (s.enabled >= 0 || s.visible >= 0 || s.locked >= 0)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void ModeTable::addMode(int mode, const QList<Row> &rows, bool extend)
+{
+    QList<Entry> entries = extend ? m_modes.value(mode) : QList<Entry>{};
     for (const Row &row : rows) {
         auto *w = m_screen->findChild<QWidget *>(row.first);
         if (!w)

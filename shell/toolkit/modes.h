@@ -40,6 +40,9 @@ inline constexpr State Shown{-1, 1, -1};
 inline constexpr State Hidden{-1, 0, -1};
 inline constexpr State Locked{-1, -1, 1}; // fields only
 inline constexpr State Unlocked{-1, -1, 0};
+// Nothing: in a block of columns (ModeTable::columns), the mode leaves the
+// control as it is.
+inline constexpr State Same{};
 
 // The usual pairs: enabled and shown (buttons, lists); enabled and open for
 // typing, or enabled and locked (fields).
@@ -78,7 +81,25 @@ public:
     // `add(Mode::Adding, editing + QList<Row>{{"Text5", On}})`.
     template <class M> void add(M mode, const QList<Row> &rows)
     {
-        addMode(static_cast<int>(mode), rows);
+        addMode(static_cast<int>(mode), rows, false);
+    }
+    // A block of the table laid out as a screen's modes are usually written
+    // down: a column per control, a line per mode with one state per column.
+    // A cell of Same leaves the control out of that mode. The lines add to
+    // the rows a mode already has, so buttons and fields may be two blocks:
+    //
+    //   m_modes->columns<Mode>({"Command1", "Command2", "Text1"},
+    //                          {{Mode::Browsing, {On, Off, Locked}},
+    //                           {Mode::Editing, {Off, On, Same}}});
+    //
+    // A line with more or fewer states than there are columns throws
+    // std::logic_error, as an unknown name does.
+    template <class M>
+    void columns(const QStringList &controls,
+                 std::initializer_list<std::pair<M, QList<State>>> lines)
+    {
+        for (const auto &[mode, states] : lines)
+            addMode(static_cast<int>(mode), line(controls, states), true);
     }
     // Sets every control the mode names. Controls that come on (enabled or
     // shown) go first, so a button that goes off while it has the focus
@@ -120,7 +141,8 @@ private:
         QString name;
         State state;
     };
-    void addMode(int mode, const QList<Row> &rows);
+    static QList<Row> line(const QStringList &controls, const QList<State> &states);
+    void addMode(int mode, const QList<Row> &rows, bool extend);
     void enterMode(int mode);
 
     QWidget *m_screen;

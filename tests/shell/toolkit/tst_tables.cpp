@@ -151,6 +151,35 @@ private Q_SLOTS:
         QCOMPARE(int(t.visible), -1);
     }
 
+    // Two blocks of columns make one mode; a cell of Same leaves its
+    // control to whatever the screen did last.
+    void modeColumnsAddUpLinePerMode()
+    {
+        enum class Mode { Browsing, Editing };
+        QWidget screen;
+        auto *add = named(new QPushButton(&screen), QStringLiteral("Command1"));
+        auto *save = named(new QPushButton(&screen), QStringLiteral("Command2"));
+        auto *name = named(new TextField(&screen), QStringLiteral("Text1"));
+        ModeTable modes(&screen);
+        modes.columns<Mode>({"Command1", "Command2"},
+                            {{Mode::Browsing, {OnShown, Off}}, {Mode::Editing, {Off, Same}}});
+        modes.columns<Mode>({"Text1"}, {{Mode::Browsing, {Locked}}, {Mode::Editing, {Open}}});
+        QCOMPARE(modes.modes(), (QList<int>{int(Mode::Browsing), int(Mode::Editing)}));
+
+        modes.enter(Mode::Browsing);
+        QVERIFY(add->isEnabled() && !save->isEnabled() && name->isLocked());
+        save->setEnabled(true);
+        modes.enter(Mode::Editing);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(save->isEnabled());
+        QVERIFY(name->isEnabled() && !name->isLocked());
+        QVERIFY(modes.mismatches().isEmpty());
+
+        // A line that does not fill its columns is a fault of the screen.
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, modes.columns<Mode>({"Command1", "Command2"},
+                                                                       {{Mode::Editing, {On}}}));
+    }
+
     void modeTableRefusesWhatTheScreenLacks()
     {
         QWidget screen;
