@@ -46,6 +46,9 @@ public:
     void refill();
     // A new admission or move: no bed is reserved for it yet.
     void forget() { m_reserved = {}; }
+    // The bed take() reserved for the admission or move under way; empty
+    // when none.
+    const Bed &reserved() const { return m_reserved; }
     // Asks the operator to confirm the bed chosen; on No the number is
     // cleared and the focus sent back to `back`.
     bool confirmed(const QString &question, QWidget *back);

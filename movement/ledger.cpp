@@ -59,6 +59,19 @@ bool BedRegister::isVacant(const Bed &bed)
                .compare(QLatin1String(beds::kVacant), Qt::CaseInsensitive) == 0;
 }
 
+bool BedRegister::turnFlag(const Bed &bed, const char *holding, const char *flag)
+{
+    const QString reserved = QStringLiteral("Reserved");
+    m_register->setSource(kRegister, {{kBedCode, bed.code}, {QStringLiteral("BedNo"), bed.number}});
+    if (!m_register->refresh() || !m_register->hasCurrent() || !m_register->edit())
+        return false;
+    m_register->setValue(reserved, QString::fromLatin1(flag));
+    if (m_register->updateIf({{reserved, QString::fromLatin1(holding)}}))
+        return true;
+    m_register->cancelUpdate();
+    return false;
+}
+
 Ledger::Ledger(data::Database &database)
     : m_moves(std::make_unique<data::RecordSet>(database, kLedger))
 {

@@ -59,6 +59,10 @@ public:
     // True when the bed is in the register and its flag reads vacant
     // ("FALSE" in any letter case).
     bool isVacant(const Bed &bed);
+    // Sets the bed's flag to `flag` while the file holds `holding` (in any
+    // letter case); true when it wrote. A bed that is not in the register,
+    // or that holds another flag by now, is left as it is.
+    bool turnFlag(const Bed &bed, const char *holding, const char *flag);
 
 private:
     std::unique_ptr<data::RecordSet> m_register;

@@ -186,10 +186,27 @@ void TransferInt::closeRequested()
 void TransferInt::settlePendingMove()
 {
     const QString patient = Text1->text();
-    Data1->settlePending(
-        QStringLiteral("The bed move of patient %1 has not been saved. Save it now?").arg(patient),
-        QStringLiteral("The bed move of patient %1 was not saved.").arg(patient),
-        [this] { return saveMove(); });
+    if (!Data1->settlePending(
+            QStringLiteral("The bed move of patient %1 has not been saved. Save it now?")
+                .arg(patient),
+            [this] { return saveMove(); }))
+        return;
+    // A move that is not saved leaves the patient where the ledger has
+    // him: the bed released for it, when it is the one he is in, is his
+    // again, and the bed reserved for it is vacant again; each only while
+    // the file still holds what the move set, so a bed given out meanwhile
+    // is not touched.
+    QString told = QStringLiteral("The bed move of patient %1 was not saved.").arg(patient);
+    if (!m_released.code.isEmpty() && Ledger(database()).placeOf(patient) == m_released &&
+        m_register.turnFlag(m_released, beds::kVacant, beds::kTaken))
+        told += QStringLiteral(" Bed %1 %2 is reserved for him again.")
+                    .arg(m_released.code, m_released.number);
+    if (const Bed &to = m_beds->reserved();
+        !to.code.isEmpty() && m_register.turnFlag(to, beds::kTaken, beds::kVacant))
+        told += QStringLiteral(" Bed %1 %2 is vacant again.").arg(to.code, to.number);
+    m_released = {};
+    m_beds->forget();
+    tell(told);
 }
 
 void TransferInt::startMove(const QString &patientId, Mode mode)

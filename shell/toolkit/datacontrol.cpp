@@ -286,15 +286,14 @@ bool DataControl::pending() const
     return m_set->editMode() != data::RecordSet::EditMode::None;
 }
 
-void DataControl::settlePending(const QString &question, const QString &dropped,
-                                const std::function<bool()> &save)
+bool DataControl::settlePending(const QString &question, const std::function<bool()> &save)
 {
     if (!pending())
-        return;
+        return false;
     if (ask(question) && save())
-        return;
+        return false;
     cancel();
-    tell(dropped);
+    return true;
 }
 
 bool DataControl::remove()

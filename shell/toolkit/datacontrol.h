@@ -81,10 +81,9 @@ public:
     // Settles a pending row before the screen is put to another use: the
     // operator is asked `question`, and Yes runs `save` (the screen's own
     // checks and write). When he says No, or `save` fails, the row is
-    // cancelled and he is told `dropped`. Without a pending row nothing is
-    // asked. A row is never left pending.
-    void settlePending(const QString &question, const QString &dropped,
-                       const std::function<bool()> &save);
+    // cancelled: true, and the caller tells him what became of it. Without a
+    // pending row nothing is asked. A row is never left pending.
+    bool settlePending(const QString &question, const std::function<bool()> &save);
     bool remove();
     bool moveFirst();
     bool moveLast();

@@ -402,37 +402,68 @@ private Q_SLOTS:
                 "This patient is already discharged, You can't make any transaction for him")});
     }
 
+    // A move let go leaves the patient where the ledger has him: his bed
+    // (AGA 1, released for the move) is his again, and the bed reserved for
+    // him (AGB 3) vacant again, unless the file holds something else by then.
     void pendingMoveIsSettledBeforeAHandOver_data()
     {
         QTest::addColumn<bool>("save");
         QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("toBed");
+        QTest::addColumn<bool>("givenOut");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("fromFlag");
+        QTest::addColumn<QString>("toFlag");
         const QString question =
             QStringLiteral("The bed move of patient 1 has not been saved. Save it now?");
         const QString dropped = QStringLiteral("The bed move of patient 1 was not saved.");
-        QTest::addRow("saved") << true << true << QStringList{question} << 1;
-        QTest::addRow("let go") << false << true << QStringList{question, dropped} << 0;
+        const QString again = QStringLiteral(" Bed AGA 1 is reserved for him again.");
+        const QString vacant = QStringLiteral(" Bed AGB 3 is vacant again.");
+        const QString f = QStringLiteral("FALSE"), t = QStringLiteral("TRUE");
+        QTest::addRow("saved") << true << true << true << false << QStringList{question} << 1 << f
+                               << t;
+        QTest::addRow("let go") << false << true << false << false
+                                << QStringList{question, dropped + again} << 0 << t << "False";
+        QTest::addRow("let go with the to-bed")
+            << false << true << true << false << QStringList{question, dropped + again + vacant}
+            << 0 << t << f;
         QTest::addRow("incomplete")
-            << true << false
-            << QStringList{question, QStringLiteral("Please fill all the information"), dropped}
-            << 0;
+            << true << false << true << false
+            << QStringList{question, QStringLiteral("Please fill all the information"),
+                           dropped + again + vacant}
+            << 0 << t << f;
+        QTest::addRow("his bed given out meanwhile")
+            << false << true << true << true << QStringList{question, dropped + vacant} << 0 << t
+            << f;
     }
     void pendingMoveIsSettledBeforeAHandOver()
     {
         QFETCH(bool, save);
         QFETCH(bool, complete);
+        QFETCH(bool, toBed);
+        QFETCH(bool, givenOut);
         QFETCH(QStringList, messages);
         QFETCH(int, written);
+        QFETCH(QString, fromFlag);
+        QFETCH(QString, toFlag);
         startTransfer("1", "AGA", "1");
+        QCOMPARE(flagOf("1"), QStringLiteral("FALSE"));
+        if (toBed)
+            chooseToBed("AGB", "3");
         if (complete)
             typeDays("2");
+        if (givenOut)
+            execute(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' WHERE BedNo = '1'"),
+                    QStringLiteral("Availability"));
         responder().answer(save ? QMessageBox::Yes : QMessageBox::No);
         s->beginAdmissionMove(QStringLiteral("5"), QStringLiteral("AGB"), QStringLiteral("2"));
         QCOMPARE(responder().take(), messages);
         QCOMPARE(moves().size(), 4 + written);
         if (written)
             QCOMPARE(moves().last().at(7), QStringLiteral("600"));
+        QCOMPARE(flagOf("1"), fromFlag);
+        QCOMPARE(flagOf("3"), toFlag);
         checkMode(s, Mode::AdmissionMove);
         QCOMPARE(text("Text1")->text(), QStringLiteral("5"));
     }

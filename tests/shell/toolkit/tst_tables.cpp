@@ -263,12 +263,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saveRun");
         QTest::addColumn<bool>("cancelled");
         const QString q = QStringLiteral("Save it now?");
-        const QString d = QStringLiteral("It was not saved.");
         QTest::newRow("nothing pending")
             << false << true << true << QStringList{} << false << false;
         QTest::newRow("saved") << true << true << true << QStringList{q} << true << false;
-        QTest::newRow("save fails") << true << true << false << QStringList{q, d} << true << true;
-        QTest::newRow("let go") << true << false << true << QStringList{q, d} << false << true;
+        QTest::newRow("save fails") << true << true << false << QStringList{q} << true << true;
+        QTest::newRow("let go") << true << false << true << QStringList{q} << false << true;
     }
 
     void pendingRowIsSavedOrDropped()
@@ -289,12 +288,12 @@ private Q_SLOTS:
         if (!yes)
             responder.answerNo();
         bool ran = false;
-        data.settlePending(QStringLiteral("Save it now?"), QStringLiteral("It was not saved."),
-                           [&] {
-                               ran = true;
-                               return saves;
-                           });
+        const bool dropped = data.settlePending(QStringLiteral("Save it now?"), [&] {
+            ran = true;
+            return saves;
+        });
         QCOMPARE(responder.texts(), told);
+        QCOMPARE(dropped, cancelled);
         QCOMPARE(ran, saveRun);
         // The save stands in for a write here: a row it kept stays pending.
         QCOMPARE(data.pending(), pending && !cancelled);
