@@ -331,6 +331,34 @@ private Q_SLOTS:
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
     }
 
+    void closeBoxWritesTheValueInTheBox_data()
+    {
+        QTest::addColumn<bool>("reserve");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("after");
+        QTest::addRow("reserved") << true << "2"
+                                  << "TRUE" << QStringList({"TRUE", "TRUE", "TRUE"});
+        QTest::addRow("released") << false << "3"
+                                  << "FALSE" << QStringList({"TRUE", "FALSE", "FALSE"});
+    }
+    void closeBoxWritesTheValueInTheBox()
+    {
+        QFETCH(bool, reserve);
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(QStringList, after);
+        ReservationScreen *s = screen(reserve);
+        s->showOnBed(QStringLiteral("ALB"), number);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), text);
+        // Straight to the close box, which takes no focus: the value in the
+        // box is what the bed gets.
+        s->subWindow()->close();
+        QVERIFY(responder().texts().isEmpty());
+        QVERIFY(!s->isShown());
+        QCOMPARE(flags(), after);
+    }
+
     void rightValueIsWrittenEveryTime()
     {
         Reservation *s = host().get<Reservation>();
