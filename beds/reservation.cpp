@@ -132,6 +132,12 @@ void ReservationScreen::onCombo1LostFocus()
         shell::focus::refocus(Combo1);
         return;
     }
+    writeFlag();
+}
+
+bool ReservationScreen::writeFlag()
+{
+    const QString required = QString::fromLatin1(m_wording.required);
     // Only the flag is written, on the bed as the file holds it now, so a
     // change another screen made to the bed meanwhile is kept; and only
     // while the flag is still what this screen read, in the same statement,
@@ -140,7 +146,7 @@ void ReservationScreen::onCombo1LostFocus()
     const QString reserved = QStringLiteral("Reserved");
     if (!bed.edit()) {
         shell::tellRefusedWrite(bed.lastError());
-        return;
+        return false;
     }
     bed.setValue(reserved, required);
     if (!bed.updateIf({{reserved, m_flagShown}})) {
@@ -152,9 +158,10 @@ void ReservationScreen::onCombo1LostFocus()
             shell::tell(QString::fromLatin1(m_wording.changedElsewhere));
         else
             shell::tellRefusedWrite(error);
-        return;
+        return false;
     }
     m_flagShown = required;
+    return true;
 }
 
 void ReservationScreen::noteFlagShown()
@@ -176,7 +183,12 @@ void ReservationScreen::onEndClicked()
 
 void ReservationScreen::closeRequested()
 {
-    // The close box ends the screen as End does.
+    // The close box ends the screen as End does. It takes no focus, so the
+    // flag's box may not have been left: the value it holds is written as
+    // leaving it writes it, and the screen stays when that is refused.
+    if (Combo1->text() == QString::fromLatin1(m_wording.required) &&
+        m_flagShown != Combo1->text() && !writeFlag())
+        return;
     onEndClicked();
 }
 

@@ -54,6 +54,9 @@ private:
     void defineModes();
     void connectSignals();
     void noteFlagShown();
+    // Writes the required value as the bed's flag; false, told to the
+    // operator, when the file refused it.
+    bool writeFlag();
 
     const Wording m_wording;
     Qt::FocusReason m_leaveReason = Qt::OtherFocusReason;

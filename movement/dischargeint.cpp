@@ -103,8 +103,10 @@ void DischargeInt::buildControls()
     layout->addLayout(shell::row({Command4, Command2, Command3, Command1}));
     layout->addLayout(navigators);
 
-    shell::tabOrder({Text1, Text2, Text3, Text4, Text5, Text6, Text10, Text11, Text7, Text8,
-                     Command4, Command2, Command3, Command1});
+    // Tab goes through what the operator types, in the order he types it;
+    // the fields the screen and the lookup fill come after the buttons.
+    shell::tabOrder({Text2, Text10, Text11, Text7, Command4, Command2, Command3, Command1, Text1,
+                     Text3, Text4, Text5, Text6, Text8});
     shell::look::apply(this);
 }
 

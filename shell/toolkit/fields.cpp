@@ -198,13 +198,16 @@ void ComboField::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    const bool steps = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down ||
+                       e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown ||
+                       e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
     // Locked: the arrow keys and the wheel must not change the text either.
-    if (m_locked &&
-        (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
-         e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+    if (m_locked && steps) {
         e->ignore();
         return;
     }
+    if (steps)
+        stepFromTheTextShown();
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // Return ends the editing too; see focusOutEvent.
         const QSignalBlocker typedStaysTyped(lineEdit());
@@ -221,13 +224,31 @@ void ComboField::wheelEvent(QWheelEvent *e)
         e->ignore();
         return;
     }
+    stepFromTheTextShown();
     QComboBox::wheelEvent(e);
 }
 
 void ComboField::showPopup()
 {
-    if (!m_locked)
-        QComboBox::showPopup();
+    if (m_locked)
+        return;
+    stepFromTheTextShown();
+    QComboBox::showPopup();
+}
+
+void ComboField::stepFromTheTextShown()
+{
+    // Qt steps from its current item, which a text set or typed since does
+    // not move: the item the text names becomes current, or none when it
+    // names none, and the text stays as it is.
+    const QString shown = currentText();
+    const int named = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (named == currentIndex())
+        return;
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(named);
+    if (named < 0)
+        setEditText(shown);
 }
 
 } // namespace wardlyn::shell

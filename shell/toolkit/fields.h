@@ -98,6 +98,9 @@ protected:
     void showPopup() override;
 
 private:
+    // Makes the item the text names current before Qt steps from it.
+    void stepFromTheTextShown();
+
     bool m_locked = false;
     bool m_picking = false;
     int m_chosen = -1;

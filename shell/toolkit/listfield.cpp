@@ -90,7 +90,12 @@ void ListField::keyPressEvent(QKeyEvent *e)
     }
     m_choseThisPress = false;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && currentRow() >= 0 && chosenRow() != currentRow()) {
+    // The focus alone makes the first row current without choosing it; the
+    // first arrow then chooses that row instead of stepping past it (or, on
+    // a list of one row, doing nothing).
+    const bool firstArrow = (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) &&
+                            e->modifiers() == Qt::NoModifier && chosenRow() < 0;
+    if ((enter || firstArrow) && currentRow() >= 0 && chosenRow() != currentRow()) {
         // Enter chooses the row that stands current, as Space does.
         operate([&] { setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect); });
         e->accept();

@@ -331,6 +331,66 @@ private Q_SLOTS:
         QCOMPARE(flags(), QStringList({"TRUE", "TRUE", "TRUE"}));
     }
 
+    void closeBoxWritesTheValueInTheBox_data()
+    {
+        QTest::addColumn<bool>("reserve");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("after");
+        QTest::addRow("reserved") << true << "2"
+                                  << "TRUE" << QStringList({"TRUE", "TRUE", "TRUE"});
+        QTest::addRow("released") << false << "3"
+                                  << "FALSE" << QStringList({"TRUE", "FALSE", "FALSE"});
+    }
+    void closeBoxWritesTheValueInTheBox()
+    {
+        QFETCH(bool, reserve);
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(QStringList, after);
+        ReservationScreen *s = screen(reserve);
+        s->showOnBed(QStringLiteral("ALB"), number);
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), text);
+        // Straight to the close box, which takes no focus: the value in the
+        // box is what the bed gets.
+        s->subWindow()->close();
+        QVERIFY(responder().texts().isEmpty());
+        QVERIFY(!s->isShown());
+        QCOMPARE(flags(), after);
+    }
+
+    void arrowKeyStepsFromTheFlagShown_data()
+    {
+        QTest::addColumn<bool>("reserve");
+        QTest::addColumn<QStringList>("beds");
+        QTest::addColumn<int>("key");
+        QTest::addRow("reserve one bed") << true << QStringList{"2"} << int(Qt::Key_Up);
+        QTest::addRow("reserve two beds") << true << QStringList{"2", "4"} << int(Qt::Key_Up);
+        QTest::addRow("release two beds") << false << QStringList{"3", "1"} << int(Qt::Key_Down);
+    }
+    void arrowKeyStepsFromTheFlagShown()
+    {
+        QFETCH(bool, reserve);
+        QFETCH(QStringList, beds);
+        QFETCH(int, key);
+        addBed(QStringLiteral("ALB"), QStringLiteral("4"), QStringLiteral("FALSE"));
+        const QString wanted = QLatin1String(reserve ? "TRUE" : "FALSE");
+        ReservationScreen *s = screen(reserve);
+        auto *combo = shell::control<shell::ComboField>(s, "Combo1");
+        for (const QString &number : beds) {
+            // Bed 1 is AGA's, the others ALB's.
+            s->showOnBed(QLatin1String(number == QLatin1String("1") ? "AGA" : "ALB"), number);
+            QCOMPARE(combo->text(), QLatin1String(reserve ? "FALSE" : "TRUE"));
+            // The other value stands one step from the one shown.
+            QTest::keyClick(combo, Qt::Key(key));
+            QCOMPARE(combo->text(), wanted);
+            click(shell::control<QPushButton>(s, "Command2"));
+            QVERIFY(responder().texts().isEmpty());
+            QVERIFY(!s->isShown());
+            QCOMPARE(flags().at(number.toInt() - 1), wanted);
+        }
+    }
+
     void rightValueIsWrittenEveryTime()
     {
         Reservation *s = host().get<Reservation>();

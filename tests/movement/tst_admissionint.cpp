@@ -455,6 +455,38 @@ private Q_SLOTS:
         QVERIFY(itemsOf(list()).isEmpty());
     }
 
+    void bedPickedWithTheArrowKeys_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("number");
+        QTest::addRow("one bed, Down") << "ICU" << QList<int>{Qt::Key_Down} << "4";
+        QTest::addRow("two beds, Down") << "AGA" << QList<int>{Qt::Key_Down} << "1";
+        QTest::addRow("two beds, Up") << "AGA" << QList<int>{Qt::Key_Up} << "1";
+        QTest::addRow("two beds, Down twice")
+            << "AGA" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "6";
+    }
+    void bedPickedWithTheArrowKeys()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, number);
+        openAndAdd();
+        typeParticulars(QStringLiteral("40"));
+        typeInto(bedCode(), code);
+        tab(bedCode());
+        QCOMPARE(focused(), static_cast<QWidget *>(list()));
+        // The first arrow picks the bed the focus stands on.
+        for (int key : keys)
+            QTest::keyClick(list(), Qt::Key(key));
+        QCOMPARE(list()->text(), number);
+        QCOMPARE(text("Text9")->text(), number);
+        tab(list());
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("Are you sure you want to be on this bed ?")});
+        reserveBed(code, number);
+    }
+
     void cancel_data()
     {
         QTest::addColumn<bool>("yes");

@@ -145,6 +145,29 @@ private Q_SLOTS:
             QCOMPARE(focused(), static_cast<QWidget *>(button("Command1")));
     }
 
+    void tabGoesThroughTheFieldsTheOperatorFills()
+    {
+        // From the patient ID on, Tab stops where the operator types: the
+        // bed he leaves, his state, then Save; the fields the lookup fills
+        // come last.
+        lookUp("1");
+        QCOMPARE(focused(), static_cast<QWidget *>(text("Text10")));
+        tab(text("Text10"));
+        QCOMPARE(focused(), static_cast<QWidget *>(text("Text11")));
+        tab(text("Text11"));
+        QCOMPARE(focused(), static_cast<QWidget *>(c<shell::MemoField>("Text7")));
+        releaseBed(QStringLiteral("AGA"), QStringLiteral("1"));
+        QTRY_COMPARE(focused(), static_cast<QWidget *>(c<shell::MemoField>("Text7")));
+        QTest::keyClicks(focused(), QStringLiteral("Recovered"));
+        tab(focused());
+        QCOMPARE(focused(), static_cast<QWidget *>(button("Command2")));
+        QVERIFY(responder().texts().isEmpty());
+        for (const char *filled : {"Text1", "Text3", "Text4", "Text5", "Text6", "Text8"}) {
+            QWidget *w = c<QWidget>(filled);
+            QVERIFY2(w->focusPolicy() & Qt::TabFocus, filled);
+        }
+    }
+
     void dischargeIsWrittenHandedOverAndPrinted()
     {
         prepare("1", "AGA", "1");

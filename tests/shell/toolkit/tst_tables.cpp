@@ -400,8 +400,8 @@ private Q_SLOTS:
                                                  << "Lotus";
         QTest::addRow("Ctrl and mouse on the chosen row") << 1 << "ctrl-click 1"
                                                           << "Lotus";
-        QTest::addRow("Down after Tab") << -1 << "down"
-                                        << "Lotus";
+        QTest::addRow("Down after Tab: the row Tab made current") << -1 << "down"
+                                                                  << "Apollo";
         QTest::addRow("Down from a chosen row") << 1 << "down"
                                                 << "Nile";
         QTest::addRow("End") << -1 << "end"
