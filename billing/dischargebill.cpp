@@ -73,6 +73,7 @@ void DischargeBill::createControls()
     Text4 = text("Text4", "TotalCharge");
     Text11 = text("Text11", "Balance");
     shell::installDigitFilter(Text11);
+    Text11->setMaxLength(kAmountDigits);
 
     Command1 = button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command3 = button(QStringLiteral("Save"), QStringLiteral("Command3"), this);

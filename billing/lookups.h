@@ -51,6 +51,10 @@ int testRowCount(WholeTable &tests, const QString &patientId);
 // the second column (position 1) of the last row of that name in stored
 // order, found by find first and find next; `current` when none matches.
 QString priceOf(data::RecordSet &prices, const QString &treatment, const QString &current);
+// The same over every row of the price list stored so far (`prices` on all
+// of TestDescription): a treatment added since the set was opened has its
+// charge too.
+QString priceOf(WholeTable &prices, const QString &treatment, const QString &current);
 
 // Re-opens `tests` on the row with the patient ID and treatment number; true
 // when it exists (it is then current).

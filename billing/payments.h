@@ -11,6 +11,11 @@ namespace wardlyn::billing {
 // A charge above this needs at least half of it paid when the test is recorded.
 inline constexpr double kMinimumPaymentAbove = 5000;
 
+// The most digits a typed amount takes: amounts, their sums and their
+// differences stay exact in the arithmetic, and a longer text would not
+// read as the number it shows.
+inline constexpr int kAmountDigits = 12;
+
 // What the patient pays when a test is recorded, against its charge.
 enum class FirstPayment {
     Accepted,

@@ -1,5 +1,6 @@
 #include "billing/pricelist.h"
 
+#include "billing/payments.h"
 #include "data/recordsetmodel.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
@@ -53,6 +54,7 @@ void PriceList::createControls()
     Text2 = form.row<shell::TextField>({"Charge", "Text2", "Charge"});
     // Digits, backspace and the dash of "--".
     shell::installKeyFilter(Text2, [](int code) { return shell::digitKey(code) || code == '-'; });
+    Text2->setMaxLength(kAmountDigits);
     m_fields = form.layout();
     Command1 = button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command2 = button(QStringLiteral("Change"), QStringLiteral("Command2"), this);
@@ -126,6 +128,12 @@ void PriceList::load()
     setFixedBorder();
     setSizeTwips(5400, 6600);
     reload();
+}
+
+void PriceList::closeRequested()
+{
+    // The close box ends the screen as Close does, dropping a row not saved.
+    unloadScreen();
 }
 
 void PriceList::reload()

@@ -29,6 +29,7 @@ public:
 
 protected:
     void load() override;
+    void closeRequested() override;
 
 private Q_SLOTS:
     void onAddClicked();

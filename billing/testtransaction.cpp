@@ -47,6 +47,7 @@ TestTransaction::TestTransaction(shell::ScreenHost &host) : shell::Screen(host)
     m_testRows = std::make_unique<data::RecordSet>(database(), kTable);
     m_tests = std::make_unique<WholeTable>(*m_testRows);
     createControls();
+    m_prices = std::make_unique<WholeTable>(Data2->recordset());
     m_admissions = std::make_unique<WholeTable>(Data3->recordset());
     createPanel();
     layOut();
@@ -81,6 +82,8 @@ void TestTransaction::createControls()
     Text4 = form.row<shell::TextField>({"Charge", "Text4", "Charge", Keys::Digits});
     Text5 = form.row<shell::TextField>({"Received", "Text5", "Received", Keys::Digits});
     Text6 = form.row<shell::TextField>({"Balance", "Text6", "Balance"});
+    for (shell::TextField *amount : {Text4, Text5})
+        amount->setMaxLength(kAmountDigits);
     shell::titled(Frame1, QStringLiteral("Test Transaction"))->addLayout(form.layout());
     Label12 =
         shell::named(new QLabel(QStringLiteral("Discharge"), m_entry), QStringLiteral("Label12"));
@@ -275,7 +278,7 @@ void TestTransaction::onTreatmentChosen()
     if (!entering())
         return;
     // A name the price list does not hold leaves the charge as it is.
-    const QString price = priceOf(Data2->recordset(), Combo1->text(), QString());
+    const QString price = priceOf(*m_prices, Combo1->text(), QString());
     if (price.isEmpty())
         return;
     Text4->setText(price);

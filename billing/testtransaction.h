@@ -126,6 +126,7 @@ private:
     // Counts the patient's rows for the treatment number.
     std::unique_ptr<data::RecordSet> m_testRows;
     std::unique_ptr<WholeTable> m_tests;
+    std::unique_ptr<WholeTable> m_prices;     // Data2's rows
     std::unique_ptr<WholeTable> m_admissions; // Data3's rows
 };
 

@@ -44,9 +44,26 @@ public:
     }
 };
 
+// The look gives a locked field its ground when the style polishes the
+// field; polished again, a field that is no longer locked gets its own back.
+void repolish(QWidget *field)
+{
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->update();
+}
+
 } // namespace
 
 TextField::TextField(QWidget *parent) : QLineEdit(parent) {}
+
+void TextField::setLocked(bool locked)
+{
+    if (locked == isReadOnly())
+        return;
+    setReadOnly(locked);
+    repolish(this);
+}
 
 void TextField::setPasswordEntry()
 {
@@ -87,6 +104,14 @@ MemoField::MemoField(QWidget *parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void MemoField::setLocked(bool locked)
+{
+    if (locked == isReadOnly())
+        return;
+    setReadOnly(locked);
+    repolish(this);
 }
 
 void MemoField::focusInEvent(QFocusEvent *e)

@@ -25,7 +25,7 @@ class TextField : public QLineEdit
     Q_PROPERTY(bool locked READ isLocked WRITE setLocked)
 public:
     explicit TextField(QWidget *parent = nullptr);
-    void setLocked(bool locked) { setReadOnly(locked); }
+    void setLocked(bool locked);
     bool isLocked() const { return isReadOnly(); }
     // A password entry: every typed character shows as "*", at once.
     void setPasswordEntry();
@@ -49,7 +49,7 @@ public:
     explicit MemoField(QWidget *parent = nullptr);
     QString text() const { return toPlainText(); }
     void setText(const QString &text) { setPlainText(text); }
-    void setLocked(bool locked) { setReadOnly(locked); }
+    void setLocked(bool locked);
     bool isLocked() const { return isReadOnly(); }
 
 Q_SIGNALS:

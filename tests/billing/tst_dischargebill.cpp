@@ -240,6 +240,11 @@ private Q_SLOTS:
         f("Text11")->setFocus();
         QTest::keyClicks(f("Text11"), QStringLiteral("22-5.0x"));
         QCOMPARE(f("Text11")->text(), QStringLiteral("2250"));
+        // An amount longer than twelve digits would not read as the number
+        // it shows.
+        f("Text11")->clear();
+        QTest::keyClicks(f("Text11"), QString(20, QLatin1Char('9')));
+        QCOMPARE(f("Text11")->text(), QString(12, QLatin1Char('9')));
     }
 
     void refusedWriteKeepsTheBill()

@@ -12,7 +12,10 @@
 
 #include <QClipboard>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -343,6 +346,9 @@ private Q_SLOTS:
         QTest::addRow("received digits only") << "Text5"
                                               << "3x0-.5"
                                               << "305";
+        // Longer amounts would not read as the numbers they show.
+        QTest::addRow("received twelve digits at most")
+            << "Text5" << QString(400, QLatin1Char('9')) << QString(12, QLatin1Char('9'));
     }
     void keyFilters()
     {
@@ -665,6 +671,98 @@ private Q_SLOTS:
         tab(f("Text11"));
         QCOMPARE(focused(), f("Text10"));
         checkModes(m_screen);
+    }
+
+    // A price list row written after the screen opened gives the charge at
+    // once: a new treatment, and a later row of a treatment already priced.
+    void chargeOfAPriceAddedSinceTheScreenOpened_data()
+    {
+        QTest::addColumn<QString>("treatment");
+        QTest::addColumn<QString>("charge");
+        QTest::addRow("a new treatment") << "MRI"
+                                         << "7000";
+        QTest::addRow("a later row of a priced one") << "X_Ray"
+                                                     << "650";
+    }
+    void chargeOfAPriceAddedSinceTheScreenOpened()
+    {
+        QFETCH(QString, treatment);
+        QFETCH(QString, charge);
+        open();
+        begin(QStringLiteral("1"));
+        typeInto(combo(), QStringLiteral("Blood Test"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
+        click(b("Command4"));
+        click(b("PricesAccess"));
+        QTest::keyClicks(f("PricesPassword"), QStringLiteral("patient"));
+        QTest::keyClick(f("PricesPassword"), Qt::Key_Return);
+        auto *prices = host().existing<billing::PriceList>();
+        QVERIFY(prices);
+        click(button(prices, "Command1"));
+        QTest::keyClicks(field(prices, "Text1"), treatment);
+        clickInto(field(prices, "Text2"));
+        QTest::keyClicks(field(prices, "Text2"), charge);
+        click(button(prices, "Command3"));
+        click(button(prices, "Command6"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        begin(QStringLiteral("1"));
+        typeInto(combo(), treatment);
+        QCOMPARE(f("Text4")->text(), charge);
+    }
+
+    // A field that takes typing shows the ground of one that does, also
+    // after it was locked: locked and open fields are told apart at a
+    // glance.
+    void openFieldsLookOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("doctor") << "Text7";
+        QTest::addRow("specification") << "Text3";
+        QTest::addRow("received") << "Text5";
+    }
+    void openFieldsLookOpen()
+    {
+        QFETCH(QString, name);
+        open();
+        QWidget *w = m_screen->findChild<QWidget *>(name);
+        QVERIFY(w);
+        auto ground = [w] {
+            const QImage shot = w->grab().toImage();
+            return shot.pixelColor(shot.width() - 6, shot.height() / 2);
+        };
+        QVERIFY(w->property("locked").toBool());
+        const QColor locked = ground();
+        click(b("Command1"));
+        QVERIFY(!w->property("locked").toBool());
+        QCOMPARE_NE(ground(), locked);
+        click(b("Command4"));
+        QVERIFY(w->property("locked").toBool());
+        QCOMPARE(ground(), locked);
+    }
+
+    // The close box ends the price list, also in the middle of an entry:
+    // the row typed is not stored and the list opens afresh the next time.
+    void priceListCloseBoxDropsAnUnsavedRow()
+    {
+        open();
+        auto openPrices = [this] {
+            click(b("PricesAccess"));
+            QTest::keyClicks(f("PricesPassword"), QStringLiteral("patient"));
+            QTest::keyClick(f("PricesPassword"), Qt::Key_Return);
+            return host().existing<billing::PriceList>();
+        };
+        auto *prices = openPrices();
+        QVERIFY(prices);
+        click(button(prices, "Command1"));
+        QTest::keyClicks(field(prices, "Text1"), QStringLiteral("ECG"));
+        prices->subWindow()->close();
+        QVERIFY(!host().existing<billing::PriceList>());
+        QCOMPARE(rows(QStringLiteral("TestDescription")).size(), 6);
+        prices = openPrices();
+        QVERIFY(prices);
+        QVERIFY(button(prices, "Command1")->isEnabled());
+        QVERIFY(field(prices, "Text1")->isLocked());
+        checkModes(prices);
     }
 
     void priceListBehindThePassword()
