@@ -133,8 +133,10 @@ const std::array<QString, 6> kTreatments{QStringLiteral("Blood Test"), QStringLi
 
 void chargeRecordSet(benchmark::State &state, int k, bool)
 {
-    RecordSet prices(*databases[k], QStringLiteral("TestDescription"));
-    prices.refresh();
+    // As the screen holds it: every row stored so far, a row added since
+    // included.
+    RecordSet priceRows(*databases[k], QStringLiteral("TestDescription"));
+    billing::WholeTable prices(priceRows);
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(

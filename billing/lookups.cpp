@@ -83,36 +83,17 @@ int testRowCount(WholeTable &tests, const QString &patientId)
     return n;
 }
 
-namespace {
-
-data::Conditions treatmentNamed(const QString &treatment)
-{
-    return {{QStringLiteral("Treatment"), treatment}};
-}
-
-// From the first matching row, which is current: the charge of the last one.
-QString lastCharge(data::RecordSet &prices, const data::Conditions &criterion)
-{
-    QString charge;
-    do
-        charge = prices.text(1);
-    while (prices.findNext(criterion));
-    return charge;
-}
-
-} // namespace
-
-QString priceOf(data::RecordSet &prices, const QString &treatment, const QString &current)
-{
-    // Find first searches from the first row.
-    const data::Conditions criterion = treatmentNamed(treatment);
-    return prices.findFirst(criterion) ? lastCharge(prices, criterion) : current;
-}
-
 QString priceOf(WholeTable &prices, const QString &treatment, const QString &current)
 {
-    const data::Conditions criterion = treatmentNamed(treatment);
-    return prices.findFirst(criterion) ? lastCharge(prices.set, criterion) : current;
+    // Find first searches from the first row.
+    const data::Conditions criterion{{QStringLiteral("Treatment"), treatment}};
+    if (!prices.findFirst(criterion))
+        return current;
+    QString charge;
+    do
+        charge = prices.set.text(1);
+    while (prices.set.findNext(criterion));
+    return charge;
 }
 
 bool findTestRow(data::RecordSet &tests, const QString &patientId, const QString &treatNo)

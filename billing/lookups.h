@@ -47,13 +47,10 @@ Admission admissionOf(WholeTable &aint, const QString &patientId);
 // The number of the patient's rows in `tests` (on all of TestTransaction).
 int testRowCount(WholeTable &tests, const QString &patientId);
 
-// The charge of a treatment in the price list `prices` (on TestDescription):
-// the second column (position 1) of the last row of that name in stored
-// order, found by find first and find next; `current` when none matches.
-QString priceOf(data::RecordSet &prices, const QString &treatment, const QString &current);
-// The same over every row of the price list stored so far (`prices` on all
-// of TestDescription): a treatment added since the set was opened has its
-// charge too.
+// The charge of a treatment in the price list `prices` (on all of
+// TestDescription, a row added since the set was opened included): the
+// second column (position 1) of the last row of that name in stored order,
+// found by find first and find next; `current` when none matches.
 QString priceOf(WholeTable &prices, const QString &treatment, const QString &current);
 
 // Re-opens `tests` on the row with the patient ID and treatment number; true

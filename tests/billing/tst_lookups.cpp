@@ -89,12 +89,18 @@ private Q_SLOTS:
         t.insert(QStringLiteral("TestDescription"),
                  {{QStringLiteral("Treatment"), QStringLiteral("X_Ray")},
                   {QStringLiteral("Charge"), QStringLiteral("650")}});
-        data::RecordSet prices(t.db(), QStringLiteral("TestDescription"));
-        prices.refresh();
+        data::RecordSet priceRows(t.db(), QStringLiteral("TestDescription"));
+        billing::WholeTable prices(priceRows);
         QCOMPARE(billing::priceOf(prices, QStringLiteral("X_Ray"), {}), QStringLiteral("650"));
         QCOMPARE(billing::priceOf(prices, QStringLiteral("daily"), {}), QStringLiteral("--"));
         QCOMPARE(billing::priceOf(prices, QStringLiteral("Massage"), QStringLiteral("12")),
                  QStringLiteral("12"));
+        // A row written after the first look counts at the next.
+        t.insert(QStringLiteral("TestDescription"),
+                 {{QStringLiteral("Treatment"), QStringLiteral("X_Ray")},
+                  {QStringLiteral("Charge"), QStringLiteral("700")}});
+        t.db().noteWrite(QStringLiteral("TestDescription"));
+        QCOMPARE(billing::priceOf(prices, QStringLiteral("X_Ray"), {}), QStringLiteral("700"));
     }
 };
 
