@@ -118,6 +118,11 @@ TestListing listTests(WholeTable &tests, const QString &patientId)
     return l;
 }
 
+bool billSettled(WholeTable &bills, const QString &patientId)
+{
+    return bills.findFirst({{kPatientId, patientId}});
+}
+
 bool hasRowOf(data::RecordSet &set, const QString &table, const QString &patientId)
 {
     reopen(set, table, {{kPatientId, patientId}});

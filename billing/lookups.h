@@ -67,6 +67,10 @@ struct TestListing
 // The patient's rows of `tests` (on all of TestTransaction), in stored order.
 TestListing listTests(WholeTable &tests, const QString &patientId);
 
+// True when `bills` (on all of TreatBill) holds a treatment bill of the
+// patient: his tests are then settled.
+bool billSettled(WholeTable &bills, const QString &patientId);
+
 // Re-opens `set` on the rows of its table with that patient ID; true when
 // there is one (TreatBill, FinalBill).
 bool hasRowOf(data::RecordSet &set, const QString &table, const QString &patientId);

@@ -109,6 +109,15 @@ void TestTransaction::onFindClicked()
         closePanel(kPaidNarrow);
         return;
     }
+    // What the row still shows as its balance was paid with the treatment
+    // bill; taking it here would charge the patient twice.
+    if (billSettled(*m_bills, Text11->text())) {
+        shell::tell(QStringLiteral("This patient's treatment bill is already settled: the "
+                                   "balance of this test was paid with it."));
+        reopenAll();
+        closePanel(kPaidNarrow);
+        return;
+    }
     m_modes->enter(Mode::Payment);
     Text13->clear();
     Text13->setFocus();

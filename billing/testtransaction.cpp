@@ -49,6 +49,8 @@ TestTransaction::TestTransaction(shell::ScreenHost &host) : shell::Screen(host)
     createControls();
     m_prices = std::make_unique<WholeTable>(Data2->recordset());
     m_admissions = std::make_unique<WholeTable>(Data3->recordset());
+    m_billRows = std::make_unique<data::RecordSet>(database(), QStringLiteral("TreatBill"));
+    m_bills = std::make_unique<WholeTable>(*m_billRows);
     createPanel();
     layOut();
     defineModes();
@@ -256,6 +258,15 @@ void TestTransaction::onPatientIdLostFocus()
         return;
     case Admission::Admitted:
         break;
+    }
+    // The treatment bill took every test so far and there is no second
+    // one: a test recorded now would never be billed.
+    if (billSettled(*m_bills, id)) {
+        shell::tell(QStringLiteral("This patient's treatment bill is already settled: no more "
+                                   "tests can be recorded for him."));
+        Text2->clear();
+        refusePatient();
+        return;
     }
     // What the operator typed before the ID was checked becomes the row's.
     const int rows = testRowCount(*m_tests, id);

@@ -128,6 +128,10 @@ private:
     std::unique_ptr<WholeTable> m_tests;
     std::unique_ptr<WholeTable> m_prices;     // Data2's rows
     std::unique_ptr<WholeTable> m_admissions; // Data3's rows
+    // The patient's treatment bill: once it is settled, his tests are
+    // closed.
+    std::unique_ptr<data::RecordSet> m_billRows;
+    std::unique_ptr<WholeTable> m_bills;
 };
 
 } // namespace wardlyn::billing

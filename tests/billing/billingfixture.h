@@ -45,6 +45,15 @@ protected:
                 {QStringLiteral("Received"), received},
                 {QStringLiteral("Balance"), balance}});
     }
+    // A treatment bill settled for the patient.
+    void settle(const QString &id)
+    {
+        insert(QStringLiteral("TreatBill"), {{QStringLiteral("date"), QStringLiteral("2026-01-09")},
+                                             {QStringLiteral("PatientID"), id},
+                                             {QStringLiteral("Charge"), QStringLiteral("0")},
+                                             {QStringLiteral("Received"), QStringLiteral("0")},
+                                             {QStringLiteral("balance"), QStringLiteral("0")}});
+    }
     void addMove(const QString &id, const QString &from, const QString &to, const QString &charge)
     {
         insert(QStringLiteral("TransferIntimation"),

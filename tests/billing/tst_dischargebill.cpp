@@ -27,14 +27,6 @@ class DischargeBillTest : public test::BillingTest
     shell::TextField *f(const char *name) { return field(m_screen, name); }
     QPushButton *b(const char *name) { return button(m_screen, name); }
     QStringList list(const char *name) { return entries(m_screen, name); }
-    void settle(const QString &id)
-    {
-        insert(QStringLiteral("TreatBill"), {{QStringLiteral("date"), QStringLiteral("2026-01-09")},
-                                             {QStringLiteral("PatientID"), id},
-                                             {QStringLiteral("Charge"), QStringLiteral("0")},
-                                             {QStringLiteral("Received"), QStringLiteral("0")},
-                                             {QStringLiteral("balance"), QStringLiteral("0")}});
-    }
     void bill(const QString &id, const QString &number)
     {
         insert(QStringLiteral("FinalBill"), {{QStringLiteral("BillNo"), number},

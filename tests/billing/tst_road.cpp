@@ -77,6 +77,24 @@ private Q_SLOTS:
         responder().answerYes();
         click(button(treatment, "Command2"));
         click(button(treatment, "Command4"));
+        QCOMPARE(responder().take(), QStringList{"Are you sure, you are paying all the bill?"});
+
+        // The bill took his tests: no new test and no later payment now.
+        tests = open<billing::TestTransaction>("mnuOther");
+        click(button(tests, "Command5"));
+        QTest::keyClicks(field(tests, "Text11"), QStringLiteral("1"));
+        tab(field(tests, "Text11"));
+        QTest::keyClicks(field(tests, "Text10"), QStringLiteral("1"));
+        click(button(tests, "Command6"));
+        click(button(tests, "Command1"));
+        QTest::keyClicks(field(tests, "Text2"), QStringLiteral("1"));
+        clickInto(field(tests, "Text7"));
+        QCOMPARE(responder().take(),
+                 (QStringList{"This patient's treatment bill is already settled: the balance of "
+                              "this test was paid with it.",
+                              "This patient's treatment bill is already settled: no more tests can "
+                              "be recorded for him."}));
+        click(button(tests, "Command3"));
 
         // Discharge: the last bed move with the charge of the last bed, and
         // the admission marked discharged, written as the discharge and
@@ -96,7 +114,8 @@ private Q_SLOTS:
         typeInto(field(final, "Text11"), QStringLiteral("1800"));
         click(button(final, "Command3"));
 
-        QCOMPARE(responder().take(), QStringList{"Are you sure, you are paying all the bill?"});
+        // Paid exactly: nothing is asked.
+        QCOMPARE(responder().take(), QStringList{});
         QCOMPARE(rows(QStringLiteral("TestTransaction")),
                  (QList<QStringList>{{today(), "1", "Daily", "1", "6000", "4000", "2000", "Dr Iyer",
                                       "dressing", ""}}));

@@ -165,11 +165,16 @@ private Q_SLOTS:
                                       << " Your Entry is wrong";
         QTest::addRow("discharged") << "2"
                                     << "Patient with this ID is already discharged.";
+        QTest::addRow("treatment bill settled")
+            << "3"
+            << "This patient's treatment bill is already settled: no more tests can be recorded "
+               "for him.";
     }
     void patientRefused()
     {
         QFETCH(QString, id);
         QFETCH(QString, message);
+        settle(QStringLiteral("3"));
         open();
         begin(id);
         QCOMPARE(responder().take(), QStringList{message});
@@ -546,6 +551,27 @@ private Q_SLOTS:
         QCOMPARE(m_screen->widthTwips(), 5325);
         QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());
         checkModes(m_screen);
+    }
+
+    // The balance a test row still shows was paid with the treatment bill:
+    // Find does not take it a second time.
+    void laterPaymentRefusedOnceTheTreatmentBillIsSettled()
+    {
+        addTest(QStringLiteral("3"), QStringLiteral("1"), "6000", "3000", "3000");
+        settle(QStringLiteral("3"));
+        open();
+        click(b("Command5"));
+        QTest::keyClicks(f("Text11"), QStringLiteral("3"));
+        tab(f("Text11"));
+        QTest::keyClicks(f("Text10"), QStringLiteral("1"));
+        click(b("Command6"));
+        QCOMPARE(responder().take(),
+                 QStringList{"This patient's treatment bill is already settled: the balance of "
+                             "this test was paid with it."});
+        QCOMPARE(m_screen->widthTwips(), 5325);
+        QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());
+        checkModes(m_screen);
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
     }
 
     void laterPaymentRefusals()
