@@ -71,6 +71,28 @@ private:
     std::mt19937 m_rng{4711};
 };
 
+// The patients still admitted (the generated file discharges most): the
+// patient check of a new test row goes its whole way only for them. Read
+// once, before any timing.
+class AdmittedPatients
+{
+public:
+    explicit AdmittedPatients(int k)
+    {
+        data::Statement q = bench::handWritten(
+            *databases[k], QStringLiteral("SELECT PatientID FROM AInt WHERE EntryType = 'Admit'"));
+        bench::run(q);
+        while (q.next())
+            m_ids << q.value(0).toString();
+        q.finish();
+    }
+    QString next() { return m_ids.at(int(m_rng() % unsigned(m_ids.size()))); }
+
+private:
+    QStringList m_ids;
+    std::mt19937 m_rng{4711};
+};
+
 // The rows a listing read per iteration, shown beside its time: both sides
 // of a pair must read the same.
 void showRows(benchmark::State &state, double rows)
@@ -79,47 +101,63 @@ void showRows(benchmark::State &state, double rows)
 }
 
 // ---------------------------------------------------------------------------
-// Patient check of a new test row: the admission's entry type, then the
-// number of the patient's test rows, which gives the treatment number.
+// Patient check of a new test row: the admission's entry type, whether his
+// treatment bill is settled, then the number of his test rows, which gives
+// the treatment number.
 
 void checkRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
-    Patients patients(k);
+    AdmittedPatients patients(k);
     RecordSet admissions(*databases[k], QStringLiteral("AInt"));
     billing::WholeTable aint(admissions);
     RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
     billing::WholeTable tests(testRows);
+    RecordSet billRows(*databases[k], QStringLiteral("TreatBill"));
+    billing::WholeTable bills(billRows);
     for (auto _ : state) {
         if (afterWrite)
             databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const QString id = patients.next();
-        if (billing::admissionOf(aint, id) == billing::Admission::Admitted)
+        if (billing::admissionOf(aint, id) == billing::Admission::Admitted &&
+            !billing::billSettled(bills, id))
             benchmark::DoNotOptimize(billing::testRowCount(tests, id) + 1);
     }
 }
 
 void checkPrepared(benchmark::State &state, int k, bool afterWrite)
 {
-    Patients patients(k);
+    AdmittedPatients patients(k);
     data::Statement entry =
         bench::handWritten(*databases[k], QStringLiteral("SELECT EntryType FROM AInt WHERE "
                                                          "PatientID = ? ORDER BY rowid LIMIT 1"));
+    data::Statement bill = bench::handWritten(
+        *databases[k], QStringLiteral("SELECT 1 FROM TreatBill WHERE PatientID = ? LIMIT 1"));
     data::Statement count = bench::handWritten(
         *databases[k], QStringLiteral("SELECT COUNT(*) FROM TestTransaction WHERE PatientID = ?"));
     for (auto _ : state) {
         if (afterWrite)
             databases[k]->noteWrite(QStringLiteral("TestTransaction"));
         const QString id = patients.next();
+        // Each statement is reset once read, as the reads are separate: one
+        // left running would hold its read of the file open for the next
+        // ones, which the screens' reads never do.
         entry.bindValue(0, id);
         bench::run(entry);
-        if (entry.next() &&
-            entry.value(0).toString().compare(QLatin1String("Discharge"), Qt::CaseInsensitive)) {
-            count.bindValue(0, id);
-            bench::run(count);
-            count.next();
-            benchmark::DoNotOptimize(count.value(0).toInt() + 1);
-        }
+        const bool admitted = entry.next() && entry.value(0).toString().compare(
+                                                  QLatin1String("Discharge"), Qt::CaseInsensitive);
         entry.finish();
+        if (!admitted)
+            continue;
+        bill.bindValue(0, id);
+        bench::run(bill);
+        const bool settled = bill.next();
+        bill.finish();
+        if (settled)
+            continue;
+        count.bindValue(0, id);
+        bench::run(count);
+        count.next();
+        benchmark::DoNotOptimize(count.value(0).toInt() + 1);
         count.finish();
     }
 }
