@@ -6,6 +6,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/focus.h"
 #include "shell/toolkit/form.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
@@ -139,6 +140,10 @@ void Availability::layOut()
     panelLayout->addLayout(buttons);
     panelLayout->addStretch();
     shell::placeTwips(m_panel, kPanelArea);
+    // Out of reach until Modify: neither a wider window (resized, maximised)
+    // nor Tab may bring the panel's buttons to an operator who has not typed
+    // the password.
+    m_panel->setVisible(false);
 }
 
 void Availability::defineModes()
@@ -263,20 +268,31 @@ void Availability::onData1Validate(int, bool *save)
 
 void Availability::onModifyClicked()
 {
+    m_panel->setVisible(true);
     setWidthTwips(11715);
 }
 
 void Availability::onOkClicked()
 {
     setWidthTwips(9105);
+    closePanel();
+    // Modify, which opens the panel again, takes the focus from OK.
+    Command6->setFocus();
     Data1->refresh();
 }
 
 void Availability::onEndClicked()
 {
     setWidthTwips(9075);
+    closePanel();
     lockModify();
     hideScreen();
+}
+
+void Availability::closePanel()
+{
+    shell::focus::Quiet quiet;
+    m_panel->setVisible(false);
 }
 
 void Availability::onVacancyClicked()

@@ -56,6 +56,8 @@ private:
     void connectSignals();
     void showWard(const QString &letter);
     void lockModify();
+    // Hides the editing panel, which only Modify shows.
+    void closePanel();
 
     // The register.
     QPushButton *Command8;  // "A" Ward

@@ -5,6 +5,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/flexgrid.h"
+#include "shell/toolkit/focus.h"
 #include "shell/toolkit/form.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
@@ -110,6 +111,9 @@ void Vacancy::layOut()
     panelLayout->addStretch();
     panelLayout->addWidget(Data1);
     shell::placeTwips(m_panel, kPanelArea);
+    // Out of sight, out of reach: Tab does not wander into the panel until
+    // Search opens it.
+    m_panel->setVisible(false);
 }
 
 void Vacancy::defineModes()
@@ -143,6 +147,7 @@ void Vacancy::load()
 
 void Vacancy::onSearchClicked()
 {
+    m_panel->setVisible(true);
     setWidthTwips(10785);
     Combo1->setText(QString());
     Combo2->setText(QString());
@@ -189,6 +194,12 @@ void Vacancy::onOkClicked()
     }
     setWidthTwips(7785);
     m_modes->enter(Mode::Listing);
+    {
+        shell::focus::Quiet quiet;
+        m_panel->setVisible(false);
+    }
+    // The operator goes on in the list found.
+    MSFlexGrid1->setFocus();
 }
 
 void Vacancy::onEndClicked()

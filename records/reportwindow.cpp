@@ -5,6 +5,9 @@
 #include "shell/toolkit/longwork.h"
 #include "shell/toolkit/messages.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,6 +15,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +26,18 @@ namespace wardlyn::records {
 namespace {
 // Pages counted between two looks at the clock.
 constexpr int kCountStep = 4096;
+
+// The folder Save as PDF... proposes: the one the last PDF went to, at first
+// the operator's documents (never the folder the program was started in).
+QString &pdfFolder()
+{
+    static QString folder = [] {
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    }();
+    return folder;
+}
 } // namespace
 
 ReportWindow::ReportWindow(data::Database &database, const ReportLayout &layout, QWidget *owner)
@@ -112,6 +129,26 @@ void ReportWindow::connectSignals()
             endWriting(true);
     });
     connect(m_longWork, &shell::LongWork::cancelled, this, &ReportWindow::cancelWork);
+    // The page box, where the focus is when the window opens, and the zoom
+    // box would take the page keys as steps of their own (ten pages back or
+    // ahead, another zoom): there they turn the pages, as in the rest of the
+    // window.
+    m_navigator->findChild<QSpinBox *>(QStringLiteral("pageBox"))->installEventFilter(this);
+    m_zoomBar->findChild<QComboBox *>(QStringLiteral("zoomBox"))->installEventFilter(this);
+}
+
+bool ReportWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown ||
+            (ctrl && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ReportWindow::isBusy() const
@@ -266,16 +303,27 @@ void ReportWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void ReportWindow::closeEvent(QCloseEvent *event)
+{
+    // The operator goes on in the main window; where no window manager hands
+    // the activation back, the keyboard would reach no window at all.
+    const bool active = isActiveWindow();
+    QWidget::closeEvent(event);
+    if (active && parentWidget() && parentWidget()->isVisible())
+        parentWidget()->window()->activateWindow();
+}
+
 // --- printing and PDF
 
 void ReportWindow::onPdfClicked()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
-                                     QLatin1String(m_layout.caption) + QStringLiteral(".pdf"),
-                                     QStringLiteral("PDF files (*.pdf)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save as PDF"),
+        QDir(pdfFolder()).filePath(QLatin1String(m_layout.caption) + QStringLiteral(".pdf")),
+        QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
+    pdfFolder() = QFileInfo(path).absolutePath();
     savePdf(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path);
 }
 

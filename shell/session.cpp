@@ -64,6 +64,8 @@ Session *Session::current()
 void Session::showSplash()
 {
     m_splash = new frmSplash(*m_password, [this] { openMainWindow(); });
+    // No other window is open yet: declined, the program ends.
+    connect(m_splash, &frmSplash::declined, qApp, &QCoreApplication::quit);
     m_splash->show();
     m_splash->activateWindow();
 }

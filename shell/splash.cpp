@@ -8,6 +8,7 @@
 #include "shell/toolkit/messages.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +89,7 @@ void frmSplash::onStartClicked()
     }
     Text1->clear();
     auto accepted = m_onAccepted;
+    m_accepted = true;
     close();
     if (accepted)
         accepted();
@@ -96,8 +98,15 @@ void frmSplash::onStartClicked()
 void frmSplash::onCancelClicked()
 {
     close();
-    // No other window is open: the program ends.
-    QCoreApplication::quit();
+}
+
+void frmSplash::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // A tool window ends nothing by closing; closed other than by the right
+    // password, this one ends the program.
+    if (event->isAccepted() && !m_accepted)
+        Q_EMIT declined();
 }
 
 } // namespace wardlyn::shell

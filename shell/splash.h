@@ -23,6 +23,15 @@ public:
     // screen has closed.
     frmSplash(const PasswordCheck &password, std::function<void()> onAccepted);
 
+Q_SIGNALS:
+    // The screen closed without the right password: by Cancel, or by the
+    // window manager's close (Alt+F4). No other window is open then, and
+    // the program ends.
+    void declined();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private Q_SLOTS:
     void onStartClicked();
     void onCancelClicked();
@@ -39,6 +48,7 @@ private:
     QPushButton *Command2;
     const PasswordCheck &m_password;
     std::function<void()> m_onAccepted;
+    bool m_accepted = false;
 };
 
 } // namespace wardlyn::shell

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace wardlyn::shell {
@@ -90,14 +91,18 @@ void ListField::keyPressEvent(QKeyEvent *e)
     }
     m_choseThisPress = false;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    // The focus alone makes the first row current without choosing it; the
-    // first arrow then chooses that row instead of stepping past it (or, on
-    // a list of one row, doing nothing).
-    const bool firstArrow = (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) &&
-                            e->modifiers() == Qt::NoModifier && chosenRow() < 0;
-    if ((enter || firstArrow) && currentRow() >= 0 && chosenRow() != currentRow()) {
+    const bool arrow = (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) &&
+                       !(e->modifiers() & ~Qt::KeypadModifier);
+    if (enter && currentRow() >= 0 && chosenRow() != currentRow()) {
         // Enter chooses the row that stands current, as Space does.
         operate([&] { setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect); });
+        e->accept();
+    } else if (arrow && chosenRow() < 0 && count() > 0) {
+        // With nothing chosen, the first arrow chooses the row that stands
+        // current (the first, once the list has the focus), not the one
+        // after it: the first ID is reached with Down as every other is.
+        const int row = std::max(0, currentRow());
+        operate([&] { setCurrentRow(row, QItemSelectionModel::ClearAndSelect); });
         e->accept();
     } else {
         operate([&] { QListWidget::keyPressEvent(e); });

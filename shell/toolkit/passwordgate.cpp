@@ -20,7 +20,6 @@ PasswordGate::PasswordGate(Services &services, const Names &names, QWidget *pare
     m_entry->setPlaceholderText(QStringLiteral("Password"));
     m_entry->setVisible(false);
     connect(m_access, &QPushButton::clicked, this, &PasswordGate::open);
-    connect(m_entry, &QLineEdit::returnPressed, this, &PasswordGate::check);
     // The operator who turns to anything else is done with the box.
     connect(m_entry, &TextField::lostFocus, this, &PasswordGate::close);
     m_entry->installEventFilter(this);
@@ -43,9 +42,17 @@ void PasswordGate::giveUp()
 
 bool PasswordGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_entry && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched != m_entry || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape) {
         giveUp();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The box takes the Enter that checks it: passed on, the same key
+        // would press the button the focus has gone to by then (Modify).
+        check();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -154,8 +154,9 @@ private Q_SLOTS:
         QVERIFY(!shell::control<shell::TextField>(s, "Text4")->isEnabled() &&
                 !shell::control<shell::TextField>(s, "Text5")->isEnabled());
         QVERIFY(!shell::control<QPushButton>(s, "Command6")->isVisible());
-        // The editing panel lies beyond the window's edge.
-        QVERIFY(shell::control<QPushButton>(s, "Command2")->isVisible());
+        // The editing panel lies beyond the window's edge, out of reach until
+        // Modify; its buttons keep the states of the table.
+        QVERIFY(!shell::control<QPushButton>(s, "Command2")->isVisible());
         QVERIFY(shell::control<QPushButton>(s, "Command2")->visibleRegion().isEmpty());
         QVERIFY(shell::control<shell::ComboField>(s, "Combo2")->visibleRegion().isEmpty());
         QVERIFY(!shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->visibleRegion().isEmpty());
@@ -220,6 +221,58 @@ private Q_SLOTS:
         QVERIFY(shell::control<QPushButton>(s, "Command6")->isVisible());
         QVERIFY(!shell::control<shell::TextField>(s, "ModifyPassword")->isVisible());
         QVERIFY(!shell::control<QPushButton>(s, "ModifyAccess")->isVisible());
+        // The Enter that confirmed the password presses nothing more: Modify
+        // waits, with the focus, for the operator.
+        QCOMPARE(s->widthTwips(), 9075);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<QPushButton>(s, "Command6")));
+    }
+
+    // The controls Tab visits, from "A" Ward round to it again.
+    static QStringList tabRound(Availability *s)
+    {
+        auto *first = shell::control<QPushButton>(s, "Command8");
+        first->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == first)
+                break;
+            visited << now->objectName();
+        }
+        return visited;
+    }
+
+    void thePanelIsOutOfReachWithoutModify()
+    {
+        Availability *s = open();
+        QVERIFY(QTest::qWaitForWindowActive(record()));
+        const QStringList panel{"Combo2",   "Combo1",   "Text3",    "Text4",    "Text5",   "Text6",
+                                "Command2", "Command3", "Command5", "Command1", "Command7"};
+        // Tab passes the grid and the buttons under it, and not the panel.
+        QStringList visited = tabRound(s);
+        QVERIFY2(visited.contains(QStringLiteral("Command13")),
+                 qPrintable(visited.join(QLatin1Char(' '))));
+        for (const QString &name : panel)
+            QVERIFY2(!visited.contains(name), qPrintable(visited.join(QLatin1Char(' '))));
+        // A maximised window shows no panel either.
+        s->subWindow()->showMaximized();
+        QVERIFY(!shell::control<QPushButton>(s, "Command2")->isVisible());
+        s->subWindow()->showNormal();
+        // After Modify the panel is there; OK puts it away again, the focus
+        // on Modify.
+        modify(s);
+        QVERIFY(shell::control<QPushButton>(s, "Command2")->isVisible());
+        QVERIFY(tabRound(s).contains(QStringLiteral("Command2")));
+        click(shell::control<QPushButton>(s, "Command7"));
+        QVERIFY(!shell::control<QPushButton>(s, "Command2")->isVisible());
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(shell::control<QPushButton>(s, "Command6")));
+        visited = tabRound(s);
+        for (const QString &name : panel)
+            QVERIFY2(!visited.contains(name), qPrintable(visited.join(QLatin1Char(' '))));
+        QCOMPARE(buttonStates(s), kBrowsing);
     }
 
     void widthsFollowModifyOkAndEnd()

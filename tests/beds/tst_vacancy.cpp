@@ -252,6 +252,32 @@ private Q_SLOTS:
         QVERIFY(responder().texts().isEmpty());
     }
 
+    void tabStaysOutOfThePanelBeyondTheEdge()
+    {
+        // At the normal width Tab goes round the list and its two buttons;
+        // after Ok the focus is back in the list, not on the Ok out of sight.
+        Vacancy *s = open();
+        QVERIFY(QTest::qWaitForWindowActive(record()));
+        auto *grid = shell::control<shell::FlexGrid>(s, "MSFlexGrid1");
+        auto round = [&] {
+            grid->setFocus();
+            QStringList visited;
+            for (int i = 0; i < 20; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == grid || !QApplication::focusWidget())
+                    break;
+                visited << QApplication::focusWidget()->objectName();
+            }
+            return visited;
+        };
+        QCOMPARE(round(), (QStringList{"Command2", "Command3"}));
+        click(shell::control<QPushButton>(s, "Command2"));
+        QVERIFY(round().contains(QStringLiteral("Command1")));
+        click(shell::control<QPushButton>(s, "Command1"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+        QCOMPARE(round(), (QStringList{"Command2", "Command3"}));
+    }
+
     void searchAgainWithoutAnOption_data()
     {
         QTest::addColumn<QString>("option");

@@ -170,6 +170,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addRow("Space") << int(Qt::Key_Space);
         QTest::addRow("Enter") << int(Qt::Key_Return);
+        // Down steps from the ID that stands, chosen or not: the first one.
+        QTest::addRow("Down") << int(Qt::Key_Down);
     }
     void theFirstIdIsChosenByTheKeyboard()
     {

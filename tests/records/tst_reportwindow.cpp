@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
@@ -16,7 +18,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace wardlyn;
@@ -176,6 +180,61 @@ private Q_SLOTS:
         QCOMPARE(w->currentPage(), 0);
     }
 
+    void pageKeysTurnPagesFromThePageAndZoomBoxes()
+    {
+        // The page box has the focus when the window opens; neither it nor
+        // the zoom box takes the page keys for steps of its own.
+        admitPatients(30, 5);
+        ReportWindow *w = open(QStringLiteral("Report2"), QStringLiteral("DataReport2"));
+        QVERIFY(w);
+        const int pages = w->report().pageCount();
+        QVERIFY(pages > 5);
+        auto *box = control<QSpinBox>(w, QStringLiteral("pageBox"));
+        auto *zoom = control<QComboBox>(w, QStringLiteral("zoomBox"));
+        const QString zoomShown = zoom->currentText();
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(box->value(), 2);
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QTest::keyClick(box, Qt::Key_PageUp);
+        QCOMPARE(w->currentPage(), 1);
+        QTest::keyClick(zoom, Qt::Key_PageDown);
+        QCOMPARE(w->currentPage(), 2);
+        QTest::keyClick(zoom, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w->currentPage(), pages - 1);
+        QTest::keyClick(zoom, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w->currentPage(), 0);
+        QTest::keyClick(zoom, Qt::Key_PageUp);
+        QCOMPARE(w->currentPage(), 0);
+        QCOMPARE(zoom->currentText(), zoomShown);
+        QCOMPARE(box->value(), 1);
+    }
+
+    void pdfDialogProposesTheDocumentsFolder()
+    {
+        ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(w);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString folder =
+            !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+        QString proposed;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                proposed = dialog->selectedFiles().value(0);
+                dialog->reject();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(control<QPushButton>(w, QStringLiteral("pdfButton")), Qt::LeftButton);
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Details.pdf"));
+        QCOMPARE(QFileInfo(proposed).absolutePath(), QDir(folder).absolutePath());
+        QVERIFY(!w->isBusy());
+    }
+
     void zoomFitsAndSteps()
     {
         ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
@@ -309,6 +368,7 @@ private Q_SLOTS:
         triggerAction(QStringLiteral("Report2"));
         auto *w = record()->findChild<ReportWindow *>(QStringLiteral("DataReport2"));
         QVERIFY(w && w->isBusy());
+        QVERIFY(QTest::qWaitForWindowActive(w));
         if (key == Qt::Key_Escape) {
             // Escape stops the count first and leaves the window open.
             QTest::keyClick(w, Qt::Key_Escape);
@@ -319,6 +379,8 @@ private Q_SLOTS:
         }
         QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!w->isVisible());
+        // The keyboard goes on in the main window.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(record()));
         // Chosen again, it opens with the file counted anew.
         w = open(QStringLiteral("Report2"), QStringLiteral("DataReport2"));
         QVERIFY(w->isVisible());

@@ -162,6 +162,33 @@ private Q_SLOTS:
         QVERIFY(!shell::Session::current() || !shell::Session::current()->record());
     }
 
+    void closingTheSplashOtherwiseThanByStartEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("Cancel") << QStringLiteral("cancel");
+        QTest::addRow("the window manager's close") << QStringLiteral("close");
+        QTest::addRow("the right password") << QStringLiteral("start");
+    }
+    void closingTheSplashOtherwiseThanByStartEndsTheProgram()
+    {
+        // The start-up screen is a tool window, whose closing alone would
+        // leave the program running with no window at all.
+        QFETCH(QString, how);
+        shell::frmSplash *s = startSplash();
+        QVERIFY(s);
+        QSignalSpy declined(s, &shell::frmSplash::declined);
+        if (how == QLatin1String("cancel")) {
+            cancelButton(s)->click();
+        } else if (how == QLatin1String("close")) {
+            s->close();
+        } else {
+            QTest::keyClicks(passwordBox(s), QStringLiteral("patient"));
+            startButton(s)->click();
+        }
+        QCOMPARE(declined.count(), how == QLatin1String("start") ? 0 : 1);
+        QCOMPARE(bool(shell::Session::current()->record()), how == QLatin1String("start"));
+    }
+
     void passwordIsStoredOnlyAsHash()
     {
         QVERIFY(startSplash());

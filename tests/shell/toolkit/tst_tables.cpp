@@ -400,8 +400,12 @@ private Q_SLOTS:
                                                  << "Lotus";
         QTest::addRow("Ctrl and mouse on the chosen row") << 1 << "ctrl-click 1"
                                                           << "Lotus";
-        QTest::addRow("Down after Tab: the row Tab made current") << -1 << "down"
-                                                                  << "Apollo";
+        // With nothing chosen, the first arrow chooses the row Tab made
+        // current rather than stepping over it.
+        QTest::addRow("Down after Tab") << -1 << "down"
+                                        << "Apollo";
+        QTest::addRow("Up after Tab") << -1 << "up"
+                                      << "Apollo";
         QTest::addRow("Down from a chosen row") << 1 << "down"
                                                 << "Nile";
         QTest::addRow("End") << -1 << "end"
@@ -453,6 +457,8 @@ private Q_SLOTS:
                               r.center());
         } else if (verb == QLatin1String("down")) {
             QTest::keyClick(list, Qt::Key_Down);
+        } else if (verb == QLatin1String("up")) {
+            QTest::keyClick(list, Qt::Key_Up);
         } else if (verb == QLatin1String("end")) {
             QTest::keyClick(list, Qt::Key_End);
         } else {
