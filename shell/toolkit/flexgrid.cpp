@@ -19,9 +19,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setAlternatingRowColors(false);
     setWordWrap(false);
-    // Tab goes on to the next control, as in an MSFlexGrid; the arrow keys
-    // move within the grid. Walking every cell, Tab would keep the operator
-    // in a grid of hundreds of rows.
+    // Tab goes on to the next control and the arrow keys move within the
+    // grid: walking every cell, Tab would keep the operator in a grid of
+    // hundreds of rows.
     setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
