@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QWindow>
 
 namespace wardlyn::records {
 
@@ -267,8 +268,19 @@ void Printout::reveal()
 {
     if (!isVisible()) {
         QScreen *screen = nullptr;
-        if (QWidget *active = QApplication::activeWindow())
+        if (QWidget *active = QApplication::activeWindow()) {
             screen = active->screen();
+            // Kept above the window it came from (the one another slip came
+            // from, when it comes from a slip): a click there, such as a
+            // second click on Save, must not bury a slip that has no title
+            // bar to be found by.
+            QWindow *from = active->windowHandle();
+            if (from && qobject_cast<Printout *>(active))
+                from = from->transientParent();
+            winId();
+            if (from && windowHandle())
+                windowHandle()->setTransientParent(from);
+        }
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen)

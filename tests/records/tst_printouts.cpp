@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using namespace wardlyn;
 using namespace wardlyn::records;
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void keysWithoutCharacter();
 
     void openGivesOneWindowPerPrintout();
+    void staysAboveTheWindowItCameFrom();
     void closeAllDestroysEveryPrintout();
     void windowManagerCloseIsLikeAKey();
     void exitOfTheProgramClosesPrintouts();
@@ -568,6 +570,23 @@ void PrintoutsTest::openGivesOneWindowPerPrintout()
     QCOMPARE(Printout::existing<Form2oo>(), other);
     flushDeletes();
     QCOMPARE(Printout::existing<Form1oo>(), second);
+}
+
+void PrintoutsTest::staysAboveTheWindowItCameFrom()
+{
+    startProgram();
+    shell::Record *main = record();
+    main->activateWindow();
+    QTRY_VERIFY(main->isActiveWindow());
+    auto *slip = Printout::open<Form3oo>();
+    QVERIFY(slip->windowHandle());
+    QCOMPARE(slip->windowHandle()->transientParent(), main->windowHandle());
+    // One opened while a slip is active stays above the same window.
+    QTRY_VERIFY(slip->isActiveWindow());
+    auto *other = Printout::open<Form4oo>();
+    QCOMPARE(other->windowHandle()->transientParent(), main->windowHandle());
+    Printout::closeAll();
+    stopProgram();
 }
 
 void PrintoutsTest::closeAllDestroysEveryPrintout()
