@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -82,7 +83,9 @@ Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(la
 {
     setObjectName(QString::fromLatin1(layout.name));
     // A window of its own without title bar: no caption, no control box.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Of the dialog kind, so that the window manager is told which window
+    // it belongs to and keeps it above that one (see reveal()).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     shell::look::apply(this);
     setStyleSheet(styleSheet() +
                   QStringLiteral("QLabel[wardlynPlain=\"true\"] { font-weight: normal; }"
@@ -264,25 +267,34 @@ void Printout::closeAll()
         delete p.data();
 }
 
+// The window a slip belongs to: the active one, or the one the active slip
+// belongs to; with none active (the question asked before the slip has just
+// closed), the program's main window.
+static QWindow *ownerWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (qobject_cast<Printout *>(active) && active->windowHandle())
+        return active->windowHandle()->transientParent();
+    if (active)
+        return active->windowHandle();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            return w->windowHandle();
+    }
+    return nullptr;
+}
+
 void Printout::reveal()
 {
     if (!isVisible()) {
-        QScreen *screen = nullptr;
-        if (QWidget *active = QApplication::activeWindow()) {
-            screen = active->screen();
-            // Kept above the window it came from (the one another slip came
-            // from, when it comes from a slip): a click there, such as a
-            // second click on Save, must not bury a slip that has no title
-            // bar to be found by.
-            QWindow *from = active->windowHandle();
-            if (from && qobject_cast<Printout *>(active))
-                from = from->transientParent();
-            winId();
-            if (from && windowHandle())
-                windowHandle()->setTransientParent(from);
-        }
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
+        // Kept above the window it belongs to: a click there, such as a
+        // second click on Save, must not bury a slip that has no title bar
+        // to be found by.
+        QWindow *owner = ownerWindow();
+        winId();
+        if (owner && windowHandle())
+            windowHandle()->setTransientParent(owner);
+        QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         if (screen)
             move(screen->availableGeometry().center() - rect().center());
     }

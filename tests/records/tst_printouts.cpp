@@ -139,6 +139,7 @@ private Q_SLOTS:
     void keysWithoutCharacter();
 
     void openGivesOneWindowPerPrintout();
+    void staysAboveTheWindowItCameFrom_data();
     void staysAboveTheWindowItCameFrom();
     void closeAllDestroysEveryPrintout();
     void windowManagerCloseIsLikeAKey();
@@ -572,12 +573,25 @@ void PrintoutsTest::openGivesOneWindowPerPrintout()
     QCOMPARE(Printout::existing<Form1oo>(), second);
 }
 
+void PrintoutsTest::staysAboveTheWindowItCameFrom_data()
+{
+    QTest::addColumn<bool>("mainActive");
+    QTest::addRow("from the main window") << true;
+    // The question asked before a slip has closed, and nothing is active.
+    QTest::addRow("with no window active") << false;
+}
+
 void PrintoutsTest::staysAboveTheWindowItCameFrom()
 {
+    QFETCH(bool, mainActive);
     startProgram();
     shell::Record *main = record();
     main->activateWindow();
     QTRY_VERIFY(main->isActiveWindow());
+    if (!mainActive) {
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::activeWindow());
+    }
     auto *slip = Printout::open<Form3oo>();
     QVERIFY(slip->windowHandle());
     QCOMPARE(slip->windowHandle()->transientParent(), main->windowHandle());
