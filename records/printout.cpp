@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace wardlyn::records {
 
@@ -203,11 +206,30 @@ void Printout::watchChildren()
     }
 }
 
+// A text too long for its box is set smaller, down to a size still read on
+// paper, rather than cut at the box's edge (a long name on the slip).
+static void fitText(QLineEdit *line)
+{
+    constexpr double kSmallest = 6.0;
+    line->setStyleSheet(QString());
+    line->ensurePolished();
+    QFont font = line->font();
+    const int room = line->contentsRect().width() - 4; // the line edit's own margins
+    double size = font.pointSizeF();
+    while (size > kSmallest && QFontMetrics(font).horizontalAdvance(line->text()) > room) {
+        size = std::max(kSmallest, size - 0.25);
+        font.setPointSizeF(size);
+    }
+    if (size < line->font().pointSizeF())
+        line->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(size));
+}
+
 void Printout::setText(const QString &control, const QString &text)
 {
     QWidget *field = m_fields.value(control);
     if (auto *line = qobject_cast<QLineEdit *>(field)) {
         line->setText(text);
+        fitText(line);
         line->setCursorPosition(0);
     } else if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
         box->setPlainText(text);

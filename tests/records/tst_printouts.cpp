@@ -130,6 +130,7 @@ private Q_SLOTS:
     void labelsFit();
     void textRoundTrip_data() { frame_data(); }
     void textRoundTrip();
+    void longTextIsSetSmallerToFit();
     void listsAreReplaced();
     void unknownControl();
 
@@ -404,6 +405,29 @@ void PrintoutsTest::textRoundTrip()
     auto *line = p->findChildren<QLineEdit *>().first();
     p->setText(line->objectName(), QString(200, QLatin1Char('x')) + QStringLiteral("end"));
     QCOMPARE(line->cursorPosition(), 0);
+}
+
+void PrintoutsTest::longTextIsSetSmallerToFit()
+{
+    auto *p = Printout::open<Form1oo>();
+    auto *name = p->findChild<QLineEdit *>(QStringLiteral("Text5"));
+    QVERIFY(name);
+    name->ensurePolished();
+    const double usual = name->font().pointSizeF();
+    auto fits = [name] {
+        name->ensurePolished();
+        return name->fontMetrics().horizontalAdvance(name->text()) <=
+               name->contentsRect().width() - 4;
+    };
+    p->setText(QStringLiteral("Text5"), QStringLiteral("Bartholomew Montgomery-Fitz"));
+    QVERIFY(fits());
+    QVERIFY(name->font().pointSizeF() < usual);
+    QVERIFY(name->font().pointSizeF() >= 6.0);
+    // A short text afterwards has the usual size again.
+    p->setText(QStringLiteral("Text5"), QStringLiteral("Asha Rao"));
+    name->ensurePolished();
+    QCOMPARE(name->font().pointSizeF(), usual);
+    QVERIFY(fits());
 }
 
 void PrintoutsTest::listsAreReplaced()
