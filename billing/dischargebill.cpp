@@ -172,15 +172,12 @@ void DischargeBill::onAddClicked()
     Data1->refresh();
     const int bills = Data1->recordset().rowCount();
     Data1->addNew();
-    numberBills();
     m_billedFor.clear();
     Text1->setText(QString::number(bills));
     Text2->setText(data::todayStored());
     m_modes->enter(Mode::Begun);
     Text3->setFocus();
 }
-
-void DischargeBill::numberBills() {}
 
 void DischargeBill::onPatientIdLostFocus()
 {

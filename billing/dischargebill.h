@@ -49,7 +49,6 @@ private:
     void defineModes();
     void connectSignals();
     bool billBegun() const;
-    void numberBills();
     bool checkPatient();
     void endBill();
     void showBedMoves();
