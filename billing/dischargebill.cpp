@@ -50,6 +50,9 @@ void DischargeBill::createControls()
         return d;
     };
     Data1 = data("Data1", "FinalBill");
+    // Bills count from 0; a number another desk took since Add is not given
+    // again: the write takes the next free one, and the field shows it.
+    Data1->setNumbering(data::Numbering{QStringLiteral("BillNo"), {}, 0});
     Data2 = data("Data2", "TransferIntimation");
     Data3 = data("Data3", "TestTransaction");
     Data4 = data("Data4", "AInt");

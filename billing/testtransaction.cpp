@@ -269,7 +269,11 @@ void TestTransaction::onPatientIdLostFocus()
         return;
     }
     // What the operator typed before the ID was checked becomes the row's.
+    // The row is numbered among the patient's by its write: a number
+    // another desk gave him meanwhile is not given again.
     const int rows = testRowCount(*m_tests, id);
+    Data1->setNumbering(
+        data::Numbering{QStringLiteral("TreatNo"), {{QStringLiteral("PatientID"), id}}, 1});
     Data1->addNewFromFields();
     m_modes->enter(Mode::RowStarted);
     Text8->setText(QString::number(rows + 1));

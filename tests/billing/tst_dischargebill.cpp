@@ -105,6 +105,23 @@ private Q_SLOTS:
                  (QStringList{QString::number(stored), today(), "1", "2250", "2250"}));
     }
 
+    void billNumberIsNeverGivenTwice()
+    {
+        open();
+        click(b("Command1"));
+        QCOMPARE(f("Text1")->text(), QStringLiteral("0"));
+        // Another desk stores bill 0 meanwhile.
+        bill(QStringLiteral("100"), QStringLiteral("0"));
+        QTest::keyClicks(f("Text3"), QStringLiteral("1"));
+        tab(f("Text3"));
+        pay(QStringLiteral("2250"));
+        QCOMPARE(rows(QStringLiteral("FinalBill")).last(),
+                 (QStringList{"1", today(), "1", "2250", "2250"}));
+        QCOMPARE(f("Text1")->text(), QStringLiteral("1"));
+        QCOMPARE(records::Printout::existing<records::Form5oo>()->text(QStringLiteral("Text1")),
+                 QStringLiteral("1"));
+    }
+
     void listsTheBedMovesAndTheTotal()
     {
         open();

@@ -157,6 +157,24 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), b("Command1"));
     }
 
+    void treatmentNumberIsNeverGivenTwice()
+    {
+        open();
+        begin(QStringLiteral("1"));
+        QCOMPARE(f("Text8")->text(), QStringLiteral("1"));
+        // Another desk records the patient's first test meanwhile.
+        addTest(QStringLiteral("1"), QStringLiteral("1"), "100", "100", "0");
+        fill(QStringLiteral("X_Ray"), {}, QStringLiteral("200"));
+        click(b("Command2"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        const auto tests = rows(QStringLiteral("TestTransaction"));
+        QCOMPARE(tests.size(), 2);
+        QCOMPARE(tests.last().at(1), QStringLiteral("1"));
+        QCOMPARE(tests.last().at(3), QStringLiteral("2"));
+        QCOMPARE(records::Printout::existing<records::Form3oo>()->text(QStringLiteral("Text8")),
+                 QStringLiteral("2"));
+    }
+
     void patientRefused_data()
     {
         QTest::addColumn<QString>("id");
