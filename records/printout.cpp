@@ -3,27 +3,24 @@
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/keyfilters.h"
 #include "shell/toolkit/look.h"
+#include "shell/toolkit/toplevel.h"
 #include "shell/toolkit/twips.h"
 #include "shell/toolkit/windowprint.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace wardlyn::records {
 
@@ -85,9 +82,8 @@ protected:
 Printout::Printout(const PrintoutLayout &layout) : QWidget(nullptr), m_layout(layout)
 {
     setObjectName(QString::fromLatin1(layout.name));
-    // A window of its own without title bar: no caption, no control box.
-    // Of the dialog kind, so that the window manager is told which window
-    // it belongs to and keeps it above that one (see reveal()).
+    // A window of its own without title bar: no caption, no control box;
+    // of the dialog kind, so that it can be kept above its owner.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     shell::look::apply(this);
     setStyleSheet(styleSheet() +
@@ -206,30 +202,13 @@ void Printout::watchChildren()
     }
 }
 
-// A text too long for its box is set smaller, down to a size still read on
-// paper, rather than cut at the box's edge (a long name on the slip).
-static void fitText(QLineEdit *line)
-{
-    constexpr double kSmallest = 6.0;
-    line->setStyleSheet(QString());
-    line->ensurePolished();
-    QFont font = line->font();
-    const int room = line->contentsRect().width() - 4; // the line edit's own margins
-    double size = font.pointSizeF();
-    while (size > kSmallest && QFontMetrics(font).horizontalAdvance(line->text()) > room) {
-        size = std::max(kSmallest, size - 0.25);
-        font.setPointSizeF(size);
-    }
-    if (size < line->font().pointSizeF())
-        line->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(size));
-}
-
 void Printout::setText(const QString &control, const QString &text)
 {
     QWidget *field = m_fields.value(control);
     if (auto *line = qobject_cast<QLineEdit *>(field)) {
         line->setText(text);
-        fitText(line);
+        // A long name is set smaller rather than cut at the box's edge.
+        shell::look::fitText(line);
         line->setCursorPosition(0);
     } else if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
         box->setPlainText(text);
@@ -289,33 +268,11 @@ void Printout::closeAll()
         delete p.data();
 }
 
-// The window a slip belongs to: the active one, or the one the active slip
-// belongs to; with none active (the question asked before the slip has just
-// closed), the program's main window.
-static QWindow *ownerWindow()
-{
-    QWidget *active = QApplication::activeWindow();
-    if (qobject_cast<Printout *>(active) && active->windowHandle())
-        return active->windowHandle()->transientParent();
-    if (active)
-        return active->windowHandle();
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
-            return w->windowHandle();
-    }
-    return nullptr;
-}
-
 void Printout::reveal()
 {
     if (!isVisible()) {
-        // Kept above the window it belongs to: a click there, such as a
-        // second click on Save, must not bury a slip that has no title bar
-        // to be found by.
-        QWindow *owner = ownerWindow();
-        winId();
-        if (owner && windowHandle())
-            windowHandle()->setTransientParent(owner);
+        shell::keepAboveOwner(this);
+        QWindow *owner = windowHandle()->transientParent();
         QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         if (screen)
             move(screen->availableGeometry().center() - rect().center());

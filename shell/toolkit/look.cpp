@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -127,6 +129,21 @@ QFrame *frame(QWidget *parent, bool border)
     p.setColor(QPalette::Window, kFrame);
     f->setPalette(p);
     return f;
+}
+
+void fitText(QLineEdit *line, double smallest)
+{
+    line->setStyleSheet(QString());
+    line->ensurePolished();
+    QFont font = line->font();
+    const int room = line->contentsRect().width() - 4; // the line edit's own margins
+    double size = font.pointSizeF();
+    while (size > smallest && QFontMetrics(font).horizontalAdvance(line->text()) > room) {
+        size = std::max(smallest, size - 0.25);
+        font.setPointSizeF(size);
+    }
+    if (size < line->font().pointSizeF())
+        line->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(size));
 }
 
 } // namespace wardlyn::shell::look

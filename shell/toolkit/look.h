@@ -5,6 +5,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace wardlyn::shell::look {
@@ -23,5 +24,9 @@ QLabel *title(const QString &text, QWidget *parent);
 QLabel *asterisks(QWidget *parent, int count = 60);
 // An orange frame with a border (or without, for borderless frames).
 QFrame *frame(QWidget *parent, bool border = true);
+// Sets the text of a one-line box smaller when it is too long for the box,
+// down to `smallest` points, rather than cut at the box's edge; a text that
+// fits gets the box's own size back. Call after each change of the text.
+void fitText(QLineEdit *line, double smallest = 6.0);
 
 } // namespace wardlyn::shell::look
