@@ -35,6 +35,14 @@ class RoadTest : public test::MovementTest
         record()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(record()));
     }
+    // Every row of the admission register and the ledger, and every flag.
+    void expect(const QList<QStringList> &admissions, const QList<QStringList> &moves,
+                const QStringList &bedFlags)
+    {
+        QCOMPARE(rows(QStringLiteral("AInt")), admissions);
+        QCOMPARE(rows(QStringLiteral("TransferIntimation")), moves);
+        QCOMPARE(flags(), bedFlags);
+    }
     template <class T> static T *at(const QObject *screen, const char *name)
     {
         return find<T>(screen, name);
@@ -82,9 +90,7 @@ private Q_SLOTS:
         const QStringList admitted{
             today(),         "1",       "Meera Pillai", "Fmale", "Admit", "52",
             "3 Temple Lane", "5551234", "AGA",          "1",     "",      ""};
-        QCOMPARE(rows(QStringLiteral("AInt")), QList<QStringList>{admitted});
-        QCOMPARE(flags(), (QStringList{"TRUE", "FALSE", "TRUE"}));
-        QVERIFY(rows(QStringLiteral("TransferIntimation")).isEmpty());
+        expect({admitted}, {}, {"TRUE", "FALSE", "TRUE"});
 
         // Its first bed move, completed on the transfer screen.
         auto *t = host().existing<TransferInt>();
@@ -93,7 +99,7 @@ private Q_SLOTS:
         click(at<QPushButton>(t, "Command2"));
         click(at<QPushButton>(t, "Command6"));
         const QStringList admissionMove{"1", today(), "Dr Varma", "--", "--", "AGA", "1", "0"};
-        QCOMPARE(rows(QStringLiteral("TransferIntimation")), QList<QStringList>{admissionMove});
+        expect({admitted}, {admissionMove}, {"TRUE", "FALSE", "TRUE"});
 
         // Transfer from AGA 1 to AGB 2 after 3 days.
         triggerAction(QStringLiteral("mnuTransInt"));
@@ -104,7 +110,7 @@ private Q_SLOTS:
         tab(at<shell::TextField>(t, "Text4"));
         tab(at<shell::TextField>(t, "Text6"));
         releaseBed(QStringLiteral("AGA"), QStringLiteral("1"));
-        QCOMPARE(flags(), (QStringList{"FALSE", "FALSE", "TRUE"}));
+        expect({admitted}, {admissionMove}, {"FALSE", "FALSE", "TRUE"});
         enter(at<shell::ComboField>(t, "Combo1"), QStringLiteral("AGB"));
         QCOMPARE(itemsOf(at<QListWidget>(t, "List1")), QStringList{"2"});
         clickItem(at<QListWidget>(t, "List1"), QStringLiteral("2"));
@@ -117,10 +123,7 @@ private Q_SLOTS:
         click(at<QPushButton>(t, "Command2"));
         click(at<QPushButton>(t, "Command6"));
         const QStringList transferMove{"1", today(), "Dr Varma", "AGA", "1", "AGB", "2", "900"};
-        QCOMPARE(rows(QStringLiteral("TransferIntimation")),
-                 (QList<QStringList>{admissionMove, transferMove}));
-        QCOMPARE(flags(), (QStringList{"FALSE", "TRUE", "TRUE"}));
-        QCOMPARE(rows(QStringLiteral("AInt")), QList<QStringList>{admitted});
+        expect({admitted}, {admissionMove, transferMove}, {"FALSE", "TRUE", "TRUE"});
 
         // The treatment bill is settled; then the discharge from AGB 2.
         addTreatBill(QStringLiteral("1"));
@@ -142,8 +145,7 @@ private Q_SLOTS:
         discharged[4] = QStringLiteral("Discharge");
         discharged[10] = today();
         discharged[11] = QStringLiteral("Recovered, walks unaided");
-        QCOMPARE(rows(QStringLiteral("AInt")), QList<QStringList>{discharged});
-        QCOMPARE(flags(), (QStringList{"FALSE", "FALSE", "TRUE"}));
+        expect({discharged}, {admissionMove, transferMove}, {"FALSE", "FALSE", "TRUE"});
 
         // The last bed move, with the charge of the last bed.
         QTRY_COMPARE(focused(), at<shell::TextField>(t, "Text4"));
@@ -154,9 +156,8 @@ private Q_SLOTS:
         click(at<QPushButton>(t, "Command2"));
         QVERIFY(responder().texts().isEmpty());
         const QStringList dischargeMove{"1", today(), "Dr Varma", "AGB", "2", "--", "--", "1000"};
-        QCOMPARE(rows(QStringLiteral("TransferIntimation")),
-                 (QList<QStringList>{admissionMove, transferMove, dischargeMove}));
-        QCOMPARE(flags(), (QStringList{"FALSE", "FALSE", "TRUE"}));
+        expect({discharged}, {admissionMove, transferMove, dischargeMove},
+               {"FALSE", "FALSE", "TRUE"});
 
         // For the transfer screen he is discharged now.
         click(at<QPushButton>(t, "Command6"));
