@@ -1,9 +1,13 @@
 // One patient's road through billing, on the real screens: a first test row,
-// a later payment, the treatment bill, the discharge and the discharge bill,
-// with every row the file holds checked at the end.
+// a later payment, the treatment bill, the discharge (on the discharge and
+// transfer screens) and the discharge bill, with the rows written checked
+// after each step.
+#include "beds/reservation.h"
 #include "billing/dischargebill.h"
 #include "billing/testtransaction.h"
 #include "billing/treatmentbill.h"
+#include "movement/dischargeint.h"
+#include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/record.h"
 
@@ -23,6 +27,15 @@ class RoadTest : public test::BillingTest
         return host().existing<T>();
     }
 
+    void closeSlip(records::Printout *slip)
+    {
+        QVERIFY(slip);
+        QTest::keyClick(slip, Qt::Key_Return);
+        // The window manager gives the main window the activation back.
+        record()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(record()));
+    }
+
 private Q_SLOTS:
     void init() { startProgram(); }
     void cleanup()
@@ -34,8 +47,25 @@ private Q_SLOTS:
     void onePatientFromFirstTestToDischargeBill()
     {
         // Admission and the first bed move, as the movement screens write them.
-        admit(QStringLiteral("1"));
+        insert(QStringLiteral("AInt"),
+               {{QStringLiteral("AdmissionDate"), QStringLiteral("2026-01-02")},
+                {QStringLiteral("PatientID"), QStringLiteral("1")},
+                {QStringLiteral("Name"), QStringLiteral("Asha Rao")},
+                {QStringLiteral("Gender"), QStringLiteral("Fmale")},
+                {QStringLiteral("EntryType"), QStringLiteral("Admit")},
+                {QStringLiteral("Age"), QStringLiteral("40")},
+                {QStringLiteral("Address"), QStringLiteral("3 Temple Lane")},
+                {QStringLiteral("PhoneNo"), QStringLiteral("5551234")},
+                {QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                {QStringLiteral("BedNo"), QStringLiteral("1")}});
         addMove(QStringLiteral("1"), QStringLiteral("--"), QStringLiteral("AGA"), "0");
+        insert(QStringLiteral("Availability"),
+               {{QStringLiteral("Wards"), QStringLiteral("A")},
+                {QStringLiteral("Gender"), QStringLiteral("Gents")},
+                {QStringLiteral("BedNo"), QStringLiteral("1")},
+                {QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                {QStringLiteral("Charge"), QStringLiteral("300")},
+                {QStringLiteral("Reserved"), QStringLiteral("TRUE")}});
 
         // A scan of 6000 with 3000 paid at once.
         auto *tests = open<billing::TestTransaction>("mnuOther");
@@ -56,6 +86,9 @@ private Q_SLOTS:
         tab(field(tests, "Text5"));
         click(button(tests, "Command2"));
         QTest::keyClick(records::Printout::existing<records::Form3oo>(), Qt::Key_Escape);
+        QCOMPARE(rows(QStringLiteral("TestTransaction")),
+                 (QList<QStringList>{{today(), "1", "Daily", "1", "6000", "3000", "3000", "Dr Iyer",
+                                      "dressing", ""}}));
 
         // A later payment of 1000.
         click(button(tests, "Command5"));
@@ -76,6 +109,7 @@ private Q_SLOTS:
         tab(field(treatment, "Text2"));
         responder().answerYes();
         click(button(treatment, "Command2"));
+        closeSlip(records::Printout::existing<records::Form4oo>());
         click(button(treatment, "Command4"));
         QCOMPARE(responder().take(), QStringList{"Are you sure, you are paying all the bill?"});
 
@@ -96,14 +130,46 @@ private Q_SLOTS:
                               "be recorded for him."}));
         click(button(tests, "Command3"));
 
-        // Discharge: the last bed move with the charge of the last bed, and
-        // the admission marked discharged, written as the discharge and
-        // transfer screens write them.
-        addMove(QStringLiteral("1"), QStringLiteral("AGA"), QStringLiteral("--"), "1800");
-        execute(QStringLiteral("UPDATE AInt SET EntryType = 'Discharge', DischargeDate = "
-                               "'%1' WHERE PatientID = '1'")
-                    .arg(today()),
-                QStringLiteral("AInt"));
+        // Discharge on the discharge screen: the bed released, the admission
+        // marked discharged; the last bed move, six days in AGA at 300, on
+        // the transfer screen it hands over to.
+        auto *discharge = open<movement::DischargeInt>("mnuDisInt");
+        click(button(discharge, "Command4"));
+        QTest::keyClicks(field(discharge, "Text2"), QStringLiteral("1"));
+        tab(field(discharge, "Text2"));
+        QCOMPARE(field(discharge, "Text10")->text(), QStringLiteral("AGA"));
+        clickInto(field(discharge, "Text11"));
+        tab(field(discharge, "Text11"));
+        QTRY_VERIFY(host().existing<beds::Reservation2>() &&
+                    host().existing<beds::Reservation2>()->isShown());
+        auto *release = host().existing<beds::Reservation2>();
+        QLineEdit *flag = in<shell::ComboField>(release, "Combo1")->lineEdit();
+        flag->selectAll();
+        QTest::keyClick(flag, Qt::Key_Backspace);
+        QTest::keyClicks(flag, QStringLiteral("FALSE"));
+        click(button(release, "Command2"));
+        auto *state = in<shell::MemoField>(discharge, "Text7");
+        clickInto(state);
+        QTest::keyClicks(state, QStringLiteral("Recovered"));
+        click(button(discharge, "Command2"));
+        closeSlip(records::Printout::existing<records::Form2oo>());
+        auto *transfer = host().existing<movement::TransferInt>();
+        QTRY_COMPARE(focused(), static_cast<QWidget *>(field(transfer, "Text4")));
+        QTest::keyClicks(field(transfer, "Text4"), QStringLiteral("Dr Iyer"));
+        tab(field(transfer, "Text4"));
+        typeInto(field(transfer, "Text8"), QStringLiteral("6"));
+        tab(field(transfer, "Text8"));
+        click(button(transfer, "Command2"));
+        click(button(transfer, "Command6"));
+        QCOMPARE(responder().take(), QStringList{});
+        QCOMPARE(rows(QStringLiteral("TransferIntimation")).last(),
+                 (QStringList{"1", today(), "Dr Iyer", "AGA", "1", "--", "--", "1800"}));
+        QCOMPARE(
+            rows(QStringLiteral("AInt")),
+            (QList<QStringList>{{"2026-01-02", "1", "Asha Rao", "Fmale", "Discharge", "40",
+                                 "3 Temple Lane", "5551234", "AGA", "1", today(), "Recovered"}}));
+        QCOMPARE(rows(QStringLiteral("Availability")),
+                 (QList<QStringList>{{"A", "Gents", "1", "AGA", "300", "FALSE"}}));
 
         // The discharge bill, paid exactly.
         auto *final = open<billing::DischargeBill>("mnuDisBill");
