@@ -530,16 +530,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("message");
-        QTest::addRow("answered no") << "Admit" << false << "Select the record, You wish to update";
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("answered no")
+            << "Admit" << false << "Select the record, You wish to update" << false;
         QTest::addRow("discharged")
-            << "Discharge" << true << "You can't update the record of discharged patient";
-        QTest::addRow("admitted") << "Admit" << true << "";
+            << "Discharge" << true << "You can't update the record of discharged patient" << false;
+        QTest::addRow("admitted") << "Admit" << true << "" << false;
+        // The file refuses the update: told with its reason, the update stays
+        // open with what was typed, and the row keeps its values.
+        QTest::addRow("refused by the file") << "Admit" << true << "" << true;
     }
     void update()
     {
         QFETCH(QString, entry);
         QFETCH(bool, yes);
         QFETCH(QString, message);
+        QFETCH(bool, refused);
         addAdmission(QStringLiteral("1"), QStringLiteral("ICU"), QStringLiteral("4"), entry);
         triggerAction(QStringLiteral("mnuAdInt"));
         s = host().existing<AdmissionInt>();
@@ -556,6 +562,21 @@ private Q_SLOTS:
         checkMode(s, Mode::Updating);
         enter(text("Text5"), QStringLiteral("Ravi Kumar"));
         enter(text("Text7"), QStringLiteral("5559999"));
+        const QStringList before = admissions().first();
+        if (refused) {
+            execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON AInt "
+                                   "BEGIN SELECT RAISE(ABORT, 'the register is closed'); END"),
+                    QStringLiteral("AInt"));
+            click(button("Command6"));
+            const QStringList said = responder().take();
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith(QStringLiteral("The record could not be saved: ")),
+                     qPrintable(said.first()));
+            checkMode(s, Mode::Updating);
+            QCOMPARE(text("Text5")->text(), QStringLiteral("Ravi Kumar"));
+            QCOMPARE(admissions().first(), before);
+            execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("AInt"));
+        }
         click(button("Command6"));
         QVERIFY(responder().texts().isEmpty());
         checkMode(s, Mode::Browsing);
