@@ -50,6 +50,8 @@ void DischargeBill::createControls()
         return d;
     };
     Data1 = data("Data1", "FinalBill");
+    // Only Save writes: a bound field changed outside a bill is never stored.
+    Data1->setWritesOnlyOnSave(true);
     // Bills count from 0; a number another desk took since Add is not given
     // again: the write takes the next free one, and the field shows it.
     Data1->setNumbering(data::Numbering{QStringLiteral("BillNo"), {}, 0});
@@ -144,7 +146,6 @@ void DischargeBill::connectSignals()
     connect(Command2, &QPushButton::clicked, this, &DischargeBill::onCancelClicked);
     connect(Command4, &QPushButton::clicked, this, &DischargeBill::onEndClicked);
     connect(Text3, &shell::TextField::lostFocus, this, &DischargeBill::onPatientIdLostFocus);
-    connect(Data1, &shell::DataControl::validate, this, &DischargeBill::onData1Validate);
 }
 
 void DischargeBill::load()
@@ -261,10 +262,7 @@ void DischargeBill::onSaveClicked()
     case Settlement::Exact:
         break;
     }
-    m_saving = true;
-    const auto result = Data1->write();
-    m_saving = false;
-    if (result == shell::DataControl::WriteResult::Failed) {
+    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
         // Nothing is written: the bill stays begun as typed.
         shell::tellRefusedWrite(Data1->error());
         return;
@@ -297,12 +295,6 @@ void DischargeBill::onCancelClicked()
 void DischargeBill::onEndClicked()
 {
     unloadScreen();
-}
-
-void DischargeBill::onData1Validate(int, bool *save)
-{
-    // Only Save writes: a bound field changed outside a bill is never stored.
-    *save = m_saving;
 }
 
 } // namespace wardlyn::billing

@@ -40,7 +40,6 @@ private Q_SLOTS:
     void onSaveClicked();
     void onCancelClicked();
     void onEndClicked();
-    void onData1Validate(int action, bool *save);
 
 private:
     enum class Mode { Idle, Begun };
@@ -78,7 +77,6 @@ private:
     std::unique_ptr<WholeTable> m_ledger;     // Data2's rows
     std::unique_ptr<WholeTable> m_admissions; // Data4's rows
     QString m_billedFor;                      // the patient ID the lists and total belong to
-    bool m_saving = false;
 };
 
 } // namespace wardlyn::billing

@@ -47,6 +47,8 @@ void PriceList::createControls()
 {
     using shell::button;
     Data1 = shell::dataControl(database(), kTable, "Data1", "Prices", this);
+    // Only Save writes: leaving a row through the navigator drops its changes.
+    Data1->setWritesOnlyOnSave(true);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->bindTo(&Data1->recordset());
     shell::Form form(this, Data1);
@@ -111,7 +113,6 @@ void PriceList::connectSignals()
     connect(Command4, &QPushButton::clicked, this, &PriceList::onCancelClicked);
     connect(Command5, &QPushButton::clicked, this, &PriceList::onRemoveClicked);
     connect(Command6, &QPushButton::clicked, this, &PriceList::onCloseClicked);
-    connect(Data1, &shell::DataControl::validate, this, &PriceList::onData1Validate);
     // A click on a line of the grid makes that row the one shown.
     connect(MSFlexGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (!m_modes->in(Mode::Browsing) || !index.isValid())
@@ -180,10 +181,7 @@ void PriceList::onSaveClicked()
         Text2->setFocus();
         return;
     }
-    m_saving = true;
-    const auto result = Data1->write();
-    m_saving = false;
-    if (result == shell::DataControl::WriteResult::Failed) {
+    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
         shell::tellRefusedWrite(Data1->error());
         return;
     }
@@ -217,12 +215,6 @@ void PriceList::onRemoveClicked()
 void PriceList::onCloseClicked()
 {
     unloadScreen();
-}
-
-void PriceList::onData1Validate(int, bool *save)
-{
-    // Only Save writes: leaving a row through the navigator drops its changes.
-    *save = m_saving;
 }
 
 } // namespace wardlyn::billing

@@ -38,7 +38,6 @@ private Q_SLOTS:
     void onCancelClicked();
     void onRemoveClicked();
     void onCloseClicked();
-    void onData1Validate(int action, bool *save);
 
 private:
     enum class Mode { Browsing, Editing };
@@ -60,7 +59,6 @@ private:
     QPushButton *Command5;   // Remove
     QPushButton *Command6;   // Close
     QLayout *m_fields = nullptr;
-    bool m_saving = false;
 };
 
 } // namespace wardlyn::billing

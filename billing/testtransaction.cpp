@@ -65,6 +65,8 @@ void TestTransaction::createControls()
     m_entry = new QWidget(this);
     Frame1 = shell::named(shell::look::frame(m_entry), QStringLiteral("Frame1"));
     Data1 = shell::dataControl(database(), kTable, "Data1", "Bill", m_entry);
+    // Only this screen's own Saves write: a navigator move never writes a row.
+    Data1->setWritesOnlyOnSave(true);
     Data2 = shell::dataControl(database(), "TestDescription", "Data2", "Data2", m_entry);
     Data3 = shell::dataControl(database(), "AInt", "Data3", "Data3", m_entry);
 
@@ -203,7 +205,6 @@ void TestTransaction::connectSignals()
             Command6->click();
     });
     connect(Text13, &shell::TextField::lostFocus, this, &TestTransaction::onPayingLostFocus);
-    connect(Data1, &shell::DataControl::validate, this, &TestTransaction::onData1Validate);
 }
 
 void TestTransaction::load()
@@ -397,10 +398,7 @@ void TestTransaction::onSaveClicked()
 
 bool TestTransaction::write()
 {
-    m_saving = true;
-    const shell::DataControl::WriteResult result = Data1->write();
-    m_saving = false;
-    if (result == shell::DataControl::WriteResult::Failed) {
+    if (Data1->write() == shell::DataControl::WriteResult::Failed) {
         // Nothing is stored: the screen keeps what was typed.
         shell::tellRefusedWrite(Data1->error());
         return false;
@@ -445,11 +443,6 @@ void TestTransaction::onCancelClicked()
 void TestTransaction::onExitClicked()
 {
     hideScreen();
-}
-
-void TestTransaction::onData1Validate(int, bool *save)
-{
-    *save = m_saving;
 }
 
 } // namespace wardlyn::billing

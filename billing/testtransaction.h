@@ -58,7 +58,6 @@ private Q_SLOTS:
     void onPaymentSaveClicked();
     void onPaymentCancelClicked();
     void onPanelEndClicked();
-    void onData1Validate(int action, bool *save);
     void onPrintoutClosed();
 
 private:
@@ -120,9 +119,6 @@ private:
     QPushButton *Command8;    // Cancel
     QPushButton *Command9;    // End
 
-    // True only while this screen's own Save writes Data1: a navigator move
-    // never writes a row.
-    bool m_saving = false;
     // Counts the patient's rows for the treatment number.
     std::unique_ptr<data::RecordSet> m_testRows;
     std::unique_ptr<WholeTable> m_tests;

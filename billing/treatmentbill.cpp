@@ -47,6 +47,8 @@ void TreatmentBill::createControls()
     using shell::button;
     m_frame = shell::named(shell::look::frame(this), QStringLiteral("Frame1"));
     Data2 = shell::dataControl(database(), kBills, "Data2", "Data2", this);
+    // Only Save writes: leaving a row through the navigator drops its changes.
+    Data2->setWritesOnlyOnSave(true);
     Data1 = shell::dataControl(database(), "TestTransaction", "Data1", "Data1", this);
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
     m_tests = std::make_unique<WholeTable>(Data1->recordset());
@@ -153,7 +155,6 @@ void TreatmentBill::connectSignals()
     connect(Command3, &QPushButton::clicked, this, &TreatmentBill::onCancelClicked);
     connect(Command4, &QPushButton::clicked, this, &TreatmentBill::onEndClicked);
     connect(Text2, &shell::TextField::lostFocus, this, &TreatmentBill::onPatientIdLostFocus);
-    connect(Data2, &shell::DataControl::validate, this, &TreatmentBill::onData2Validate);
 }
 
 void TreatmentBill::load()
@@ -247,10 +248,7 @@ void TreatmentBill::onSaveClicked()
         abandonBill(Mode::Idle);
         return;
     }
-    m_saving = true;
-    const auto result = Data2->write();
-    m_saving = false;
-    if (result == shell::DataControl::WriteResult::Failed) {
+    if (Data2->write() == shell::DataControl::WriteResult::Failed) {
         const QString reason = Data2->error();
         if (hasRowOf(*m_bills, kBills, Text2->text())) {
             // The store keeps one bill per patient: this one has settled.
@@ -289,12 +287,6 @@ void TreatmentBill::onCancelClicked()
 void TreatmentBill::onEndClicked()
 {
     unloadScreen();
-}
-
-void TreatmentBill::onData2Validate(int, bool *save)
-{
-    // Only Save writes: leaving a row through the navigator drops its changes.
-    *save = m_saving;
 }
 
 } // namespace wardlyn::billing

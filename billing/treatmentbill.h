@@ -40,7 +40,6 @@ private Q_SLOTS:
     void onSaveClicked();
     void onCancelClicked();
     void onEndClicked();
-    void onData2Validate(int action, bool *save);
 
 private:
     enum class Mode { Idle, NewBill, NothingToBill, Cancelled };
@@ -75,7 +74,6 @@ private:
     QString m_listedFor; // the patient ID the lists show
     TestListing m_listing;
     std::unique_ptr<WholeTable> m_tests; // Data1's rows
-    bool m_saving = false;
 };
 
 } // namespace wardlyn::billing

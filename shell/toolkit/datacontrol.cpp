@@ -121,7 +121,7 @@ void DataControl::showRow()
     m_showing = false;
 }
 
-DataControl::WriteResult DataControl::store(int action)
+DataControl::WriteResult DataControl::store(int action, bool saving)
 {
     m_error.clear();
     const bool changed = boundChanged();
@@ -132,7 +132,7 @@ DataControl::WriteResult DataControl::store(int action)
         return WriteResult::Failed;
     }
     if (changed) {
-        bool save = true;
+        bool save = saving || !m_onlyOnSave;
         Q_EMIT validate(action, &save);
         if (!save) {
             // Nothing is written: an added row is dropped, an edited row
@@ -180,7 +180,7 @@ bool DataControl::hasRow() const
 
 DataControl::WriteResult DataControl::write()
 {
-    return store(Update);
+    return store(Update, true);
 }
 
 bool DataControl::leaveRow(int action)
@@ -191,7 +191,7 @@ bool DataControl::leaveRow(int action)
         m_set->cancelUpdate();
         return true;
     }
-    if (store(action) == WriteResult::Failed) {
+    if (store(action, false) == WriteResult::Failed) {
         tell(QStringLiteral("The record could not be saved: %1").arg(m_error));
         return false;
     }

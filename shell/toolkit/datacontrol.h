@@ -70,6 +70,10 @@ public:
     void setNumbering(std::optional<data::Numbering> numbering);
     bool refresh();
     WriteResult write();
+    // For a screen whose own Save is the only write: leaving a changed row
+    // (a navigator move, a refresh, a find) drops its changes, as a validate
+    // handler that clears the save flag does; write() still writes.
+    void setWritesOnlyOnSave(bool on) { m_onlyOnSave = on; }
     void addNew();
     // Adds a row that starts with what the bound fields show now: text
     // typed while no row was shown (or pending) becomes the new row's.
@@ -123,7 +127,7 @@ private:
     bool leaveRow(int action);
     // A row is shown (current) or pending (added or edited).
     bool hasRow() const;
-    WriteResult store(int action);
+    WriteResult store(int action, bool saving);
     void showRow();
     void navigate(int action);
     static QString fieldText(const Binding &b);
@@ -132,6 +136,7 @@ private:
     data::RecordSet *m_set;
     QList<Binding> m_bindings;
     bool m_showing = false;
+    bool m_onlyOnSave = false;
     QString m_error;
     QLabel *m_caption;
     QToolButton *m_first;

@@ -775,6 +775,28 @@ private Q_SLOTS:
         QCOMPARE(data.write(), DataControl::WriteResult::Nothing);
     }
 
+    // A set whose screen's Save is the only write: the navigator drops what
+    // was changed, write() stores it.
+    void writesOnlyOnSave()
+    {
+        t->insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("Apollo")}});
+        t->insert(QStringLiteral("Contact"), {{QStringLiteral("NAME"), QStringLiteral("Lotus")}});
+        DataControl data(t->db(), QStringLiteral("Contact"));
+        data.setWritesOnlyOnSave(true);
+        TextField name;
+        data.bind(&name, QStringLiteral("NAME"));
+        data.refresh();
+        name.setText(QStringLiteral("Apollo Clinic"));
+        data.nextButton()->click();
+        QCOMPARE(name.text(), QStringLiteral("Lotus"));
+        data.previousButton()->click();
+        QCOMPARE(name.text(), QStringLiteral("Apollo"));
+        name.setText(QStringLiteral("Apollo Clinic"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(t->column(QStringLiteral("SELECT NAME FROM Contact ORDER BY rowid")),
+                 (QStringList{"Apollo Clinic", "Lotus"}));
+    }
+
     void writeStoresTheBoundTextsEvenWhenUnchanged()
     {
         t->insert(QStringLiteral("Availability"),
