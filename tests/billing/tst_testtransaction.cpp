@@ -761,7 +761,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addRow("doctor") << "Text7";
-        QTest::addRow("specification") << "Text3";
+        QTest::addRow("cause") << "Text3";
         QTest::addRow("received") << "Text5";
     }
     void openFieldsLookOpen()
