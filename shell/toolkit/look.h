@@ -26,7 +26,8 @@ QLabel *asterisks(QWidget *parent, int count = 60);
 QFrame *frame(QWidget *parent, bool border = true);
 // Sets the text of a one-line box smaller when it is too long for the box,
 // down to `smallest` points, rather than cut at the box's edge; a text that
-// fits gets the box's own size back. Call after each change of the text.
+// fits gets the size its window's style gives back. It owns the box's own
+// style sheet, which it replaces. Call after each change of the text.
 void fitText(QLineEdit *line, double smallest = 6.0);
 
 } // namespace wardlyn::shell::look

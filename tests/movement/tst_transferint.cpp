@@ -152,37 +152,17 @@ private Q_SLOTS:
         }
     }
 
-    // A move the file refuses is told with its reason; the move stays as
-    // typed, pending, and the same Save stores it once the file takes it.
-    void refusedWriteKeepsTheMove()
+    // A move the file refuses first is told with its reason, stays pending
+    // as typed, and the same Save stores it once the file takes it.
+    void transferIsWrittenWithItsCharge_data()
     {
-        execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TransferIntimation "
-                               "BEGIN SELECT RAISE(ABORT, 'the ledger is closed'); END"),
-                QStringLiteral("TransferIntimation"));
-        startTransfer("1", "AGA", "1");
-        chooseToBed("AGB", "3");
-        typeDays("4");
-        click(button("Command2"));
-        const QStringList said = responder().take();
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().startsWith(QStringLiteral("The record could not be saved: ")),
-                 qPrintable(said.first()));
-        QCOMPARE(moves().size(), 4);
-        checkMode(s, Mode::Adding);
-        QCOMPARE(text("Text8")->text(), QStringLiteral("4"));
-        QCOMPARE(text("Text7")->text(), QStringLiteral("1200"));
-        QCOMPARE(text("Text9")->text(), QStringLiteral("3"));
-        execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("TransferIntimation"));
-        click(button("Command2"));
-        QVERIFY(responder().texts().isEmpty());
-        QCOMPARE(moves().size(), 5);
-        QCOMPARE(moves().last(),
-                 (QStringList{"1", today(), "Dr Rao", "AGA", "1", "AGB", "3", "1200"}));
-        checkMode(s, Mode::Saved);
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::addRow("written") << false;
+        QTest::addRow("refused, then written") << true;
     }
-
     void transferIsWrittenWithItsCharge()
     {
+        QFETCH(bool, refusedFirst);
         startTransfer("1", "AGA", "1");
         checkMode(s, Mode::Adding);
         QCOMPARE(text("Text1")->text(), QStringLiteral("1"));
@@ -192,6 +172,22 @@ private Q_SLOTS:
         QCOMPARE(flagOf("3"), QStringLiteral("TRUE"));
         typeDays("4");
         QCOMPARE(text("Text7")->text(), QStringLiteral("1200")); // AGA's 300 a day
+        if (refusedFirst) {
+            execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TransferIntimation "
+                                   "BEGIN SELECT RAISE(ABORT, 'the ledger is closed'); END"),
+                    QStringLiteral("TransferIntimation"));
+            click(button("Command2"));
+            const QStringList said = responder().take();
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith(QStringLiteral("The record could not be saved: ")),
+                     qPrintable(said.first()));
+            QCOMPARE(moves().size(), 4);
+            checkMode(s, Mode::Adding);
+            QCOMPARE(text("Text8")->text(), QStringLiteral("4"));
+            QCOMPARE(text("Text7")->text(), QStringLiteral("1200"));
+            QCOMPARE(text("Text9")->text(), QStringLiteral("3"));
+            execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("TransferIntimation"));
+        }
         click(button("Command2"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(moves().size(), 5);
