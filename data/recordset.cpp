@@ -735,6 +735,7 @@ bool RecordSet::updateIf(const Conditions &still)
 {
     m_error.clear();
     m_conflict.clear();
+    m_refusedByRule = false;
     if (m_mode == EditMode::None) {
         m_error = QStringLiteral("There is no new or changed record to save.");
         return false;
@@ -748,6 +749,15 @@ bool RecordSet::updateIf(const Conditions &still)
     // A write that does not reach the file leaves the set as it was.
     const qint64 key = m_key, upper = m_upper;
     const QVector<QVariant> pending = m_pending;
+    if (m_rule) {
+        const QString refusal = m_rule();
+        if (!refusal.isEmpty()) {
+            m_db.rollbackWrite();
+            m_error = refusal;
+            m_refusedByRule = true;
+            return false;
+        }
+    }
     if (!(adding ? insertPending() : updatePending(still)) || !m_db.commitWrite(&why)) {
         m_db.rollbackWrite();
         if (m_error.isEmpty())

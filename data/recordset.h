@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -132,6 +133,17 @@ public:
     // as a numbered write; a proposal only, since another program may take
     // it first (the write takes its own). Empty when the file cannot be read.
     std::optional<QString> proposeNumber(const Numbering &rule);
+
+    // A rule the file must meet for a write of this set (an add or an edit)
+    // to go ahead. It runs inside the write's own transaction, right before
+    // the row is stored, so what it reads stays true until the write
+    // commits, whatever another screen or program does. An empty text lets
+    // the write go on; any other text refuses it: nothing is written, the
+    // row stays pending, lastError() is that text and refusedByRule() is
+    // true. None: every write goes ahead.
+    using WriteRule = std::function<QString()>;
+    void setWriteRule(WriteRule rule) { m_rule = std::move(rule); }
+    bool refusedByRule() const { return m_refusedByRule; }
 
     EditMode editMode() const { return m_mode; }
     QString lastError() const { return m_error; }
@@ -258,6 +270,8 @@ private:
     QVector<QVariant> m_pending;
     QVector<QVariant> m_asRead; // of an edit: the values its changes are based on
     std::optional<Numbering> m_numbering;
+    WriteRule m_rule;
+    bool m_refusedByRule = false;
     std::vector<Statement> m_numberStatements;
     Conditions m_conflict;
 

@@ -23,8 +23,9 @@ constexpr std::array<Column, 12> kAInt{{
     {"DischargeDate", K::Date},
     {"DischargeStatus", K::Text},
 }};
-constexpr std::array<Index, 3> kAIntIdx{{
+constexpr std::array<Index, 4> kAIntIdx{{
     {"AInt_PatientID", "\"PatientID\""},
+    {"AInt_BedCode_BedNo", "\"BedCode\", \"BedNo\""}, // who is in a bed
     {"AInt_Name_EntryType", "\"Name\", \"EntryType\""},
     {"AInt_EntryType", "\"EntryType\""},
 }};
@@ -55,8 +56,9 @@ constexpr std::array<Column, 8> kTransferIntimation{{
     {"ToBedNo", K::Text},   // 6
     {"Charge", K::Number},  // 7
 }};
-constexpr std::array<Index, 1> kTransferIntimationIdx{{
+constexpr std::array<Index, 2> kTransferIntimationIdx{{
     {"TransferIntimation_PatientID", "\"PatientID\""},
+    {"TransferIntimation_ToBed", "\"ToBedCode\", \"ToBedNo\""}, // who is in a bed
 }};
 
 constexpr std::array<Column, 10> kTestTransaction{{
