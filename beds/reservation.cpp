@@ -5,6 +5,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/form.h"
+#include "shell/toolkit/insistence.h"
 #include "shell/toolkit/look.h"
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/modes.h"
@@ -24,12 +25,15 @@ const QString kTable = QStringLiteral("Availability");
 } // namespace
 
 ReservationScreen::ReservationScreen(shell::ScreenHost &host, const Wording &wording)
-    : shell::Screen(host), m_wording(wording)
+    : shell::Screen(host), m_wording(wording), m_occupancy(database())
 {
     createControls();
     layOut();
     defineModes();
     connectSignals();
+    m_insistence = new shell::Insistence(
+        this, Combo1, [this] { return !settled(); },
+        [this] { shell::tell(QString::fromLatin1(m_wording.leaveMessage)); });
 }
 
 void ReservationScreen::createControls()
@@ -103,12 +107,50 @@ void ReservationScreen::load()
 
 void ReservationScreen::showOnBed(const QString &code, const QString &number)
 {
+    showOnBed(code, number, BedTask{});
+}
+
+void ReservationScreen::showOnBed(const QString &code, const QString &number, BedTask task)
+{
+    m_task = std::move(task);
+    m_written = false;
     host().show(this);
     Data1->setSource(kTable,
                      {{QStringLiteral("BedCode"), code}, {QStringLiteral("BedNo"), number}});
     Data1->refresh();
     // Quietly: the field the caller left must not run its own check again.
     shell::focus::refocus(Combo1);
+}
+
+bool ReservationScreen::isWaitingOn(const QString &code, const QString &number) const
+{
+    const data::RecordSet &bed = Data1->recordset();
+    return isShown() && !settled() &&
+           data::Occupancy::Place{bed.text(QStringLiteral("BedCode")),
+                                  bed.text(QStringLiteral("BedNo"))}
+               .sameBed({code, number});
+}
+
+void ReservationScreen::letGo()
+{
+    m_task = {};
+    m_written = false;
+    Data1->setSource(kTable, {{QStringLiteral("BedNo"), QVariant()}});
+    Data1->refresh();
+    hideScreen();
+}
+
+bool ReservationScreen::settled() const
+{
+    const data::RecordSet &bed = Data1->recordset();
+    if (!bed.hasCurrent())
+        return true;
+    if (bed.text(QStringLiteral("Reserved")) != QString::fromLatin1(m_wording.required))
+        return false;
+    // A bed reserved by another program is not reserved for this move.
+    const bool mustWrite =
+        m_task.kind == BedTask::Kind::Incoming || m_task.kind == BedTask::Kind::BackToOwn;
+    return !mustWrite || m_written;
 }
 
 bool ReservationScreen::eventFilter(QObject *watched, QEvent *event)
@@ -121,6 +163,7 @@ bool ReservationScreen::eventFilter(QObject *watched, QEvent *event)
 void ReservationScreen::onCombo1LostFocus()
 {
     const QString required = QString::fromLatin1(m_wording.required);
+    shell::Insistence::Speaking speaking(*m_insistence);
     if (Combo1->text() != required) {
         // A click on End with the refused value in the box: End gives its
         // own message, so the operator sees one message per attempt.
@@ -138,30 +181,60 @@ void ReservationScreen::onCombo1LostFocus()
 bool ReservationScreen::writeFlag()
 {
     const QString required = QString::fromLatin1(m_wording.required);
-    // Only the flag is written, on the bed as the file holds it now, so a
-    // change another screen made to the bed meanwhile is kept; and only
-    // while the flag is still what this screen read, in the same statement,
-    // so a bed another program took or freed meanwhile is never booked twice.
     data::RecordSet &bed = Data1->recordset();
+    if (!bed.hasCurrent()) {
+        shell::tell(QString::fromLatin1(m_wording.noBed));
+        giveUp();
+        return false;
+    }
+    // Only the flag is written, on the bed as the file holds it now, so a
+    // change another screen made to the bed meanwhile is kept. A plain
+    // flag is set only while it is still what this screen read, in the same
+    // statement, so a bed another program took or freed meanwhile is never
+    // booked twice; a patient's move checks, in the write's transaction,
+    // that the bed is his to take or to leave.
     const QString reserved = QStringLiteral("Reserved");
+    const data::Occupancy::Place place{bed.text(QStringLiteral("BedCode")),
+                                       bed.text(QStringLiteral("BedNo"))};
     if (!bed.edit()) {
         shell::tellRefusedWrite(bed.lastError());
         return false;
     }
     bed.setValue(reserved, required);
-    if (!bed.updateIf({{reserved, m_flagShown}})) {
+    const bool plain = m_task.kind == BedTask::Kind::Flag;
+    bed.setWriteRule([this, place] { return refusal(m_occupancy, m_task, place, m_written); });
+    const bool written =
+        bed.updateIf(plain ? data::Conditions{{reserved, m_flagShown}} : data::Conditions{});
+    bed.setWriteRule({});
+    if (!written) {
         const bool elsewhere = !bed.conflict().isEmpty();
+        const bool refused = bed.refusedByRule();
         const QString error = bed.lastError();
         Data1->cancel();
         noteFlagShown();
-        if (elsewhere)
+        if (refused) {
+            shell::tell(error);
+            giveUp();
+        } else if (elsewhere) {
             shell::tell(QString::fromLatin1(m_wording.changedElsewhere));
-        else
+        } else {
             shell::tellRefusedWrite(error);
+        }
         return false;
     }
     m_flagShown = required;
+    m_written = true;
+    if (m_task.done)
+        m_task.done(true);
     return true;
+}
+
+void ReservationScreen::giveUp()
+{
+    const std::function<void(bool)> done = m_task.done;
+    letGo();
+    if (done)
+        done(false);
 }
 
 void ReservationScreen::noteFlagShown()
@@ -173,23 +246,31 @@ void ReservationScreen::noteFlagShown()
 
 void ReservationScreen::onEndClicked()
 {
-    if (Combo1->text() != QString::fromLatin1(m_wording.opposite)) {
-        hideScreen();
-        return;
+    finish();
+}
+
+void ReservationScreen::finish()
+{
+    shell::Insistence::Speaking speaking(*m_insistence);
+    const QString shown = Combo1->text();
+    if (shown != QString::fromLatin1(m_wording.opposite)) {
+        // The value may never have been written: the box was not left, or
+        // left where no focus event fires. It is written now.
+        if (shown == QString::fromLatin1(m_wording.required) && !settled() && !writeFlag())
+            return;
+        if (settled()) {
+            hideScreen();
+            return;
+        }
     }
     shell::tell(QString::fromLatin1(m_wording.endMessage));
-    Combo1->setFocus();
+    shell::focus::refocus(Combo1);
 }
 
 void ReservationScreen::closeRequested()
 {
-    // The close box ends the screen as End does. It takes no focus, so the
-    // flag's box may not have been left: the value it holds is written as
-    // leaving it writes it, and the screen stays when that is refused.
-    if (Combo1->text() == QString::fromLatin1(m_wording.required) &&
-        m_flagShown != Combo1->text() && !writeFlag())
-        return;
-    onEndClicked();
+    // The close box ends the screen as End does.
+    finish();
 }
 
 Reservation::Reservation(shell::ScreenHost &host)
@@ -197,7 +278,9 @@ Reservation::Reservation(shell::ScreenHost &host)
                                "Please Make reservation True for selected Bed", kTaken, kVacant,
                                "Please Reserve the Bed", "Please Reserve the bed", 3900, 6240,
                                "Another program has reserved this bed in the meantime. Please "
-                               "choose another bed."})
+                               "choose another bed.",
+                               "There is no bed to reserve: no bed of the register has this code "
+                               "and number."})
 {
     setObjectName(QStringLiteral("Reservation"));
 }
@@ -207,7 +290,9 @@ Reservation2::Reservation2(shell::ScreenHost &host)
                                kVacant, kTaken, "Please cancel your Reservation ",
                                "Please cancel your Reservation", 3780, 6135,
                                "Another program has changed the reservation of this bed in the "
-                               "meantime; it is shown as the file holds it now."})
+                               "meantime; it is shown as the file holds it now.",
+                               "There is no bed to release: no bed of the register has this code "
+                               "and number."})
 {
     setObjectName(QStringLiteral("Reservation2"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "beds/bedtask.h"
+#include "data/occupancy.h"
 #include "shell/toolkit/screen.h"
 
 class QPushButton;
@@ -7,6 +9,7 @@ class QPushButton;
 namespace wardlyn::shell {
 class ComboField;
 class DataControl;
+class Insistence;
 } // namespace wardlyn::shell
 
 namespace wardlyn::beds {
@@ -15,6 +18,9 @@ namespace wardlyn::beds {
 // Reserved flag to the one value the screen stands for. Leaving the flag's
 // box (Combo1) with that value writes it; any other value keeps the focus in
 // the box. Type, Rate, Code and Number (Text1 ... Text4) only show the bed.
+// Until the file holds the value, the screen keeps the operator, whatever
+// way he tries to leave it; End and the close box write the value shown
+// when leaving the box has not, so no focus move is needed for the write.
 class ReservationScreen : public shell::Screen
 {
     Q_OBJECT
@@ -24,6 +30,15 @@ public:
     // the flag's box. This is how the admission, transfer and discharge
     // screens hand a bed over.
     void showOnBed(const QString &code, const QString &number);
+    // The same for a patient's move: the flag is written only while the
+    // file holds what the task needs, checked in the write itself; when it
+    // does not, the operator is told why and the screen lets the bed go.
+    void showOnBed(const QString &code, const QString &number, BedTask task);
+    // Whether the screen stands on this bed now, shown and unfinished.
+    bool isWaitingOn(const QString &code, const QString &number) const;
+    // Hides the screen without writing and without insisting: the move it
+    // was shown for is over.
+    void letGo();
 
 protected:
     struct Wording
@@ -37,6 +52,7 @@ protected:
         int widthTwips;
         int heightTwips;
         const char *changedElsewhere; // the flag was changed by another program
+        const char *noBed;            // the screen stands on no bed of the register
     };
     ReservationScreen(shell::ScreenHost &host, const Wording &wording);
 
@@ -57,6 +73,15 @@ private:
     // Writes the required value as the bed's flag; false, told to the
     // operator, when the file refused it.
     bool writeFlag();
+    // The file holds the value this screen stands for, written for its
+    // task; true also when the screen shows no bed at all.
+    bool settled() const;
+    // End and the close box: the value shown is written when it has not
+    // been, and the screen hides once the file holds it.
+    void finish();
+    // The file refused the task: the operator has been told, the bed is let
+    // go and the screen that asked for it learns so.
+    void giveUp();
 
     const Wording m_wording;
     Qt::FocusReason m_leaveReason = Qt::OtherFocusReason;
@@ -68,6 +93,10 @@ private:
     // only while the file still holds it.
     qint64 m_flagKey = 0;
     QString m_flagShown;
+    BedTask m_task;
+    bool m_written = false; // the flag was written for the task
+    data::Occupancy m_occupancy;
+    shell::Insistence *m_insistence;
 };
 
 // Marks a bed taken: "TRUE".

@@ -49,6 +49,12 @@ bool Occupancy::Place::isBed() const
            number != none;
 }
 
+bool Occupancy::Place::sameBed(const Place &other) const
+{
+    return code.trimmed().compare(other.code.trimmed(), Qt::CaseInsensitive) == 0 &&
+           number.trimmed().compare(other.number.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 Occupancy::Occupancy(Database &database)
     : m_db(database), m_occupants(QString::fromLatin1(kOccupants)),
       m_lastMove(QString::fromLatin1(kLastMove)), m_admission(QString::fromLatin1(kAdmission)),
@@ -59,7 +65,6 @@ Occupancy::Occupancy(Database &database)
 bool Occupancy::run(Statement &statement)
 {
     m_error.clear();
-    statement.on(m_db);
     if (statement.exec())
         return true;
     if (statement.failed()) {
@@ -75,6 +80,7 @@ std::optional<QStringList> Occupancy::occupantsOf(const Place &bed)
 {
     if (!bed.isBed())
         return QStringList();
+    m_occupants.on(m_db);
     m_occupants.bindText(0, bed.code);
     m_occupants.bindText(1, bed.number);
     if (!run(m_occupants))
@@ -93,6 +99,7 @@ std::optional<QStringList> Occupancy::occupantsOf(const Place &bed)
 
 std::optional<Occupancy::Place> Occupancy::placeOf(const QString &patientId)
 {
+    m_lastMove.on(m_db);
     m_lastMove.bindText(0, patientId);
     if (!run(m_lastMove))
         return std::nullopt;
@@ -102,6 +109,7 @@ std::optional<Occupancy::Place> Occupancy::placeOf(const QString &patientId)
         return place;
     }
     m_lastMove.finish();
+    m_admission.on(m_db);
     m_admission.bindText(0, patientId);
     if (!run(m_admission))
         return std::nullopt;
@@ -115,6 +123,7 @@ std::optional<Occupancy::Place> Occupancy::placeOf(const QString &patientId)
 
 std::optional<bool> Occupancy::hasMoves(const QString &patientId)
 {
+    m_lastMove.on(m_db);
     m_lastMove.bindText(0, patientId);
     if (!run(m_lastMove))
         return std::nullopt;
@@ -125,6 +134,7 @@ std::optional<bool> Occupancy::hasMoves(const QString &patientId)
 
 std::optional<QString> Occupancy::flagOf(const Place &bed)
 {
+    m_flag.on(m_db);
     m_flag.bindText(0, bed.code);
     m_flag.bindText(1, bed.number);
     if (!run(m_flag))
@@ -138,6 +148,7 @@ std::optional<QString> Occupancy::flagOf(const Place &bed)
 
 std::optional<bool> Occupancy::isDischarged(const QString &patientId)
 {
+    m_discharged.on(m_db);
     m_discharged.bindText(0, patientId);
     if (!run(m_discharged))
         return std::nullopt;

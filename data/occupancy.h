@@ -30,6 +30,9 @@ public:
         QString number;
         bool operator==(const Place &) const = default;
         bool isBed() const;
+        // The same bed: codes compare without regard to letter case, as the
+        // file compares them, and blanks around either part are ignored.
+        bool sameBed(const Place &other) const;
     };
 
     // The admitted patients whose current place is the bed, in no order;

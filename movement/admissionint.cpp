@@ -4,6 +4,7 @@
 #include "beds/reservation.h"
 #include "data/textnumbers.h"
 #include "movement/bedchoice.h"
+#include "movement/moverules.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"
@@ -28,12 +29,19 @@ using shell::Keys;
 using shell::tell;
 
 AdmissionInt::AdmissionInt(shell::ScreenHost &host)
-    : Screen(host), m_ledger(database()), m_numbers(database())
+    : Screen(host), m_ledger(database()), m_numbers(database()), m_rules(database())
 {
     setObjectName(QStringLiteral("AdmissionInt"));
     buildControls();
     buildModes();
     connectHandlers();
+    // An admission is stored only into the bed reserved for it.
+    Data1->recordset().setWriteRule([this]() -> QString {
+        // A correction of the particulars leaves the bed as it is.
+        if (!m_modes->in({Mode::Adding, Mode::BedChosen}))
+            return {};
+        return m_rules.admission({Combo5->text(), Text9->text()}, m_beds->reserved());
+    });
 }
 
 AdmissionInt::~AdmissionInt() = default;
@@ -138,6 +146,10 @@ void AdmissionInt::connectHandlers()
     connect(Combo5, &shell::ComboField::changed, this, &AdmissionInt::onBedCodeChanged);
     connect(Combo5, &shell::ComboField::lostFocus, this, &AdmissionInt::onBedCodeLostFocus);
     connect(List1, &shell::ListField::lostFocus, this, &AdmissionInt::onListLostFocus);
+    connect(m_beds, &BedChoice::startedAgain, this, [this] {
+        if (m_modes->in(Mode::BedChosen))
+            m_modes->enter(Mode::Adding);
+    });
 }
 
 void AdmissionInt::load()
@@ -175,9 +187,15 @@ void AdmissionInt::onSaveClicked()
     }
     const bool admitting = m_modes->in({Mode::Adding, Mode::BedChosen});
     // The row is written first: nothing is handed over or printed for a
-    // row the file refused, and the screen keeps what was typed.
+    // row the file refused, and the screen keeps what was typed. A bed that
+    // is not this admission's is chosen again.
     if (Data1->write() == shell::DataControl::WriteResult::Failed) {
-        shell::tellRefusedWrite(Data1->error());
+        if (Data1->recordset().refusedByRule()) {
+            tell(Data1->error());
+            m_beds->startAgain();
+        } else {
+            shell::tellRefusedWrite(Data1->error());
+        }
         return;
     }
     m_modes->enter(admitting ? Mode::Browsing : Mode::UpdateSaved);
@@ -240,15 +258,24 @@ void AdmissionInt::onCancelClicked()
         return;
     Combo5->setLocked(true);
     if (!Text9->text().isEmpty()) {
+        const Bed bed{Combo5->text(), Text9->text()};
+        // A reservation still waiting for the operator has written
+        // nothing: it is let go. The release frees only a bed this
+        // admission reserved, or finds it vacant already.
+        auto *reserve = host().existing<beds::Reservation>();
+        if (reserve && reserve->isWaitingOn(bed.code, bed.number))
+            reserve->letGo();
         tell(QStringLiteral("Please cancel your reservation before canceling admission"));
         auto *release = host().get<beds::Reservation2>();
-        release->showOnBed(Combo5->text(), Text9->text());
+        release->showOnBed(bed.code, bed.number,
+                           {beds::BedTask::Kind::GivenUp, {}, m_beds->reserved() == bed, {}});
         // The admission is over: the next one starts with Add.
         release->returnTo(Command1);
         Combo5->setText({});
         Text9->clear();
         Combo1->setText({});
     }
+    m_beds->forget();
     Data1->cancel();
     m_modes->enter(Mode::Browsing);
 }
@@ -323,7 +350,7 @@ void AdmissionInt::onListLostFocus()
         Text9->setText(chosen);
         return;
     }
-    if (m_beds->take())
+    if (m_beds->take({}))
         m_modes->enter(Mode::BedChosen);
 }
 

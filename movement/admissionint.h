@@ -1,6 +1,7 @@
 #pragma once
 
 #include "movement/ledger.h"
+#include "movement/moverules.h"
 #include "shell/toolkit/screen.h"
 
 class QFrame;
@@ -82,6 +83,7 @@ private:
     BedChoice *m_beds; // the bed: Combo5, List1 and Text9
     Ledger m_ledger;
     PatientNumbers m_numbers;
+    MoveRules m_rules;
 };
 
 } // namespace wardlyn::movement

@@ -7,6 +7,8 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/screen.h"
 
+#include <QPointer>
+
 namespace wardlyn::movement {
 
 BedChoice::BedChoice(shell::ScreenHost &host, shell::ComboField *code, shell::ListField *list,
@@ -53,21 +55,39 @@ bool BedChoice::confirmed(const QString &question, QWidget *back)
     return false;
 }
 
-bool BedChoice::take()
+bool BedChoice::take(const QString &patientId)
 {
     const Bed bed{m_code->text(), m_number->text()};
     if (bed != m_reserved && !m_register.isVacant(bed)) {
-        if (m_code->isLocked())
-            m_code->setLocked(false);
-        m_number->clear();
-        refill();
-        shell::focus::refocus(m_code);
+        startAgain();
         shell::tell(QStringLiteral("This bed has just been taken. Please choose another bed."));
         return false;
     }
-    m_reserved = bed;
-    showBedScreen<beds::Reservation>(m_host, bed);
+    beds::BedTask task{beds::BedTask::Kind::Incoming, patientId, false, {}};
+    QPointer<BedChoice> self(this);
+    task.done = [self, bed](bool written) {
+        if (!self)
+            return;
+        if (written) {
+            self->m_reserved = bed;
+            return;
+        }
+        if (self->m_reserved == bed)
+            self->m_reserved = {};
+        self->startAgain();
+    };
+    showBedScreen<beds::Reservation>(m_host, bed, std::move(task));
     return true;
+}
+
+void BedChoice::startAgain()
+{
+    if (m_code->isLocked())
+        m_code->setLocked(false);
+    m_number->clear();
+    refill();
+    Q_EMIT startedAgain();
+    shell::focus::refocus(m_code);
 }
 
 } // namespace wardlyn::movement

@@ -46,9 +46,13 @@ public:
     void refill();
     // A new admission or move: no bed is reserved for it yet.
     void forget() { m_reserved = {}; }
-    // The bed take() reserved for the admission or move under way; empty
-    // when none.
+    // The bed the reservation screen reserved, by its own write, for the
+    // admission or move under way; empty when none.
     const Bed &reserved() const { return m_reserved; }
+    // The bed of the fields is not (or no longer) the one to take: the
+    // number is cleared, the list read again, the code opened and the
+    // operator sent back to it; startedAgain() tells the screen.
+    void startAgain();
     // Asks the operator to confirm the bed chosen; on No the number is
     // cleared and the focus sent back to `back`.
     bool confirmed(const QString &question, QWidget *back);
@@ -56,8 +60,13 @@ public:
     // reservation screen on it. The list was read a while ago: the bed is
     // taken only if the file still has it vacant (or it is the one already
     // reserved). Otherwise the number is cleared, the list read again, the
-    // operator told and sent back to the combo; false.
-    bool take();
+    // operator told and sent back to the combo; false. The bed counts as
+    // reserved for the move once the reservation screen has written it;
+    // when the file refuses that write, the choice starts again.
+    bool take(const QString &patientId);
+
+Q_SIGNALS:
+    void startedAgain();
 
 private:
     void onListGotFocus();

@@ -12,10 +12,13 @@ namespace wardlyn::movement {
 // the event that asked for it is over. Asked from a field that loses the
 // focus to a click, the click first ends where the operator made it; the
 // bed's screen then takes the focus and keeps it until its flag is set.
-template <class R> void showBedScreen(shell::ScreenHost &host, const Bed &bed)
+template <class R> void showBedScreen(shell::ScreenHost &host, const Bed &bed, beds::BedTask task)
 {
     QMetaObject::invokeMethod(
-        &host, [&host, bed] { host.get<R>()->showOnBed(bed.code, bed.number); },
+        &host,
+        [&host, bed, task = std::move(task)] {
+            host.get<R>()->showOnBed(bed.code, bed.number, task);
+        },
         Qt::QueuedConnection);
 }
 

@@ -4,6 +4,7 @@
 #include "billing/treatmentbill.h"
 #include "data/textnumbers.h"
 #include "movement/bedscreens.h"
+#include "movement/moverules.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,12 +43,21 @@ shell::MemoField *memo(shell::MemoField *field, int lines)
 
 } // namespace
 
-DischargeInt::DischargeInt(shell::ScreenHost &host) : Screen(host), m_register(database())
+DischargeInt::DischargeInt(shell::ScreenHost &host)
+    : Screen(host), m_register(database()), m_rules(std::make_unique<MoveRules>(database()))
 {
     setObjectName(QStringLiteral("DischargeInt"));
     buildControls();
     buildModes();
     connectHandlers();
+    // A discharge is stored only from the patient's own bed, once it is
+    // released.
+    Data1->recordset().setWriteRule([this]() -> QString {
+        if (!m_modes->in(Mode::Entering))
+            return {};
+        const Bed bed{Text10->text(), Text11->text()};
+        return m_rules->discharge(Text2->text(), bed, m_released == bed);
+    });
 }
 
 DischargeInt::~DischargeInt() = default;
@@ -162,6 +173,7 @@ void DischargeInt::load()
 
 void DischargeInt::onEntryClicked()
 {
+    m_releaseShown.reset();
     m_released.reset();
     Text1->setText(data::todayStored());
     for (shell::TextField *f : {Text2, Text3, Text4, Text6, Text10, Text11})
@@ -228,10 +240,25 @@ void DischargeInt::onFromNumberLostFocus()
     // Released once for the entry: leaving the field again after the
     // release screen is done does not bring it back.
     const Bed bed{Text10->text(), Text11->text()};
-    if (m_released == bed)
+    if (m_releaseShown == bed)
         return;
-    m_released = bed;
-    showBedScreen<beds::Reservation2>(host(), bed);
+    releaseBed(bed);
+}
+
+void DischargeInt::releaseBed(const Bed &bed)
+{
+    m_releaseShown = bed;
+    QPointer<DischargeInt> self(this);
+    beds::BedTask task{beds::BedTask::Kind::Leaving, Text2->text(), false, {}};
+    task.done = [self, bed](bool written) {
+        if (!self)
+            return;
+        if (written)
+            self->m_released = bed;
+        else
+            self->m_releaseShown.reset();
+    };
+    showBedScreen<beds::Reservation2>(host(), bed, std::move(task));
 }
 
 void DischargeInt::onSaveClicked()
@@ -244,7 +271,14 @@ void DischargeInt::onSaveClicked()
     // printed for a discharge the file refused.
     const QString failed = writeDischarge();
     if (!failed.isEmpty()) {
-        shell::tellRefusedWrite(failed);
+        if (!Data1->recordset().refusedByRule()) {
+            shell::tellRefusedWrite(failed);
+            return;
+        }
+        tell(failed);
+        // A bed he has not left yet: the release screen opens on it again.
+        if (m_rules->refusedPart() == MoveRules::Part::NotReleased)
+            releaseBed({Text10->text(), Text11->text()});
         return;
     }
     m_modes->enter(Mode::Idle);
@@ -291,19 +325,28 @@ void DischargeInt::onCancelClicked()
         return;
     if (!Text10->text().isEmpty() && !Text11->text().isEmpty()) {
         const Bed bed{Text10->text(), Text11->text()};
-        // A bed released for this discharge may have gone to another
-        // patient meanwhile; it is not taken a second time.
-        if (m_released == bed && !m_register.isVacant(bed)) {
+        // A release still waiting for the operator has written nothing: it
+        // is let go, and the bed, never released, stays his as it is.
+        auto *release = host().existing<beds::Reservation2>();
+        if (release && release->isWaitingOn(bed.code, bed.number))
+            release->letGo();
+        const bool vacant = m_register.isVacant(bed);
+        if (m_released == bed && !vacant) {
+            // Released for this discharge and reserved by another since:
+            // it is not taken a second time.
             tell(QStringLiteral("Bed %1 %2 has been given to another patient meanwhile. Please "
                                 "transfer this patient to another bed.")
                      .arg(bed.code, bed.number));
-        } else {
+        } else if (vacant) {
             auto *reserve = host().get<beds::Reservation>();
-            reserve->showOnBed(bed.code, bed.number);
+            reserve->showOnBed(bed.code, bed.number,
+                               {beds::BedTask::Kind::BackToOwn, Text2->text(), false, {}});
             // The discharge is over: the next one starts with Discharge Entry.
             reserve->returnTo(Command4);
         }
     }
+    m_releaseShown.reset();
+    m_released.reset();
     Text8->setText(QStringLiteral("Admit"));
     Text1->clear();
     Text7->setText({});

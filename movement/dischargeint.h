@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -18,6 +19,8 @@ class TextField;
 } // namespace wardlyn::shell
 
 namespace wardlyn::movement {
+
+class MoveRules;
 
 // The discharge screen: records that an admitted patient whose treatment
 // bill is settled leaves the hospital. Saving marks his admission row
@@ -51,6 +54,8 @@ private:
     void showSlip();
     // Marks the admission discharged; the reason when the file refused.
     QString writeDischarge();
+    // Shows the release screen on the bed the patient leaves.
+    void releaseBed(const Bed &bed);
 
     QFrame *Frame1;
     shell::TextField *Text1;   // discharge date
@@ -75,7 +80,9 @@ private:
     BedRegister m_register;
     // The discharge columns of his admission as the lookup read them.
     QHash<QString, QString> m_read;
-    std::optional<Bed> m_released; // the bed the release screen was shown on
+    std::optional<Bed> m_releaseShown; // the bed the release screen was shown on
+    std::optional<Bed> m_released;     // the bed it released for this entry
+    std::unique_ptr<MoveRules> m_rules;
 };
 
 } // namespace wardlyn::movement

@@ -5,6 +5,7 @@
 #include "data/textnumbers.h"
 #include "movement/bedchoice.h"
 #include "movement/bedscreens.h"
+#include "movement/moverules.h"
 #include "shell/toolkit/controls.h"
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,12 +38,27 @@ const QString kNoBedText = QString::fromLatin1(kNoBed);
 
 } // namespace
 
-TransferInt::TransferInt(shell::ScreenHost &host) : Screen(host), m_register(database())
+TransferInt::TransferInt(shell::ScreenHost &host)
+    : Screen(host), m_register(database()), m_rules(std::make_unique<MoveRules>(database()))
 {
     setObjectName(QStringLiteral("TransferInt"));
     buildControls();
     buildModes();
     connectHandlers();
+    // A move is stored only from the bed the patient is in, and only into
+    // a bed reserved for it.
+    Data1->recordset().setWriteRule([this] { return moveRefusal(); });
+}
+
+QString TransferInt::moveRefusal()
+{
+    const QString patient = Text1->text();
+    const Bed to{Combo1->text(), Text9->text()};
+    if (m_modes->in(Mode::AdmissionMove))
+        return m_rules->firstMove(patient, to);
+    if (m_modes->in({Mode::Adding, Mode::DischargeMove}))
+        return m_rules->move(patient, {Text5->text(), Text6->text()}, to, m_beds->reserved());
+    return {};
 }
 
 TransferInt::~TransferInt() = default;
@@ -205,6 +222,7 @@ void TransferInt::settlePendingMove()
         !to.code.isEmpty() && m_register.turnFlag(to, beds::kTaken, beds::kVacant))
         told += QStringLiteral(" Bed %1 %2 is vacant again.").arg(to.code, to.number);
     m_released = {};
+    m_releaseShown = {};
     m_beds->forget();
     tell(told);
 }
@@ -217,6 +235,7 @@ void TransferInt::startMove(const QString &patientId, Mode mode)
     Data1->addNew();
     m_beds->forget();
     m_released = {};
+    m_releaseShown = {};
     m_modes->enter(mode);
     Text1->setText(patientId);
     Text2->setText(data::todayStored());
@@ -304,7 +323,14 @@ bool TransferInt::saveMove()
         return false;
     }
     if (Data1->write() == shell::DataControl::WriteResult::Failed) {
-        shell::tellRefusedWrite(Data1->error());
+        if (!Data1->recordset().refusedByRule()) {
+            shell::tellRefusedWrite(Data1->error());
+            return false;
+        }
+        tell(Data1->error());
+        // A to-bed that is not this move's is chosen again.
+        if (m_rules->refusedPart() == MoveRules::Part::ToBed && m_modes->in(Mode::Adding))
+            m_beds->startAgain();
         return false;
     }
     // The grid shows the new move, and so do the fields.
@@ -360,12 +386,27 @@ void TransferInt::onFromNumberLostFocus()
     if (!m_modes->in(Mode::Adding) || Text6->text().isEmpty())
         return;
     // Released once for the move: leaving the field again after the
-    // release screen is done does not bring it back.
+    // release screen is done does not bring it back. The bed counts as
+    // released for the move once the release screen has written it.
     const Bed bed{Text5->text(), Text6->text()};
-    if (bed == m_released)
+    if (bed == m_releaseShown)
         return;
-    m_released = bed;
-    showBedScreen<beds::Reservation2>(host(), bed);
+    m_releaseShown = bed;
+    QPointer<TransferInt> self(this);
+    beds::BedTask task{beds::BedTask::Kind::Leaving, Text1->text(), false, {}};
+    task.done = [self, bed](bool written) {
+        if (!self)
+            return;
+        if (written) {
+            self->m_released = bed;
+            return;
+        }
+        // Not his bed to leave: the from-bed is typed again.
+        self->m_releaseShown = {};
+        if (self->m_modes->in(Mode::Adding) && self->Text6->text() == bed.number)
+            self->Text6->clear();
+    };
+    showBedScreen<beds::Reservation2>(host(), bed, std::move(task));
 }
 
 void TransferInt::onToCodeChanged()
@@ -380,7 +421,7 @@ void TransferInt::onListLostFocus()
     if (!m_modes->in(Mode::Adding) || Text9->text().isEmpty())
         return;
     if (m_beds->confirmed(QStringLiteral("Are you sure you want to be on this bed only?"), List1))
-        m_beds->take();
+        m_beds->take(Text1->text());
 }
 
 void TransferInt::onDaysLostFocus()

@@ -3,6 +3,8 @@
 #include "movement/ledger.h"
 #include "shell/toolkit/screen.h"
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -19,6 +21,7 @@ class TextField;
 namespace wardlyn::movement {
 
 class BedChoice;
+class MoveRules;
 
 // The transfer screen, the one writer of the bed-move ledger. The main menu
 // opens it to find an admitted patient and record a transfer; the admission
@@ -79,6 +82,9 @@ private:
     void settlePendingMove();
     void startMove(const QString &patientId, Mode mode);
     bool saveMove();
+    // Why the move may not be stored as the file stands (checked in its
+    // write); empty when it may.
+    QString moveRefusal();
 
     QFrame *Frame1;
     QLabel *Label13;
@@ -103,8 +109,10 @@ private:
 
     BedChoice *m_beds; // the to-bed: Combo1, List1 and Text9
     BedRegister m_register;
-    QString m_found; // the patient the find box found
-    Bed m_released;  // the from-bed released for the move being added
+    QString m_found;    // the patient the find box found
+    Bed m_released;     // the from-bed released for the move being added
+    Bed m_releaseShown; // the from-bed the release screen was shown on
+    std::unique_ptr<MoveRules> m_rules;
 };
 
 } // namespace wardlyn::movement

@@ -66,10 +66,12 @@ private Q_SLOTS:
         startProgram();
         addBed("AGA", "1", "TRUE", "300");
         addBed("ALB", "2", "TRUE", "400");
-        for (const char *id : {"1", "2", "3", "4"})
-            addAdmission(QLatin1String(id), QStringLiteral("AGA"), QStringLiteral("1"),
-                         QLatin1String(id) == QLatin1String("2") ? QStringLiteral("Discharge")
-                                                                 : QStringLiteral("Admit"));
+        // Each patient in a bed of his own: 1 admitted into AGA 9 and moved
+        // to AGA 1, 2 discharged, 3 and 4 without a bed move yet.
+        addAdmission("1", "AGA", "9");
+        addAdmission("2", "ALB", "2", "Discharge");
+        addAdmission("3", "AGA", "3");
+        addAdmission("4", "AGA", "4");
         addMove("1", "--", "--", "AGA", "9");
         addMove("1", "AGA", "9", "AGA", "1", "600");
         addMove("2", "--", "--", "ALB", "2");

@@ -361,6 +361,11 @@ private Q_SLOTS:
 
     void admissionHandOver()
     {
+        // Patient 5 has just been admitted into AGB 2, which was reserved
+        // for him.
+        addAdmission("5", "AGB", "2");
+        execute(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' WHERE BedNo = '2'"),
+                QStringLiteral("Availability"));
         openFindMode();
         s->beginAdmissionMove(QStringLiteral("5"), QStringLiteral("AGB"), QStringLiteral("2"));
         checkMode(s, Mode::AdmissionMove);

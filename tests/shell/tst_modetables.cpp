@@ -151,10 +151,24 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command1"); // Add
             reached(s);
-            for (const char *f : {"Text5", "Text6", "Text8", "Text7"})
-                shell::control<shell::TextField>(s, QLatin1String(f))->setText(QStringLiteral("1"));
+            // From his bed to none yet.
+            const std::pair<const char *, const char *> move[] = {
+                {"Text5", "AGA"}, {"Text6", "1"}, {"Text8", "1"}, {"Text7", "1"}};
+            for (const auto &[field, value] : move)
+                shell::control<shell::TextField>(s, QLatin1String(field))
+                    ->setText(QLatin1String(value));
             t.press(s, "Command2"); // Save
             reached(s);
+            // Patient 2 has just been admitted into the bed 1 left.
+            t.insert(QStringLiteral("AInt"),
+                     {{QStringLiteral("PatientID"), QStringLiteral("2")},
+                      {QStringLiteral("EntryType"), QStringLiteral("Admit")},
+                      {QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                      {QStringLiteral("BedNo"), QStringLiteral("1")}});
+            t.insert(QStringLiteral("Availability"),
+                     {{QStringLiteral("BedCode"), QStringLiteral("AGA")},
+                      {QStringLiteral("BedNo"), QStringLiteral("1")},
+                      {QStringLiteral("Reserved"), QStringLiteral("TRUE")}});
             s->beginAdmissionMove(QStringLiteral("2"), QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
             t.press(s, "Command2");
