@@ -165,11 +165,11 @@ void ReservationScreen::onCombo1LostFocus()
     const QString required = QString::fromLatin1(m_wording.required);
     shell::Insistence::Speaking speaking(*m_insistence);
     if (Combo1->text() != required) {
-        // A click on End with the refused value in the box: End gives its
-        // own message, so the operator sees one message per attempt.
-        const bool endSpeaks = m_leaveReason == Qt::MouseFocusReason &&
-                               QApplication::focusWidget() == Command2 &&
-                               Combo1->text() == QString::fromLatin1(m_wording.opposite);
+        // A click on End with a refused value in the box: End gives its own
+        // message, so the operator sees one message per attempt.
+
+        const bool endSpeaks =
+            m_leaveReason == Qt::MouseFocusReason && QApplication::focusWidget() == Command2;
         if (!endSpeaks)
             shell::tell(QString::fromLatin1(m_wording.leaveMessage));
         shell::focus::refocus(Combo1);

@@ -82,6 +82,10 @@ bool BedChoice::take(const QString &patientId)
 
 void BedChoice::startAgain()
 {
+    // A reservation still waiting on the bed is for a choice that is over.
+    if (auto *screen = m_host.existing<beds::Reservation>();
+        screen && screen->isWaitingOn(m_code->text(), m_number->text()))
+        screen->letGo();
     if (m_code->isLocked())
         m_code->setLocked(false);
     m_number->clear();
