@@ -61,6 +61,9 @@ void DischargeBill::createControls()
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
     m_ledger = std::make_unique<WholeTable>(Data2->recordset());
     m_admissions = std::make_unique<WholeTable>(Data4->recordset());
+    // Checked inside the write's own transaction: a bill is a new row, for
+    // the patient whose moves it totals, and a stay is billed once.
+    Data1->recordset().setWriteRule([this] { return billRefusal(); });
 
     auto text = [this](const char *name, const char *column) {
         auto *t = shell::named(new shell::TextField(m_frame), QString::fromLatin1(name));
@@ -132,10 +135,11 @@ void DischargeBill::defineModes()
     // The total (Text4) is worked out from the ledger and cannot be typed
     // over.
     const QList<shell::State> fields{Locked, Locked, Unlocked, Locked, Unlocked};
-    m_modes->columns<Mode>({"Command1", "Command3", "Command2", "Command4", "Text2", "Text1",
-                            "Text3", "Text4", "Text11"},
-                           {{Mode::Idle, QList<shell::State>{On, Off, Off, On} + fields},
-                            {Mode::Begun, QList<shell::State>{Off, On, On, On} + fields}});
+    // The bills' navigator (hidden) is off while a bill is being made.
+    m_modes->columns<Mode>({"Command1", "Command3", "Command2", "Command4", "Data1", "Text2",
+                            "Text1", "Text3", "Text4", "Text11"},
+                           {{Mode::Idle, QList<shell::State>{On, Off, Off, On, On} + fields},
+                            {Mode::Begun, QList<shell::State>{Off, On, On, On, Off} + fields}});
     m_modes->enter(Mode::Idle);
 }
 
@@ -220,6 +224,22 @@ bool DischargeBill::checkPatient()
     return true;
 }
 
+QString DischargeBill::billRefusal()
+{
+    const data::RecordSet &bill = Data1->recordset();
+    if (bill.editMode() != data::RecordSet::EditMode::Adding)
+        return QStringLiteral("A discharge bill is never written over a stored one.");
+    const QString patient = bill.text(QStringLiteral("PatientID"));
+    if (m_billedFor.isEmpty() || patient != m_billedFor)
+        return QStringLiteral("This bill was made for patient %1 and is not written for "
+                              "patient %2.")
+            .arg(m_billedFor, patient);
+    if (hasRowOf(*m_bills, kBills, patient))
+        return QStringLiteral("This patient already has a discharge bill (Bill No %1).")
+            .arg(m_bills->text(QStringLiteral("BillNo")));
+    return {};
+}
+
 void DischargeBill::showBedMoves()
 {
     List1->setItems(m_moves.first);
@@ -238,8 +258,11 @@ void DischargeBill::endBill()
 
 void DischargeBill::onSaveClicked()
 {
-    if (!billBegun())
+    if (!billBegun()) {
+        // Save writes the bill Add began, never a row shown instead of it.
+        shell::tell(QStringLiteral("There is no new bill to save: press Add to begin one."));
         return;
+    }
     // The total is the ledger's as it is now, for the ID in the field.
     if (m_billedFor != Text3->text()) {
         if (!checkPatient())

@@ -50,6 +50,8 @@ private:
     bool billBegun() const;
     bool checkPatient();
     void endBill();
+    // Why the pending bill row may not be written; empty when it may.
+    QString billRefusal();
     void showBedMoves();
     void showDischargeBill();
 

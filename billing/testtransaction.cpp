@@ -3,6 +3,7 @@
 #include "billing/lookups.h"
 #include "billing/payments.h"
 #include "billing/pricelist.h"
+#include "data/database.h"
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 #include "movement/dischargeint.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace wardlyn::billing {
@@ -33,7 +35,14 @@ using shell::Keys;
 namespace {
 
 const QString kTable = QStringLiteral("TestTransaction");
+const QString kPrices = QStringLiteral("TestDescription");
 const QString kTypedCharge = QStringLiteral("--");
+const QString kSettledNewTest =
+    QStringLiteral("This patient's treatment bill is already settled: a test for him is "
+                   "recorded only when it is paid in full.");
+const QString kSettledPayment =
+    QStringLiteral("This patient's treatment bill is already settled: the balance of this test "
+                   "was paid with it.");
 
 const QRect kEntryArea(60, 60, 4900, 7900);
 const QRect kDividerArea(5040, 60, 30, 7900);
@@ -51,6 +60,11 @@ TestTransaction::TestTransaction(shell::ScreenHost &host) : shell::Screen(host)
     m_admissions = std::make_unique<WholeTable>(Data3->recordset());
     m_billRows = std::make_unique<data::RecordSet>(database(), QStringLiteral("TreatBill"));
     m_bills = std::make_unique<WholeTable>(*m_billRows);
+    m_billCheck = std::make_unique<data::RecordSet>(database(), QStringLiteral("TreatBill"));
+    m_treatments = std::make_unique<data::RecordSet>(database(), kPrices);
+    // Checked inside the write's own transaction, whatever way the row got
+    // there (another desk may settle the bill meanwhile).
+    Data1->recordset().setWriteRule([this] { return testRefusal(); });
     createPanel();
     layOut();
     defineModes();
@@ -67,7 +81,7 @@ void TestTransaction::createControls()
     Data1 = shell::dataControl(database(), kTable, "Data1", "Bill", m_entry);
     // Only this screen's own Saves write: a navigator move never writes a row.
     Data1->setWritesOnlyOnSave(true);
-    Data2 = shell::dataControl(database(), "TestDescription", "Data2", "Data2", m_entry);
+    Data2 = shell::dataControl(database(), kPrices, "Data2", "Data2", m_entry);
     Data3 = shell::dataControl(database(), "AInt", "Data3", "Data3", m_entry);
 
     shell::Form form(Frame1, Data1);
@@ -75,10 +89,8 @@ void TestTransaction::createControls()
     Text2 = form.row<shell::TextField>({"Patient ID", "Text2", "PatientID", Keys::Digits});
     Text8 = form.row<shell::TextField>({"TreatNo", "Text8", "TreatNo", Keys::Digits});
     Text7 = form.row<shell::TextField>({"Ref Doctor", "Text7", "RefDoc", Keys::Name});
+    // Its items are the treatments of the price list (offerTreatments).
     Combo1 = form.row<shell::ComboField>({"Treatment/Test", "Combo1", "Treatment"});
-    Combo1->addItems({QStringLiteral("Blood Test"), QStringLiteral("Urine Test"),
-                      QStringLiteral("X_Ray"), QStringLiteral("Scaning"),
-                      QStringLiteral("SonoGraphy"), QStringLiteral("Daily")});
     Combo1->lineEdit()->setPlaceholderText(QStringLiteral("Treatment/Test"));
     Text3 = form.row<shell::MemoField>({"Specification", "Text3", "Cause"});
     Text3->setTabChangesFocus(true);
@@ -160,7 +172,8 @@ void TestTransaction::defineModes()
                             {Mode::Payment, {On, Hidden, Shown, Same, Off, Off}},
                             {Mode::PaymentReady, {On, Hidden, Shown, Same, On, On}}});
     // The balance is worked out, never typed; the charge opens only for a
-    // treatment whose price is typed at each entry.
+    // treatment whose price is typed at each entry or that has no price, and
+    // stays as the treatment left it when the patient is accepted.
     const QList<shell::State> locked{Locked, Locked | Off, Locked, Locked, Locked,
                                      Locked, Locked,       Locked, Locked};
     m_modes->columns<Mode>(
@@ -169,7 +182,7 @@ void TestTransaction::defineModes()
          {Mode::NewEntry,
           {Locked, Unlocked | On, Locked, Unlocked, Unlocked, Unlocked, Locked, Unlocked, Locked}},
          {Mode::RowStarted,
-          {Locked, Locked | Off, Locked, Unlocked, Unlocked, Unlocked, Locked, Unlocked, Locked}},
+          {Locked, Locked | Off, Locked, Unlocked, Unlocked, Unlocked, Same, Unlocked, Locked}},
          {Mode::RefusedId, locked},
          {Mode::Search, locked},
          {Mode::Payment, locked},
@@ -205,6 +218,11 @@ void TestTransaction::connectSignals()
             Command6->click();
     });
     connect(Text13, &shell::TextField::lostFocus, this, &TestTransaction::onPayingLostFocus);
+    // The drop-down offers what the price list holds, whoever changed it.
+    connect(&database(), &data::Database::tableChanged, this, [this](const QString &table) {
+        if (table == kPrices)
+            offerTreatments();
+    });
 }
 
 void TestTransaction::load()
@@ -212,6 +230,7 @@ void TestTransaction::load()
     setCaption(QStringLiteral("Test Transaction"));
     setFixedBorder();
     setSizeTwips(kNarrow, 8460);
+    offerTreatments();
     reopenAll();
     Data2->refresh();
     Data3->refresh();
@@ -233,8 +252,33 @@ void TestTransaction::emptyEntryFields()
     shell::clearAll({Text1, Text8, Text2, Text4, Text5, Text6, Text7, Text3, Combo1});
 }
 
+void TestTransaction::offerTreatments()
+{
+    // Every treatment of the price list, in its order, each name once.
+    m_treatments->refresh();
+    QStringList names;
+    for (const QVariant &v : m_treatments->valuesOf(QStringLiteral("Treatment"), {})) {
+        const QString name = v.toString();
+        if (!name.trimmed().isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    QStringList offered;
+    for (int i = 0; i < Combo1->count(); ++i)
+        offered << Combo1->itemText(i);
+    if (names == offered)
+        return;
+    // The text shown stays as it is: a new list is not a new choice.
+    const QString text = Combo1->text();
+    const QSignalBlocker blockCombo(Combo1), blockEdit(Combo1->lineEdit());
+    Combo1->clear();
+    Combo1->addItems(names);
+    Combo1->setText(text);
+}
+
 void TestTransaction::onNewClicked()
 {
+    // Prices another desk added since are offered too.
+    offerTreatments();
     m_modes->enter(Mode::NewEntry);
     emptyEntryFields();
     Text1->setText(data::todayStored());
@@ -260,15 +304,6 @@ void TestTransaction::onPatientIdLostFocus()
     case Admission::Admitted:
         break;
     }
-    // The treatment bill took every test so far and there is no second
-    // one: a test recorded now would never be billed.
-    if (billSettled(*m_bills, id)) {
-        shell::tell(QStringLiteral("This patient's treatment bill is already settled: no more "
-                                   "tests can be recorded for him."));
-        Text2->clear();
-        refusePatient();
-        return;
-    }
     // What the operator typed before the ID was checked becomes the row's.
     // The row is numbered among the patient's by its write: a number
     // another desk gave him meanwhile is not given again.
@@ -293,10 +328,18 @@ void TestTransaction::onTreatmentChosen()
 {
     if (!entering())
         return;
-    // A name the price list does not hold leaves the charge as it is.
-    const QString price = priceOf(*m_prices, Combo1->text(), QString());
-    if (price.isEmpty())
+    if (Combo1->text().trimmed().isEmpty())
         return;
+    const QString price = priceOf(*m_prices, Combo1->text(), QString());
+    if (price.isEmpty()) {
+        // A treatment without a price has its charge typed; a price the list
+        // gave another name is not kept for it, a charge typed is.
+        if (Text4->isLocked()) {
+            Text4->clear();
+            Text4->setLocked(false);
+        }
+        return;
+    }
     Text4->setText(price);
     // A fixed price is not typed over; "--" opens the field when it is reached.
     if (price != kTypedCharge)
@@ -340,8 +383,40 @@ void TestTransaction::onReceivedLostFocus()
         shell::focus::refocus(Text5);
         return;
     }
+    // Left empty, the amount is asked for by Save.
+    if (!Text5->text().isEmpty() && refuseOpenBalance()) {
+        Text5->clear();
+        shell::focus::refocus(Text5);
+        return;
+    }
     Text6->setText(balanceOf(Text4->text(), Text5->text()));
     shell::focus::refocus(Command2);
+}
+
+bool TestTransaction::refuseOpenBalance()
+{
+    // The treatment bill took every balance so far and there is no second
+    // one: a test recorded now must leave nothing to pay.
+    if (data::numericValue(balanceOf(Text4->text(), Text5->text())) == 0 ||
+        !billSettled(*m_bills, Text2->text()))
+        return false;
+    shell::tell(kSettledNewTest);
+    return true;
+}
+
+QString TestTransaction::testRefusal()
+{
+    const data::RecordSet &row = Data1->recordset();
+    const QString charge = row.text(QStringLiteral("Charge"));
+    const QString received = row.text(QStringLiteral("Received"));
+    const QString balance = row.text(QStringLiteral("Balance"));
+    if (data::numericValue(balance) != data::numericValue(balanceOf(charge, received)))
+        return QStringLiteral("The balance of a test must be its charge less what was received.");
+    if (!hasRowOf(*m_billCheck, QStringLiteral("TreatBill"), row.text(QStringLiteral("PatientID"))))
+        return {};
+    if (row.editMode() != data::RecordSet::EditMode::Adding)
+        return kSettledPayment;
+    return data::numericValue(balance) == 0 ? QString() : kSettledNewTest;
 }
 
 void TestTransaction::onTreatNoChanged()
@@ -386,6 +461,10 @@ void TestTransaction::onSaveClicked()
     if (outcome != FirstPayment::Accepted) {
         shell::tell(refusalOf(outcome));
         Text5->clear();
+        Text5->setFocus();
+        return;
+    }
+    if (refuseOpenBalance()) {
         Text5->setFocus();
         return;
     }

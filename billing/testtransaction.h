@@ -81,6 +81,13 @@ private:
     void closePanel(int widthTwips);
     void showTestBill();
     bool write();
+    // Offers the price list's treatments in the drop-down.
+    void offerTreatments();
+    // After the treatment bill, a new test is recorded only paid in full:
+    // false when this one may be, otherwise the operator has been told.
+    bool refuseOpenBalance();
+    // Why the pending test row may not be written; empty when it may.
+    QString testRefusal();
 
     shell::ModeTable *m_modes = nullptr;
     QWidget *m_entry = nullptr;
@@ -128,6 +135,10 @@ private:
     // closed.
     std::unique_ptr<data::RecordSet> m_billRows;
     std::unique_ptr<WholeTable> m_bills;
+    // Reads the patient's bill inside a write.
+    std::unique_ptr<data::RecordSet> m_billCheck;
+    // The price list's treatments, offered in the drop-down.
+    std::unique_ptr<data::RecordSet> m_treatments;
 };
 
 } // namespace wardlyn::billing

@@ -52,6 +52,9 @@ void TreatmentBill::createControls()
     Data1 = shell::dataControl(database(), "TestTransaction", "Data1", "Data1", this);
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
     m_tests = std::make_unique<WholeTable>(Data1->recordset());
+    // Checked inside the write's own transaction, whatever way the row got
+    // there: a bill is only ever a new row, for the patient it was made for.
+    Data2->recordset().setWriteRule([this] { return billRefusal(); });
 
     auto text = [this](const char *name, const char *column) {
         auto *t = shell::named(new shell::TextField(m_frame), QString::fromLatin1(name));
@@ -132,13 +135,14 @@ void TreatmentBill::layOut()
 void TreatmentBill::defineModes()
 {
     m_modes = new shell::ModeTable(this);
-    // New, Save, Cancel, End and the patient ID; the listing's fields are
-    // never typed.
-    m_modes->columns<Mode>({"Command1", "Command2", "Command3", "Command4", "Text2"},
-                           {{Mode::Idle, {On, Off, Off, On, Locked}},
-                            {Mode::NewBill, {Off, On, On, Off, Unlocked}},
-                            {Mode::NothingToBill, {On, Off, Off, Off, Locked}},
-                            {Mode::Cancelled, {On, Off, Off, Off, Locked}}});
+    // New, Save, Cancel, End, the patient ID and the bills' navigator; the
+    // listing's fields are never typed. While a bill is being made the
+    // navigator is off: it would leave the new bill for a stored one.
+    m_modes->columns<Mode>({"Command1", "Command2", "Command3", "Command4", "Text2", "Data2"},
+                           {{Mode::Idle, {On, Off, Off, On, Locked, On}},
+                            {Mode::NewBill, {Off, On, On, Off, Unlocked, Off}},
+                            {Mode::NothingToBill, {On, Off, Off, Off, Locked, On}},
+                            {Mode::Cancelled, {On, Off, Off, Off, Locked, On}}});
     const QList<shell::State> locked(5, Locked);
     m_modes->columns<Mode>({"Text1", "Text3", "Text4", "Text5", "Text6"},
                            {{Mode::Idle, locked},
@@ -223,6 +227,19 @@ bool TreatmentBill::listPatient()
     return true;
 }
 
+QString TreatmentBill::billRefusal() const
+{
+    const data::RecordSet &bills = Data2->recordset();
+    if (bills.editMode() != data::RecordSet::EditMode::Adding)
+        return QStringLiteral("A treatment bill is never written over a stored one.");
+    const QString patient = bills.text(QStringLiteral("PatientID"));
+    if (m_listedFor.isEmpty() || patient != m_listedFor)
+        return QStringLiteral("This bill was made for patient %1 and is not written for "
+                              "patient %2.")
+            .arg(m_listedFor, patient);
+    return {};
+}
+
 void TreatmentBill::abandonBill(Mode mode)
 {
     Data2->cancel();
@@ -235,6 +252,12 @@ void TreatmentBill::onSaveClicked()
         d->hideScreen();
     if (auto *p = records::Printout::existing<records::Form2oo>())
         p->hide();
+    if (!m_modes->in(Mode::NewBill) ||
+        Data2->recordset().editMode() != data::RecordSet::EditMode::Adding) {
+        // Save writes the bill New began, never a row shown instead of it.
+        shell::tell(QStringLiteral("There is no new bill to save: press New to begin one."));
+        return;
+    }
     if (Text2->text().isEmpty()) {
         // A bill belongs to a patient: nothing is written without his ID.
         shell::tell(QStringLiteral("Please type the patient ID of the bill."));
@@ -250,7 +273,7 @@ void TreatmentBill::onSaveClicked()
     }
     if (Data2->write() == shell::DataControl::WriteResult::Failed) {
         const QString reason = Data2->error();
-        if (hasRowOf(*m_bills, kBills, Text2->text())) {
+        if (!Data2->recordset().refusedByRule() && hasRowOf(*m_bills, kBills, Text2->text())) {
             // The store keeps one bill per patient: this one has settled.
             shell::tell(QStringLiteral("This patient has paid all treatment bill & got reciept"));
             abandonBill(Mode::Idle);

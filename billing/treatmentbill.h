@@ -48,6 +48,8 @@ private:
     void defineModes();
     void connectSignals();
     bool listPatient();
+    // Why the pending bill row may not be written; empty when it may.
+    QString billRefusal() const;
     void abandonBill(Mode mode);
     void showTreatmentBill();
 

@@ -1,5 +1,6 @@
 #include "contacts/contact.h"
 
+#include "data/database.h"
 #include "data/recordset.h"
 #include "shell/toolkit/checks.h"
 #include "shell/toolkit/controls.h"
@@ -157,6 +158,12 @@ void Contact::connectSignals()
     connect(Combo1, &shell::ComboField::lostFocus, this, &Contact::onCategoryLostFocus);
     connect(Text2, &shell::MemoField::lostFocus, this, &Contact::onAddressLostFocus);
     connect(Text3, &shell::TextField::lostFocus, this, &Contact::onPhoneLostFocus);
+    // The list of names follows every save and delete of a contact, however
+    // it was made (SAVE, the navigator leaving a changed row, DELETE).
+    connect(&database(), &data::Database::tableChanged, this, [this](const QString &table) {
+        if (table == QLatin1String("Contact"))
+            relistNames();
+    });
 }
 
 void Contact::load()
@@ -284,15 +291,29 @@ void Contact::searchCategory()
         m_lookup->refresh();
         set = m_lookup.get();
     }
+    List1->setItems(namesIn(*set));
+}
+
+QStringList Contact::namesIn(data::RecordSet &set) const
+{
     const data::Conditions criterion{{kCategory, Combo2->text()}};
     QStringList names;
-    set->moveFirst();
-    if (set->findFirst(criterion)) {
-        names << set->text(kNamePosition);
-        while (set->findNext(criterion))
-            names << set->text(kNamePosition);
+    set.moveFirst();
+    if (set.findFirst(criterion)) {
+        names << set.text(kNamePosition);
+        while (set.findNext(criterion))
+            names << set.text(kNamePosition);
     }
-    List1->setItems(names);
+    return names;
+}
+
+void Contact::relistNames()
+{
+    // Listed again from a set of its own: the contact shown stays as it is.
+    m_lookup->refresh();
+    const QStringList names = namesIn(*m_lookup);
+    if (names != List1->items())
+        List1->setItems(names);
 }
 
 void Contact::onList1Click()

@@ -63,6 +63,10 @@ private:
     void defineModes();
     void connectSignals();
     void searchCategory();
+    // The names of the contacts of Combo2's category in `set`, in stored
+    // order; the walk moves the set's current row.
+    QStringList namesIn(data::RecordSet &set) const;
+    void relistNames();
     bool rowIsUnsaved() const;
 
     QFrame *Frame1;

@@ -29,6 +29,14 @@ QString ListField::text() const
     return row >= 0 ? item(row)->text() : QString();
 }
 
+QStringList ListField::items() const
+{
+    QStringList texts;
+    for (int i = 0; i < count(); ++i)
+        texts << item(i)->text();
+    return texts;
+}
+
 void ListField::setItems(const QStringList &items)
 {
     clear();

@@ -21,6 +21,8 @@ public:
     QString text() const;
     // Replaces the items; nothing is chosen afterwards.
     void setItems(const QStringList &items);
+    // The texts of the items, in order.
+    QStringList items() const;
     void setLocked(bool locked) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
 

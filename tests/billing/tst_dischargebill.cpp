@@ -4,6 +4,7 @@
 #include "movement/dischargeint.h"
 #include "records/printout.h"
 #include "shell/record.h"
+#include "shell/toolkit/datacontrol.h"
 
 #include "billingfixture.h"
 
@@ -103,6 +104,57 @@ private Q_SLOTS:
         pay(QStringLiteral("2250"));
         QCOMPARE(rows(QStringLiteral("FinalBill")).last(),
                  (QStringList{QString::number(stored), today(), "1", "2250", "2250"}));
+    }
+
+    // Held at the write: a bill row is new, for the patient checked, once.
+    void billIsWrittenOnlyAsNewRowOfItsPatient_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("refusal");
+        QTest::addRow("another desk billed him meanwhile")
+            << "other desk"
+            << "This patient already has a discharge bill (Bill No 0).";
+        QTest::addRow("the ID changed without a check")
+            << "changed ID"
+            << "This bill was made for patient 1 and is not written for patient 2.";
+        QTest::addRow("a stored bill edited")
+            << "edit"
+            << "A discharge bill is never written over a stored one.";
+    }
+    void billIsWrittenOnlyAsNewRowOfItsPatient()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, refusal);
+        if (step == QLatin1String("edit"))
+            bill(QStringLiteral("9"), QStringLiteral("0"));
+        const auto before = rows(QStringLiteral("FinalBill"));
+        open();
+        auto *bills = in<shell::DataControl>(m_screen, "Data1");
+        if (step == QLatin1String("edit")) {
+            QVERIFY(bills->edit());
+            f("Text4")->setText(QStringLiteral("99"));
+            QCOMPARE(bills->write(), shell::DataControl::WriteResult::Failed);
+            QCOMPARE(bills->error(), refusal);
+        } else {
+            begin(QStringLiteral("1"));
+            QCOMPARE(f("Text4")->text(), QStringLiteral("2250"));
+            if (step == QLatin1String("other desk")) {
+                bill(QStringLiteral("1"), QStringLiteral("0"));
+                pay(QStringLiteral("2250"));
+                QCOMPARE(responder().take(),
+                         QStringList{QStringLiteral("The record could not be saved: ") + refusal});
+                QVERIFY(!records::Printout::existing<records::Form5oo>());
+                checkButtons(true);
+            } else {
+                f("Text3")->setText(QStringLiteral("2"));
+                f("Text11")->setText(QStringLiteral("2250"));
+                QCOMPARE(bills->write(), shell::DataControl::WriteResult::Failed);
+                QCOMPARE(bills->error(), refusal);
+            }
+        }
+        const auto after = rows(QStringLiteral("FinalBill"));
+        QCOMPARE(after.size(), before.size() + (step == QLatin1String("other desk") ? 1 : 0));
+        QCOMPARE(after.mid(0, before.size()), before);
     }
 
     void billNumberIsNeverGivenTwice()

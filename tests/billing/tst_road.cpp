@@ -113,7 +113,8 @@ private Q_SLOTS:
         click(button(treatment, "Command4"));
         QCOMPARE(responder().take(), QStringList{"Are you sure, you are paying all the bill?"});
 
-        // The bill took his tests: no new test and no later payment now.
+        // The bill took his tests: no later payment now, and no new test
+        // that leaves a balance.
         tests = open<billing::TestTransaction>("mnuOther");
         click(button(tests, "Command5"));
         QTest::keyClicks(field(tests, "Text11"), QStringLiteral("1"));
@@ -123,11 +124,17 @@ private Q_SLOTS:
         click(button(tests, "Command1"));
         QTest::keyClicks(field(tests, "Text2"), QStringLiteral("1"));
         clickInto(field(tests, "Text7"));
+        QTest::keyClicks(field(tests, "Text7"), QStringLiteral("Dr Iyer"));
+        typeInto(in<shell::ComboField>(tests, "Combo1"), QStringLiteral("X_Ray"));
+        clickInto(field(tests, "Text5"));
+        QTest::keyClicks(field(tests, "Text5"), QStringLiteral("100"));
+        tab(field(tests, "Text5"));
         QCOMPARE(responder().take(),
                  (QStringList{"This patient's treatment bill is already settled: the balance of "
                               "this test was paid with it.",
-                              "This patient's treatment bill is already settled: no more tests can "
-                              "be recorded for him."}));
+                              "This patient's treatment bill is already settled: a test for him is "
+                              "recorded only when it is paid in full."}));
+        click(button(tests, "Command4"));
         click(button(tests, "Command3"));
 
         // Discharge on the discharge screen: the bed released, the admission

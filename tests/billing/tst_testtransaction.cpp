@@ -8,6 +8,7 @@
 #include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/flexgrid.h"
 
+#include "../support/realboxes.h"
 #include "billingfixture.h"
 
 #include <QClipboard>
@@ -183,10 +184,6 @@ private Q_SLOTS:
                                       << " Your Entry is wrong";
         QTest::addRow("discharged") << "2"
                                     << "Patient with this ID is already discharged.";
-        QTest::addRow("treatment bill settled")
-            << "3"
-            << "This patient's treatment bill is already settled: no more tests can be recorded "
-               "for him.";
     }
     void patientRefused()
     {
@@ -340,10 +337,11 @@ private Q_SLOTS:
         QCOMPARE(f("Text4")->text(), QStringLiteral("650"));
         typeInto(combo(), QStringLiteral("blood test"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
-        // A name the list does not hold leaves the charge as it was.
+        // A name the list does not hold has its charge typed: the price of
+        // the earlier name is not kept for it.
         typeInto(combo(), QStringLiteral("Massage"));
-        QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
-        QVERIFY(f("Text4")->isLocked());
+        QCOMPARE(f("Text4")->text(), QString());
+        QVERIFY(!f("Text4")->isLocked());
         // A typed charge, then a treatment with a fixed price: the price
         // list's charge stands and cannot be typed over.
         typeInto(combo(), QStringLiteral("Daily"));
@@ -353,6 +351,208 @@ private Q_SLOTS:
         typeInto(combo(), QStringLiteral("Urine Test"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("150"));
         QVERIFY(f("Text4")->isLocked());
+    }
+
+    // A treatment the price list does not hold is recorded with the charge
+    // the operator types.
+    void treatmentWithoutAPriceTakesATypedCharge_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addRow("typed at once") << "";
+        QTest::addRow("after a priced treatment") << "X_Ray";
+    }
+    void treatmentWithoutAPriceTakesATypedCharge()
+    {
+        QFETCH(QString, before);
+        open();
+        begin(QStringLiteral("1"));
+        if (!before.isEmpty()) {
+            typeInto(combo(), before);
+            QVERIFY(f("Text4")->isLocked());
+        }
+        fill(QStringLiteral("Massage"), QStringLiteral("750"), QStringLiteral("250"));
+        QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
+        QCOMPARE(f("Text6")->text(), QStringLiteral("500"));
+        click(b("Command2"));
+        QCOMPARE(lastTest().mid(Treatment, 1), QStringList{"Massage"});
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"750", "250", "500"}));
+        checkModes(m_screen);
+    }
+
+    // The drop-down offers the price list as it stands, in its order, each
+    // name once, also after the price list was changed on its screen.
+    void treatmentsOfferedAreThePriceList()
+    {
+        insert(QStringLiteral("TestDescription"),
+               {{QStringLiteral("Treatment"), QStringLiteral("MRI")},
+                {QStringLiteral("Charge"), QStringLiteral("7000")}});
+        insert(QStringLiteral("TestDescription"),
+               {{QStringLiteral("Treatment"), QStringLiteral("X_Ray")},
+                {QStringLiteral("Charge"), QStringLiteral("650")}});
+        open();
+        auto offered = [this] {
+            QStringList items;
+            for (int i = 0; i < combo()->count(); ++i)
+                items << combo()->itemText(i);
+            return items;
+        };
+        const QStringList six{"Blood Test", "Urine Test", "X_Ray",
+                              "Scaning",    "SonoGraphy", "Daily"};
+        QCOMPARE(offered(), six + QStringList{"MRI"});
+        begin(QStringLiteral("1"));
+        typeInto(combo(), QStringLiteral("Blood"));
+        click(b("Command4"));
+        click(b("PricesAccess"));
+        QTest::keyClicks(f("PricesPassword"), QStringLiteral("patient"));
+        QTest::keyClick(f("PricesPassword"), Qt::Key_Return);
+        auto *prices = host().existing<billing::PriceList>();
+        QVERIFY(prices);
+        click(button(prices, "Command1"));
+        QTest::keyClicks(field(prices, "Text1"), QStringLiteral("ECG"));
+        clickInto(field(prices, "Text2"));
+        QTest::keyClicks(field(prices, "Text2"), QStringLiteral("300"));
+        click(button(prices, "Command3"));
+        QCOMPARE(offered(), (six + QStringList{"MRI", "ECG"}));
+        // Removed: MRI, shown first in the grid after the six.
+        auto *grid = in<shell::FlexGrid>(prices, "MSFlexGrid1");
+        const QModelIndex mri = grid->model()->index(6, 1);
+        grid->scrollTo(mri);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(mri).center());
+        QCOMPARE(field(prices, "Text1")->text(), QStringLiteral("MRI"));
+        responder().answerYes();
+        click(button(prices, "Command5"));
+        click(button(prices, "Command6"));
+        QCOMPARE(offered(), six + QStringList{"ECG"});
+        // Chosen from the list, the new treatment takes its price.
+        begin(QStringLiteral("1"));
+        combo()->setFocus();
+        static_cast<QComboBox *>(combo())->showPopup();
+        QTest::keyClick(combo()->view(), Qt::Key_End);
+        QTest::keyClick(combo()->view(), Qt::Key_Return);
+        QCOMPARE(combo()->text(), QStringLiteral("ECG"));
+        QCOMPARE(f("Text4")->text(), QStringLiteral("300"));
+    }
+
+    // After the treatment bill a test is still recorded when it is paid in
+    // full at once; one that leaves a balance is refused.
+    void testAfterTheTreatmentBill_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<bool>("realBoxes");
+        QTest::addRow("paid in full") << "500" << false;
+        QTest::addRow("paid in full, real boxes") << "500" << true;
+        QTest::addRow("balance left") << "100" << false;
+        QTest::addRow("balance left, real boxes") << "100" << true;
+        QTest::addRow("nothing received") << "" << false;
+    }
+    void testAfterTheTreatmentBill()
+    {
+        QFETCH(QString, received);
+        QFETCH(bool, realBoxes);
+        const QString refusal =
+            QStringLiteral("This patient's treatment bill is already settled: a test for him is "
+                           "recorded only when it is paid in full.");
+        settle(QStringLiteral("3"));
+        std::unique_ptr<test::RealBoxes> boxes;
+        if (realBoxes)
+            boxes = std::make_unique<test::RealBoxes>();
+        auto said = [&] { return realBoxes ? boxes->take() : responder().take(); };
+        open();
+        begin(QStringLiteral("3"));
+        QCOMPARE(said(), QStringList{});
+        QCOMPARE(f("Text8")->text(), QStringLiteral("1"));
+        fill(QStringLiteral("X_Ray"), {}, received);
+        if (received == QLatin1String("500")) {
+            QCOMPARE(said(), QStringList{});
+            QCOMPARE(f("Text6")->text(), QStringLiteral("0"));
+            click(b("Command2"));
+            QCOMPARE(said(), QStringList{});
+            QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"500", "500", "0"}));
+            QVERIFY(records::Printout::existing<records::Form3oo>());
+            return;
+        }
+        if (!received.isEmpty()) {
+            QCOMPARE(said(), QStringList{refusal});
+            QCOMPARE(f("Text5")->text(), QString());
+            QTRY_COMPARE(focused(), f("Text5"));
+        }
+        click(b("Command2")); // nothing received: 0
+        click(b("Command2"));
+        QCOMPARE(said(), QStringList{refusal});
+        QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+        QVERIFY(b("Command2")->isEnabled());
+        // Paying the whole charge then records it.
+        typeInto(f("Text5"), QStringLiteral("500"));
+        tab(f("Text5"));
+        click(b("Command2"));
+        QCOMPARE(said(), QStringList{});
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"500", "500", "0"}));
+    }
+
+    // Held at the write, in its own transaction: a bill settled by another
+    // desk while the entry was typed, and a balance that is not the charge
+    // less what was received.
+    void testRowsAreCheckedAtTheWrite_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("refusal");
+        QTest::addRow("settled meanwhile, balance left")
+            << "3"
+            << "100"
+            << "400"
+            << "This patient's treatment bill is already settled: a test for him is recorded "
+               "only when it is paid in full.";
+        QTest::addRow("settled meanwhile, paid in full") << "3"
+                                                         << "500"
+                                                         << "0"
+                                                         << "";
+        QTest::addRow("balance not charge less received")
+            << "1"
+            << "100"
+            << "500"
+            << "The balance of a test must be its charge less what was received.";
+    }
+    void testRowsAreCheckedAtTheWrite()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, received);
+        QFETCH(QString, balance);
+        QFETCH(QString, refusal);
+        open();
+        begin(id);
+        fill(QStringLiteral("X_Ray"), {}, received);
+        settle(QStringLiteral("3"));
+        f("Text6")->setText(balance);
+        auto *tests = in<shell::DataControl>(m_screen, "Data1");
+        if (refusal.isEmpty()) {
+            QCOMPARE(tests->write(), shell::DataControl::WriteResult::Written);
+            QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"500", received, balance}));
+            return;
+        }
+        QCOMPARE(tests->write(), shell::DataControl::WriteResult::Failed);
+        QCOMPARE(tests->error(), refusal);
+        QVERIFY(tests->pending());
+        QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
+    }
+
+    // Another desk settles the bill after Find: the payment is not taken.
+    void laterPaymentRefusedAtTheWriteOnceTheBillIsSettled()
+    {
+        addTest(QStringLiteral("3"), QStringLiteral("1"), "6000", "3000", "3000");
+        open();
+        search(QStringLiteral("3"), QStringLiteral("1"));
+        click(b("Command6"));
+        settle(QStringLiteral("3"));
+        QTest::keyClicks(f("Text13"), QStringLiteral("1000"));
+        tab(f("Text13"));
+        click(b("Command7"));
+        QCOMPARE(responder().take(),
+                 QStringList{"The record could not be saved: This patient's treatment bill is "
+                             "already settled: the balance of this test was paid with it."});
+        QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
+        QVERIFY(!records::Printout::existing<records::Form3oo>());
     }
 
     void keyFilters_data()

@@ -4,9 +4,13 @@
 #include "records/printout.h"
 #include "shell/record.h"
 
+#include "shell/toolkit/datacontrol.h"
+
+#include "../support/realboxes.h"
 #include "billingfixture.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace wardlyn;
 using billing::TreatmentBill;
@@ -220,6 +224,92 @@ private Q_SLOTS:
         list(QStringLiteral("1"));
         QCOMPARE(list("List4").size(), 40);
         checkInStep(m_screen, {"List1", "List2", "List3", "List4"});
+    }
+
+    // Another patient's settled bill, the first row the navigator shows.
+    void settleOther()
+    {
+        insert(QStringLiteral("TreatBill"), {{QStringLiteral("date"), QStringLiteral("2026-01-09")},
+                                             {QStringLiteral("PatientID"), QStringLiteral("2")},
+                                             {QStringLiteral("Charge"), QStringLiteral("500")},
+                                             {QStringLiteral("Received"), QStringLiteral("0")},
+                                             {QStringLiteral("balance"), QStringLiteral("500")}});
+    }
+    shell::DataControl *bills() { return in<shell::DataControl>(m_screen, "Data2"); }
+
+    void navigatorCannotLeaveTheNewBill_data()
+    {
+        QTest::addColumn<bool>("realBoxes");
+        QTest::addRow("scripted responder") << false;
+        QTest::addRow("real message boxes") << true;
+    }
+    void navigatorCannotLeaveTheNewBill()
+    {
+        QFETCH(bool, realBoxes);
+        settleOther();
+        const auto before = rows(QStringLiteral("TreatBill"));
+        std::unique_ptr<test::RealBoxes> boxes;
+        if (realBoxes)
+            boxes = std::make_unique<test::RealBoxes>();
+        open();
+        list(QStringLiteral("1"));
+        QTest::mouseClick(bills()->firstButton(), Qt::LeftButton);
+        for (QToolButton *nav : {bills()->firstButton(), bills()->previousButton(),
+                                 bills()->nextButton(), bills()->lastButton()})
+            QVERIFY(!nav->isEnabled());
+        QVERIFY(bills()->pending());
+        QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
+        QCOMPARE(f("Text3")->text(), QStringLiteral("7200"));
+        if (!realBoxes)
+            responder().answerYes();
+        click(b("Command2"));
+        const QStringList said = realBoxes ? boxes->take() : responder().take();
+        QCOMPARE(said, QStringList{"Are you sure, you are paying all the bill?"});
+        // The other patient's bill is as it was; patient 1 has his own.
+        QCOMPARE(rows(QStringLiteral("TreatBill")),
+                 (before + QList<QStringList>{{today(), "1", "7200", "4000", "3200"}}));
+        QCOMPARE(records::Printout::existing<records::Form4oo>()->text(QStringLiteral("Text2")),
+                 QStringLiteral("1"));
+        checkButtons(true, false, false, true);
+        QVERIFY(bills()->firstButton()->isEnabled());
+    }
+
+    // However the bill row was left, Save writes no other row.
+    void saveAfterTheBillWasLeftIsRefused()
+    {
+        settleOther();
+        const auto before = rows(QStringLiteral("TreatBill"));
+        open();
+        list(QStringLiteral("1"));
+        bills()->moveFirst();
+        QCOMPARE(f("Text2")->text(), QStringLiteral("2"));
+        click(b("Command2"));
+        QCOMPARE(responder().take(),
+                 QStringList{"There is no new bill to save: press New to begin one."});
+        QCOMPARE(rows(QStringLiteral("TreatBill")), before);
+        QVERIFY(!records::Printout::existing<records::Form4oo>());
+    }
+
+    // The rule holds at the write itself, not only on the screen's road.
+    void billIsWrittenOnlyAsNewRowOfItsPatient()
+    {
+        settleOther();
+        const auto before = rows(QStringLiteral("TreatBill"));
+        open();
+        QCOMPARE(f("Text2")->text(), QStringLiteral("2"));
+        QVERIFY(bills()->edit());
+        f("Text3")->setText(QStringLiteral("7200"));
+        QCOMPARE(bills()->write(), shell::DataControl::WriteResult::Failed);
+        QCOMPARE(bills()->error(), QStringLiteral("A treatment bill is never written over a "
+                                                  "stored one."));
+        bills()->cancel();
+        list(QStringLiteral("1"));
+        f("Text2")->setText(QStringLiteral("3"));
+        QCOMPARE(bills()->write(), shell::DataControl::WriteResult::Failed);
+        QCOMPARE(bills()->error(),
+                 QStringLiteral("This bill was made for patient 1 and is not written for "
+                                "patient 3."));
+        QCOMPARE(rows(QStringLiteral("TreatBill")), before);
     }
 
     void endUnloads()

@@ -853,6 +853,58 @@ private Q_SLOTS:
         QCOMPARE(state(c), QStringLiteral("opened"));
     }
 
+    // The list of names shows the diary as it is after every save and
+    // delete, without a new search.
+    void listOfNamesFollowsEverySaveAndDelete_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("names");
+        const QString city = QStringLiteral("City Hospital"), john = QStringLiteral("St. John's");
+        QTest::addRow("delete") << "delete" << QStringList{city, john};
+        QTest::addRow("update") << "update"
+                                << QStringList{city, john, QStringLiteral("Ruby Clinic")};
+        QTest::addRow("add") << "add"
+                             << QStringList{city, john, QStringLiteral("Ruby Hall"),
+                                            QStringLiteral("D'Souza Clinic")};
+        QTest::addRow("add left through the navigator")
+            << "navigator"
+            << QStringList{city, john, QStringLiteral("Ruby Hall"),
+                           QStringLiteral("D'Souza Clinic")};
+    }
+    void listOfNamesFollowsEverySaveAndDelete()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, names);
+        seedMixed();
+        Contact *c = open();
+        pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Ruby Hall"));
+        if (step == QLatin1String("delete")) {
+            responder().answerYes();
+            click(shell::control<QPushButton>(c, "Command4"));
+        } else if (step == QLatin1String("update")) {
+            click(shell::control<QPushButton>(c, "Command3"));
+            auto *name = shell::control<shell::TextField>(c, "Text1");
+            clickInto(name);
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Ruby Clinic"));
+            click(shell::control<QPushButton>(c, "Command2"));
+        } else {
+            click(shell::control<QPushButton>(c, "Command1"));
+            fill(c, QStringLiteral("D'Souza Clinic"), QStringLiteral("hospitals"),
+                 QStringLiteral("Park Street"), QStringLiteral("555"));
+            if (step == QLatin1String("navigator"))
+                QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
+                                  Qt::LeftButton);
+            else
+                click(shell::control<QPushButton>(c, "Command2"));
+        }
+        QCOMPARE(listed(c), names);
+        QCOMPARE(stored().size(), step == QLatin1String("delete")   ? 5
+                                  : step == QLatin1String("update") ? 6
+                                                                    : 7);
+    }
+
     void aSavedContactJoinsTheSearch()
     {
         seedMixed();

@@ -1,15 +1,23 @@
 // Every screen with a mode table, driven through its widgets into each of its
 // modes: after each step the widgets must be as the table says, and each
-// mode of the table must be reached.
+// mode of the table must be reached. In every mode in which a row of a data
+// control waits to be written (added or edited), no navigator can move off
+// it: the row being made is never left for another one that a Save would
+// then write over.
 #include "beds/availability.h"
 #include "beds/reservation.h"
 #include "beds/vacancy.h"
+#include "billing/dischargebill.h"
+#include "billing/pricelist.h"
+#include "billing/testtransaction.h"
+#include "billing/treatmentbill.h"
 #include "contacts/contact.h"
 #include "movement/admissionint.h"
 #include "movement/dischargeint.h"
 #include "movement/transferint.h"
 #include "records/printout.h"
 #include "shell/toolkit/controls.h"
+#include "shell/toolkit/datacontrol.h"
 #include "shell/toolkit/fields.h"
 #include "shell/toolkit/modes.h"
 
@@ -20,6 +28,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -63,6 +72,44 @@ public:
                 {QStringLiteral("Charge"), QStringLiteral("100")},
                 {QStringLiteral("Reserved"), QStringLiteral("FALSE")}});
     }
+    void admitPatient(const QString &id)
+    {
+        insert(QStringLiteral("AInt"), {{QStringLiteral("PatientID"), id},
+                                        {QStringLiteral("Name"), QStringLiteral("Asha")},
+                                        {QStringLiteral("EntryType"), QStringLiteral("Admit")}});
+    }
+    void addTestRow(const QString &id, const QString &treatNo)
+    {
+        insert(QStringLiteral("TestTransaction"),
+               {{QStringLiteral("PatientID"), id},
+                {QStringLiteral("TreatNo"), treatNo},
+                {QStringLiteral("Treatment"), QStringLiteral("X_Ray")},
+                {QStringLiteral("Charge"), QStringLiteral("6000")},
+                {QStringLiteral("Received"), QStringLiteral("3000")},
+                {QStringLiteral("Balance"), QStringLiteral("3000")}});
+    }
+    // The navigators of the screen that could move off a row pending in
+    // their data control, each as a line saying which.
+    // Only those named in `only`, when it is given.
+    static QStringList navigatorsOffPending(const shell::Screen *screen,
+                                            const QStringList &mayLeave,
+                                            const QStringList &only = {})
+    {
+        QStringList open;
+        const auto controls = screen->findChildren<shell::DataControl *>();
+        for (const shell::DataControl *d : controls) {
+            if (!d->pending() || mayLeave.contains(d->objectName()) ||
+                (!only.isEmpty() && !only.contains(d->objectName())))
+                continue;
+            for (const QToolButton *b :
+                 {d->firstButton(), d->previousButton(), d->nextButton(), d->lastButton()}) {
+                if (b->isEnabled())
+                    open << QStringLiteral("%1: %2 leaves a pending row with %3")
+                                .arg(screen->objectName(), d->objectName(), b->objectName());
+            }
+        }
+        return open;
+    }
     void modify(beds::Availability *s)
     {
         press(s, "ModifyAccess");
@@ -82,6 +129,13 @@ private Q_SLOTS:
     void widgetsFollowTheTable_data()
     {
         QTest::addColumn<Drive>("drive");
+        // The navigators whose move may leave a pending row because the
+        // screen writes that row when it is left (after asking).
+        QTest::addColumn<QStringList>("mayLeave");
+        // Navigators known to stay on over a pending row in a screen that
+        // is being reworked elsewhere: each is an expected failure until it
+        // is turned off there.
+        QTest::addColumn<QStringList>("knownOpen");
         QTest::addRow("Availability") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.open<beds::Availability>("mnuAvailable");
             reached(s);
@@ -92,7 +146,7 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command5"); // Update
             reached(s);
-        });
+        }) << QStringList{} << QStringList{QStringLiteral("Data1")};
         QTest::addRow("Vacancy") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.open<beds::Availability>("mnuAvailable");
             t.press(t.host().existing<beds::Availability>(), "Command12");
@@ -105,17 +159,19 @@ private Q_SLOTS:
             }
             t.press(s, "Command1"); // Ok
             reached(s);
-        });
+        }) << QStringList{} << QStringList{};
         QTest::addRow("Reservation") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.host().get<beds::Reservation>();
             s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
-        });
+        }) << QStringList{} << QStringList{};
         QTest::addRow("Reservation2") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.host().get<beds::Reservation2>();
             s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
-        });
+        }) << QStringList{} << QStringList{};
+        // The diary's navigator writes an added or edited contact when it
+        // leaves it, after "Are you sure you want to save?".
         QTest::addRow("Contact") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.open<contacts::Contact>("mnuContact");
             reached(s);
@@ -129,7 +185,8 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command3"); // UPDATE
             reached(s);
-        });
+        }) << QStringList{QStringLiteral("Data1")}
+                                 << QStringList{};
         QTest::addRow("TransferInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.insert(QStringLiteral("TransferIntimation"),
                      {{QStringLiteral("PatientID"), QStringLiteral("1")},
@@ -177,7 +234,7 @@ private Q_SLOTS:
             reached(s);
             s->beginDischargeMove(QStringLiteral("1"), QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
-        });
+        }) << QStringList{} << QStringList{};
         QTest::addRow("AdmissionInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.insert(QStringLiteral("AInt"),
                      {{QStringLiteral("AdmissionDate"), QStringLiteral("x")},
@@ -209,7 +266,7 @@ private Q_SLOTS:
             t.press(s, "Command2"); // the admission's Save
             reached(s);
             records::Printout::closeAll();
-        });
+        }) << QStringList{} << QStringList{};
         QTest::addRow("DischargeInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             for (const char *id : {"1", "9"})
                 t.insert(QStringLiteral("TreatBill"),
@@ -233,11 +290,84 @@ private Q_SLOTS:
             lookUp("1");
             t.press(s, "Command3"); // Cancel
             reached(s);
-        });
+        }) << QStringList{} << QStringList{};
+        QTest::addRow("TreatmentBill") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            t.addTestRow(QStringLiteral("1"), QStringLiteral("1"));
+            // A stored bill the navigator could move to.
+            t.insert(QStringLiteral("TreatBill"),
+                     {{QStringLiteral("PatientID"), QStringLiteral("2")}});
+            auto *s = t.open<billing::TreatmentBill>("tbill");
+            reached(s);
+            t.press(s, "Command1"); // New
+            reached(s);
+            t.typeInto(s, "Text2", QStringLiteral("1"));
+            t.tab(shell::control<QWidget>(s, "Text2"));
+            reached(s);             // listed
+            t.press(s, "Command3"); // Cancel
+            reached(s);
+            t.press(s, "Command1");
+            t.typeInto(s, "Text2", QStringLiteral("9"));
+            t.tab(shell::control<QWidget>(s, "Text2"));
+            reached(s); // nobody's tests
+            t.press(s, "Command1");
+            t.typeInto(s, "Text2", QStringLiteral("1"));
+            t.tab(shell::control<QWidget>(s, "Text2"));
+            t.press(s, "Command2"); // Save, answered Yes
+            reached(s);
+            records::Printout::closeAll();
+        }) << QStringList{} << QStringList{};
+        QTest::addRow("TestTransaction") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            t.admitPatient(QStringLiteral("1"));
+            t.addTestRow(QStringLiteral("1"), QStringLiteral("1"));
+            auto *s = t.open<billing::TestTransaction>("mnuOther");
+            reached(s);
+            t.press(s, "Command1"); // New
+            reached(s);
+            t.typeInto(s, "Text2", QStringLiteral("9"));
+            t.tab(shell::control<QWidget>(s, "Text2"));
+            reached(s); // refused
+            t.press(s, "Command1");
+            t.typeInto(s, "Text2", QStringLiteral("1"));
+            t.tab(shell::control<QWidget>(s, "Text2"));
+            reached(s);             // the row is started
+            t.press(s, "Command4"); // Cancel
+            reached(s);
+            t.press(s, "Command5"); // Update
+            reached(s);
+            t.typeInto(s, "Text11", QStringLiteral("1"));
+            t.typeInto(s, "Text10", QStringLiteral("1"));
+            t.press(s, "Command6"); // Find: the row is open for editing
+            reached(s);
+            t.typeInto(s, "Text13", QStringLiteral("100"));
+            t.tab(shell::control<QWidget>(s, "Text13"));
+            reached(s);
+            t.press(s, "Command9"); // End
+            reached(s);
+        }) << QStringList{} << QStringList{};
+        QTest::addRow("DischargeBill") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            auto *s = t.open<billing::DischargeBill>("mnuDisBill");
+            reached(s);
+            t.press(s, "Command1"); // Add
+            reached(s);
+            t.press(s, "Command2"); // Cancel
+            reached(s);
+        }) << QStringList{} << QStringList{};
+        QTest::addRow("PriceList") << Drive([](ModeTablesTest &t, const Reached &reached) {
+            auto *s = t.host().show<billing::PriceList>();
+            reached(s);
+            t.press(s, "Command1"); // Add
+            reached(s);
+            t.press(s, "Command4"); // Cancel
+            reached(s);
+            t.press(s, "Command2"); // Change
+            reached(s);
+        }) << QStringList{} << QStringList{};
     }
     void widgetsFollowTheTable()
     {
         QFETCH(Drive, drive);
+        QFETCH(QStringList, mayLeave);
+        QFETCH(QStringList, knownOpen);
         QSet<int> visited;
         shell::ModeTable *table = nullptr;
         drive(*this, [&](shell::Screen *screen) {
@@ -247,6 +377,15 @@ private Q_SLOTS:
             QVERIFY(table->current() >= 0);
             const QStringList off = table->mismatches();
             QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
+            const QStringList open = navigatorsOffPending(screen, mayLeave + knownOpen);
+            QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+            const QStringList known = navigatorsOffPending(screen, mayLeave, knownOpen);
+            if (!known.isEmpty())
+                QEXPECT_FAIL("",
+                             "a navigator left on over a pending row, to be turned off where "
+                             "the screen is reworked",
+                             Continue);
+            QVERIFY2(known.isEmpty(), qPrintable(known.join(QLatin1Char('\n'))));
             visited.insert(table->current());
         });
         QVERIFY(table);
