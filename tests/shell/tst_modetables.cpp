@@ -90,16 +90,13 @@ public:
     }
     // The navigators of the screen that could move off a row pending in
     // their data control, each as a line saying which.
-    // Only those named in `only`, when it is given.
     static QStringList navigatorsOffPending(const shell::Screen *screen,
-                                            const QStringList &mayLeave,
-                                            const QStringList &only = {})
+                                            const QStringList &mayLeave)
     {
         QStringList open;
         const auto controls = screen->findChildren<shell::DataControl *>();
         for (const shell::DataControl *d : controls) {
-            if (!d->pending() || mayLeave.contains(d->objectName()) ||
-                (!only.isEmpty() && !only.contains(d->objectName())))
+            if (!d->pending() || mayLeave.contains(d->objectName()))
                 continue;
             for (const QToolButton *b :
                  {d->firstButton(), d->previousButton(), d->nextButton(), d->lastButton()}) {
@@ -132,10 +129,7 @@ private Q_SLOTS:
         // The navigators whose move may leave a pending row because the
         // screen writes that row when it is left (after asking).
         QTest::addColumn<QStringList>("mayLeave");
-        // Navigators known to stay on over a pending row in a screen that
-        // is being reworked elsewhere: each is an expected failure until it
-        // is turned off there.
-        QTest::addColumn<QStringList>("knownOpen");
+
         QTest::addRow("Availability") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.open<beds::Availability>("mnuAvailable");
             reached(s);
@@ -146,7 +140,9 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command5"); // Update
             reached(s);
-        }) << QStringList{} << QStringList{QStringLiteral("Data1")};
+            // The register's navigator may leave a changed row: leaving asks
+            // to save it first, and writes that row only.
+        }) << QStringList{QStringLiteral("Data1")};
         QTest::addRow("Vacancy") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.open<beds::Availability>("mnuAvailable");
             t.press(t.host().existing<beds::Availability>(), "Command12");
@@ -159,17 +155,17 @@ private Q_SLOTS:
             }
             t.press(s, "Command1"); // Ok
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("Reservation") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.host().get<beds::Reservation>();
             s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("Reservation2") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.host().get<beds::Reservation2>();
             s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         // The diary's navigator writes an added or edited contact when it
         // leaves it, after "Are you sure you want to save?".
         QTest::addRow("Contact") << Drive([](ModeTablesTest &t, const Reached &reached) {
@@ -185,8 +181,7 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command3"); // UPDATE
             reached(s);
-        }) << QStringList{QStringLiteral("Data1")}
-                                 << QStringList{};
+        }) << QStringList{QStringLiteral("Data1")};
         QTest::addRow("TransferInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.insert(QStringLiteral("TransferIntimation"),
                      {{QStringLiteral("PatientID"), QStringLiteral("1")},
@@ -234,7 +229,7 @@ private Q_SLOTS:
             reached(s);
             s->beginDischargeMove(QStringLiteral("1"), QStringLiteral("AGA"), QStringLiteral("1"));
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("AdmissionInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.insert(QStringLiteral("AInt"),
                      {{QStringLiteral("AdmissionDate"), QStringLiteral("x")},
@@ -266,7 +261,7 @@ private Q_SLOTS:
             t.press(s, "Command2"); // the admission's Save
             reached(s);
             records::Printout::closeAll();
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("DischargeInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             for (const char *id : {"1", "9"})
                 t.insert(QStringLiteral("TreatBill"),
@@ -290,7 +285,7 @@ private Q_SLOTS:
             lookUp("1");
             t.press(s, "Command3"); // Cancel
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("TreatmentBill") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.addTestRow(QStringLiteral("1"), QStringLiteral("1"));
             // A stored bill the navigator could move to.
@@ -315,7 +310,7 @@ private Q_SLOTS:
             t.press(s, "Command2"); // Save, answered Yes
             reached(s);
             records::Printout::closeAll();
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("TestTransaction") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.admitPatient(QStringLiteral("1"));
             t.addTestRow(QStringLiteral("1"), QStringLiteral("1"));
@@ -343,7 +338,7 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command9"); // End
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("DischargeBill") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.open<billing::DischargeBill>("mnuDisBill");
             reached(s);
@@ -351,7 +346,7 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command2"); // Cancel
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
         QTest::addRow("PriceList") << Drive([](ModeTablesTest &t, const Reached &reached) {
             auto *s = t.host().show<billing::PriceList>();
             reached(s);
@@ -361,13 +356,12 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command2"); // Change
             reached(s);
-        }) << QStringList{} << QStringList{};
+        }) << QStringList{};
     }
     void widgetsFollowTheTable()
     {
         QFETCH(Drive, drive);
         QFETCH(QStringList, mayLeave);
-        QFETCH(QStringList, knownOpen);
         QSet<int> visited;
         shell::ModeTable *table = nullptr;
         drive(*this, [&](shell::Screen *screen) {
@@ -377,15 +371,8 @@ private Q_SLOTS:
             QVERIFY(table->current() >= 0);
             const QStringList off = table->mismatches();
             QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
-            const QStringList open = navigatorsOffPending(screen, mayLeave + knownOpen);
+            const QStringList open = navigatorsOffPending(screen, mayLeave);
             QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
-            const QStringList known = navigatorsOffPending(screen, mayLeave, knownOpen);
-            if (!known.isEmpty())
-                QEXPECT_FAIL("",
-                             "a navigator left on over a pending row, to be turned off where "
-                             "the screen is reworked",
-                             Continue);
-            QVERIFY2(known.isEmpty(), qPrintable(known.join(QLatin1Char('\n'))));
             visited.insert(table->current());
         });
         QVERIFY(table);
