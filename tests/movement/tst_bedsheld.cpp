@@ -29,6 +29,7 @@ class BedsHeldTest : public test::MovementTest
 
     std::unique_ptr<test::RealBoxes> boxes;
     AdmissionInt *a = nullptr;
+    DischargeInt *d = nullptr;
 
     template <class T> T *on(QWidget *screen, const char *name) const
     {
@@ -102,6 +103,35 @@ class BedsHeldTest : public test::MovementTest
         QTRY_COMPARE(focused(), static_cast<QWidget *>(flagBox(reservation())));
     }
 
+    // The release screen, once the step that asked for it is over, on
+    // the bed with this number.
+    beds::Reservation2 *releaseScreenOn(const QString &number)
+    {
+        [&] { QTRY_VERIFY(host().existing<beds::Reservation2>()); }();
+        auto *release = host().existing<beds::Reservation2>();
+        [&] {
+            QTRY_COMPARE(on<shell::TextField>(release, "Text4")->text(), number);
+            QVERIFY(release->isShown());
+        }();
+        return release;
+    }
+    // Discharge Entry for patient 1, looked up, his bed number left: the
+    // release screen stands on his bed, unanswered.
+    void beginDischarge()
+    {
+        insert(QStringLiteral("TreatBill"), {{QStringLiteral("PatientID"), QStringLiteral("1")}});
+        triggerAction(QStringLiteral("mnuDisInt"));
+        d = host().existing<DischargeInt>();
+        click(on<QPushButton>(d, "Command4"));
+        QTest::keyClicks(on<shell::TextField>(d, "Text2"), QStringLiteral("1"));
+        tab(on<shell::TextField>(d, "Text2"));
+        QCOMPARE(on<shell::TextField>(d, "Text11")->text(), QStringLiteral("3"));
+        enter(on<shell::MemoField>(d, "Text7"), QStringLiteral("Recovered"));
+        clickInto(on<shell::TextField>(d, "Text11"));
+        tab(on<shell::TextField>(d, "Text11"));
+        releaseScreenOn(QStringLiteral("3"));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -116,6 +146,7 @@ private Q_SLOTS:
     void cleanup()
     {
         a = nullptr;
+        d = nullptr;
         boxes.reset();
         records::Printout::closeAll();
         stopProgram();
@@ -284,6 +315,66 @@ private Q_SLOTS:
         boxes->take();
         QCOMPARE(rows(QStringLiteral("TransferIntimation")).size(), moves);
         checkHospital();
+    }
+    // Cancel while the release waits: the bed was never released, so it
+    // is still the patient's and stays as it is.
+    void dischargeCancelledBeforeTheRelease()
+    {
+        beginDischarge();
+        on<QPushButton>(d, "Command3")->click();
+        QTRY_COMPARE(boxes->texts(),
+                     QStringList{QStringLiteral("you really don't want to take discharge?")});
+        boxes->take();
+        QVERIFY(!host().existing<beds::Reservation2>()->isShown());
+        QVERIFY(!reservation() || !reservation()->isShown());
+        QCOMPARE(flagOf("3"), QStringLiteral("TRUE"));
+        QCOMPARE(rows(QStringLiteral("AInt")).first().at(4), QStringLiteral("Admit"));
+        checkHospital();
+    }
+
+    // Save while the release waits: the discharge is not written, and the
+    // release screen stands on the bed again; released, it is written.
+    void dischargeWaitsForTheRelease()
+    {
+        beginDischarge();
+        on<QPushButton>(d, "Command2")->click();
+        QTRY_COMPARE(boxes->texts(),
+                     QStringList{QStringLiteral("Bed AGA 3 has not been released yet: the "
+                                                "discharge is not written until it is.")});
+        boxes->take();
+        QCOMPARE(rows(QStringLiteral("AInt")).first().at(4), QStringLiteral("Admit"));
+        beds::Reservation2 *release = releaseScreenOn(QStringLiteral("3"));
+        checkHospital();
+        typeInto(flagBox(release), QStringLiteral("FALSE"));
+        click(on<QPushButton>(release, "Command2"));
+        QVERIFY(!release->isShown());
+        QCOMPARE(flagOf("3"), QStringLiteral("FALSE"));
+        on<QPushButton>(d, "Command2")->click();
+        QVERIFY(boxes->texts().isEmpty());
+        QCOMPARE(rows(QStringLiteral("AInt")).first().at(4), QStringLiteral("Discharge"));
+        QTRY_VERIFY(host().existing<TransferInt>() && host().existing<TransferInt>()->isShown());
+        checkHospital();
+    }
+
+    // The release screen on no bed says so, and asks nothing more.
+    void releaseOnNoBed()
+    {
+        beginDischarge();
+        beds::Reservation2 *release = host().existing<beds::Reservation2>();
+        typeInto(flagBox(release), QStringLiteral("FALSE"));
+        click(on<QPushButton>(release, "Command2"));
+        QVERIFY(!release->isShown());
+        typeInto(on<shell::TextField>(d, "Text11"), {});
+        clickInto(on<shell::TextField>(d, "Text11"));
+        tab(on<shell::TextField>(d, "Text11"));
+        release = releaseScreenOn({});
+        typeInto(flagBox(release), QStringLiteral("FALSE"));
+        click(on<QPushButton>(release, "Command2"));
+        QTRY_COMPARE(boxes->texts(), QStringList{QStringLiteral(
+                                         "There is no bed to release: no bed of the register has "
+                                         "this code and number.")});
+        boxes->take();
+        QVERIFY(!release->isShown());
     }
 };
 
