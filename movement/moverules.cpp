@@ -82,9 +82,16 @@ QString MoveRules::move(const QString &patientId, const Bed &from, const Bed &to
                         const Bed &reserved)
 {
     m_part = Part::None;
+    // The chain of his moves: the one before leads into the bed this one
+    // leaves, and the first, his admission move, comes first.
+    const std::optional<bool> moves = m_occupancy.hasMoves(patientId);
     const std::optional<data::Occupancy::Place> place = m_occupancy.placeOf(patientId);
-    if (!place)
+    if (!moves || !place)
         return unreadable();
+    if (!*moves)
+        return refuse(Part::FromBed, QStringLiteral("Patient %1 has no bed move yet: his "
+                                                    "admission move comes first.")
+                                         .arg(patientId));
     if (!place->sameBed(placeOf(from))) {
         const QString now =
             place->isBed()

@@ -176,7 +176,8 @@ private Q_SLOTS:
         QTest::addRow("into another patient's bed")
             << "1" << one << Bed{"AGA", "4"} << Bed{"AGA", "4"} << int(Part::ToBed) << "patient 4";
         QTest::addRow("a patient with no move")
-            << "7" << Bed{"AGA", "2"} << three << three << int(Part::FromBed) << "not in bed AGA 2";
+            << "4" << Bed{"AGA", "4"} << three << three << int(Part::FromBed)
+            << "Patient 4 has no bed move yet: his admission move comes first.";
     }
     void move()
     {
