@@ -37,13 +37,21 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/wardlyn-x11.XXXXXX")
 xvfb=
 wm=
+command=
+stop() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || continue
+        wait "$pid" 2>/dev/null || true
+    done
+}
 cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    stop "$command" "$wm" "$xvfb"
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM INT
+trap 'exit 143' TERM INT HUP
 
 # Waits up to 10 seconds for a condition (a command line).
 await() {
@@ -90,8 +98,12 @@ else
 fi
 
 export QT_QPA_PLATFORM=xcb
+# In the background, so that a stop signal ends it and the server at once.
+"$@" &
+command=$!
 status=0
-"$@" || status=$?
+wait "$command" || status=$?
+command=
 
 if [ -n "$wm" ] && ! kill -0 "$wm" 2>/dev/null; then
     cat "$work/openbox.log" >&2

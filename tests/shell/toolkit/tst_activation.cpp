@@ -5,14 +5,13 @@
 #include "shell/toolkit/messages.h"
 #include "shell/toolkit/screen.h"
 
+#include "../../support/activation.h"
 #include "../../support/realboxes.h"
 #include "../../support/tempdatabase.h"
-#include "../../support/x11focus.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -94,27 +93,6 @@ private:
         return QTest::qWaitForWindowActive(window);
     }
 
-    // The operator is back in `window`, on `field`; the window server's
-    // keyboard focus is there too, and after a pause the next Tab runs the
-    // field's lost-focus check and the next field's got-focus.
-    static void expectBackOn(QWidget *window, TextField *field, TextField *next)
-    {
-        QTRY_VERIFY(window->isActiveWindow());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
-        QString why;
-        QTRY_VERIFY2(test::hasX11InputFocus(window, &why), qPrintable(why));
-        // The operator reads the box's answer before he goes on; the
-        // activation holds meanwhile.
-        QTest::qWait(300);
-        QTRY_VERIFY(window->isActiveWindow());
-        QSignalSpy lost(field, &TextField::lostFocus);
-        QSignalSpy got(next, &TextField::gotFocus);
-        QTest::keyClick(field, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(next));
-        QCOMPARE(lost.size(), 1);
-        QCOMPARE(got.size(), 1);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -194,9 +172,9 @@ private Q_SLOTS:
         }
         QCOMPARE(answers.take(), boxes);
         if (backInOther)
-            expectBackOn(other.get(), other->first, other->second);
+            test::expectBackOn(other.get(), other->first, other->second);
         else
-            expectBackOn(main.get(), probe->Text1, probe->Text2);
+            test::expectBackOn(main.get(), probe->Text1, probe->Text2);
     }
 
     // The operator turns to another window of the program right after the
@@ -207,7 +185,7 @@ private Q_SLOTS:
         tell(QStringLiteral("Please Fill all the fields"));
         QVERIFY(activate(other.get()));
         other->first->setFocus(Qt::MouseFocusReason);
-        expectBackOn(other.get(), other->first, other->second);
+        test::expectBackOn(other.get(), other->first, other->second);
         QCOMPARE(answers.take(), QStringList{"Please Fill all the fields"});
     }
 };

@@ -1,7 +1,11 @@
-#include "x11focus.h"
+#include "activation.h"
 
-#include <QGuiApplication>
+#include "shell/toolkit/fields.h"
+
+#include <QApplication>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 namespace wardlyn::test {
@@ -29,6 +33,22 @@ bool hasX11InputFocus(const QWidget *window, QString *why)
                .arg(out.isEmpty() ? QStringLiteral("none") : out,
                     QString::fromLocal8Bit(xdotool.readAllStandardError()).trimmed(), expected);
     return false;
+}
+
+void expectBackOn(QWidget *window, shell::TextField *field, shell::TextField *next)
+{
+    QTRY_VERIFY(window->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    QString why;
+    QTRY_VERIFY2(hasX11InputFocus(window, &why), qPrintable(why));
+    QTest::qWait(300);
+    QTRY_VERIFY(window->isActiveWindow());
+    QSignalSpy lost(field, &shell::TextField::lostFocus);
+    QSignalSpy got(next, &shell::TextField::gotFocus);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(next));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(got.size(), 1);
 }
 
 } // namespace wardlyn::test
