@@ -271,6 +271,8 @@ void Printout::closeAll()
 void Printout::reveal()
 {
     if (!isVisible()) {
+        QWidget *over = shell::workingWindow();
+        m_openedOver = over != this ? over : nullptr;
         shell::keepAboveOwner(this);
         QWindow *owner = windowHandle()->transientParent();
         QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
@@ -307,6 +309,9 @@ void Printout::dismiss()
         registry().remove(m_kind);
     hide();
     Q_EMIT closed();
+    // Without a window manager nobody else gives the activation back, and
+    // the fields would stop seeing their focus moves.
+    shell::giveActivationBack(m_openedOver);
     deleteLater();
 }
 

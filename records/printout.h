@@ -117,6 +117,9 @@ private:
 
     const PrintoutLayout &m_layout;
     const QMetaObject *m_kind = nullptr;
+    // The window that was active when the printout came up: it takes the
+    // activation back when the printout closes.
+    QPointer<QWidget> m_openedOver;
     QHash<QString, QWidget *> m_fields;
     bool m_closing = false;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the program and the tests need.
+# Installs the Debian 12 packages the build, the program and the tests need;
+# the tests on a real X server use Xvfb, openbox, xprop and xdotool.
 # Packages already present are left alone; nothing is downloaded otherwise.
 set -euo pipefail
 
@@ -9,7 +10,7 @@ packages=(
     libsqlite3-dev libsodium-dev
     sqlite3
     libbenchmark-dev
-    xvfb xauth
+    xvfb xauth x11-utils openbox xdotool
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under CTest.
+# Installs what is missing, builds, and runs every test under CTest: every
+# suite on the offscreen platform, and the suites labelled x11 once more on
+# real X servers of their own, with a window manager and without one (see
+# tests/CMakeLists.txt and scripts/x11-session.sh).
 # Arguments are passed on to the configure step (see build.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,6 +1,7 @@
 #include "shell/toolkit/messages.h"
 
 #include "shell/toolkit/look.h"
+#include "shell/toolkit/toplevel.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,7 +20,9 @@ QMessageBox::StandardButton show(const QString &text, QMessageBox::StandardButto
 {
     if (responder())
         return responder()(text, buttons);
-    QPointer<QWidget> previous = QApplication::activeWindow();
+    // With no window active (a box right after another, a slip just
+    // closed) the operator still works in a window: the box belongs to it.
+    QPointer<QWidget> previous = workingWindow();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Wardlyn"), text, buttons, previous);
     box.setObjectName(QStringLiteral("WardlynMessage"));
     // The same look whichever window is active, the start-up screen or the
@@ -27,10 +30,9 @@ QMessageBox::StandardButton show(const QString &text, QMessageBox::StandardButto
     look::apply(&box);
     box.setWindowModality(Qt::ApplicationModal);
     const auto answer = QMessageBox::StandardButton(box.exec());
-    // Give the activation back to the window the operator was working in,
-    // also where no window manager does it.
-    if (previous)
-        previous->activateWindow();
+    // The activation goes back to the window the operator was working in,
+    // also where no window manager gives it.
+    giveActivationBack(previous);
     return answer;
 }
 

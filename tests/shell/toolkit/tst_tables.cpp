@@ -133,6 +133,7 @@ private Q_SLOTS:
         ModeTable modes(&screen);
         modes.add(1, {{"Add", Off}, {"Save", On}});
         screen.show();
+        screen.activateWindow(); // no window manager may do it
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         add->setFocus();
         QCOMPARE(QApplication::focusWidget(), add);
@@ -230,6 +231,9 @@ private Q_SLOTS:
         QCOMPARE(name->text(), QStringLiteral("Lotus"));
 
         screen.show();
+
+        screen.activateWindow(); // no window manager may do it
+
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         name->setFocus();
         for (QWidget *next : std::initializer_list<QWidget *>{category, phone, free}) {
@@ -333,6 +337,7 @@ private Q_SLOTS:
         // buttons backwards.
         tabOrder({second, first, end, add});
         frame.show();
+        frame.activateWindow(); // no window manager may do it
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         second->setFocus();
         for (QWidget *next : std::initializer_list<QWidget *>{first, end, add}) {
@@ -431,6 +436,7 @@ private Q_SLOTS:
         if (chosenBefore >= 0)
             list->setCurrentRow(chosenBefore);
         window.show();
+        window.activateWindow(); // no window manager may do it
         QVERIFY(QTest::qWaitForWindowActive(&window));
         before->setFocus();
         QStringList seen; // text() and the selected row at each clicked()
@@ -592,6 +598,7 @@ private Q_SLOTS:
         auto *memo = new MemoField(&screen);
         auto *other = new TextField(&screen);
         screen.show();
+        screen.activateWindow(); // no window manager may do it
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         for (QWidget *w : std::initializer_list<QWidget *>{field, memo}) {
             ScriptedResponder responder;

@@ -152,14 +152,16 @@ class ToolkitTest : public QObject
     std::unique_ptr<QMdiArea> area;
     std::unique_ptr<ScreenHost> host;
 
-    ProbeScreen *activeProbe()
+    // The area on screen and active: shown, and activated as the program
+    // activates its main window (without a window manager nothing else does).
+    bool activeArea()
     {
         area->resize(1000, 800);
         area->show();
-        if (!QTest::qWaitForWindowActive(area.get()))
-            return nullptr;
-        return host->show<ProbeScreen>();
+        area->activateWindow();
+        return QTest::qWaitForWindowActive(area.get());
     }
+    ProbeScreen *activeProbe() { return activeArea() ? host->show<ProbeScreen>() : nullptr; }
 
 private Q_SLOTS:
     void init()
@@ -626,9 +628,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, text);
         QFETCH(QString, result);
-        area->resize(1000, 800);
-        area->show();
-        QVERIFY(QTest::qWaitForWindowActive(area.get()));
+        QVERIFY(activeArea());
         auto *screen = host->show<FieldsScreen>();
         QWidget *field = screen->field(kind);
         digits ? installDigitFilter(field) : installNameFilter(field);
