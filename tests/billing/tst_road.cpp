@@ -27,15 +27,6 @@ class RoadTest : public test::BillingTest
         return host().existing<T>();
     }
 
-    void closeSlip(records::Printout *slip)
-    {
-        QVERIFY(slip);
-        QTest::keyClick(slip, Qt::Key_Return);
-        // The window manager gives the main window the activation back.
-        record()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(record()));
-    }
-
 private Q_SLOTS:
     void init() { startProgram(); }
     void cleanup()

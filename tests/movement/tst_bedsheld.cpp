@@ -8,6 +8,7 @@
 #include "movement/transferint.h"
 
 #include "data/occupancy.h"
+#include "data/textnumbers.h"
 #include "records/printout.h"
 #include "shell/record.h"
 
@@ -64,6 +65,9 @@ class BedsHeldTest : public test::MovementTest
                     QStringLiteral("%1 holds %2 and %3").arg(key, bedOf.value(key), row.at(1))));
             bedOf.insert(key, row.at(1));
         }
+        for (const QStringList &test : rows(QStringLiteral("TestTransaction")))
+            QCOMPARE(data::numericValue(test.at(6)),
+                     data::numericValue(test.at(4)) - data::numericValue(test.at(5)));
     }
 
     // Add, the particulars and the bed picked and confirmed: the
@@ -216,6 +220,20 @@ private Q_SLOTS:
         QVERIFY(on<shell::TextField>(a, "Text9")->text().isEmpty());
         QVERIFY(!on<shell::ComboField>(a, "Combo5")->isLocked());
         QVERIFY(!r->isShown());
+        checkHospital();
+    }
+
+    // Where no focus event fires (no window manager gave the window the
+    // keyboard back), the value in the box is still written when End is
+    // pressed, and the screen hides only then.
+    void endWritesWithoutAFocusEvent()
+    {
+        chooseBed(QStringLiteral("1"));
+        flagBox(reservation())->setText(QStringLiteral("TRUE"));
+        QTest::keyClick(on<QPushButton>(reservation(), "Command2"), Qt::Key_Space);
+        QTRY_VERIFY(!reservation()->isShown());
+        QVERIFY(boxes->texts().isEmpty());
+        QCOMPARE(flagOf("1"), QStringLiteral("TRUE"));
         checkHospital();
     }
 

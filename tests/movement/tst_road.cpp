@@ -27,14 +27,6 @@ class RoadTest : public test::MovementTest
             out << row.at(5);
         return out;
     }
-    void closeSlip(records::Printout *slip)
-    {
-        QVERIFY(slip);
-        QTest::keyClick(slip, Qt::Key_Return);
-        // The window manager gives the main window the activation back.
-        record()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(record()));
-    }
     // Every row of the admission register and the ledger, and every flag.
     void expect(const QList<QStringList> &admissions, const QList<QStringList> &moves,
                 const QStringList &bedFlags)

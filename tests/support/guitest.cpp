@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -100,6 +102,25 @@ void GuiTest::click(QAbstractButton *button)
 void GuiTest::tab(QWidget *from)
 {
     QTest::keyClick(from, Qt::Key_Tab);
+}
+
+void GuiTest::closeSlip(QWidget *slip)
+{
+    QVERIFY(slip);
+    QTest::keyClick(slip, Qt::Key_Return);
+    QElapsedTimer steady;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (QApplication::activeWindow() != record()) {
+            steady.invalidate();
+        } else if (!steady.isValid()) {
+            steady.start();
+        } else if (steady.elapsed() >= 300) {
+            return;
+        }
+        QTest::qWait(10);
+    }
+    QFAIL("the main window did not keep the activation after the slip closed");
 }
 
 QList<QStringList> GuiTest::rows(const QString &table) const

@@ -48,6 +48,11 @@ protected:
     static void clickInto(QWidget *field);
     static void click(QAbstractButton *button);
     static void tab(QWidget *from);
+    // Closes a slip with a key, as the operator does, and waits until the
+    // main window has the activation back and keeps it for an operator's
+    // pause: a window manager may take it away once more right after the
+    // slip goes.
+    void closeSlip(QWidget *slip);
     // Rows of a table as the file holds them now.
     QList<QStringList> rows(const QString &table) const;
     // Inserts a row (column -> value) before or while the program runs.
