@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace wardlyn::shell {
@@ -32,8 +33,10 @@ void Insistence::onFocusChanged(QWidget *, QWidget *now)
     if (!now || !m_screen || m_pending || m_bringing || isInside(now))
         return;
     // Another top-level window (a message box, a menu, a slip) holds the
-    // focus only for a moment: the operator has not left the main window.
-    if (now->window() != m_screen->window())
+    // focus only for a moment, and so does the menu bar (Alt and a letter):
+    // the operator has not left yet; choosing an item that shows another
+    // screen does.
+    if (now->window() != m_screen->window() || qobject_cast<QMenuBar *>(now))
         return;
     if (!m_screen->isShown() || !m_unfinished())
         return;
@@ -51,7 +54,8 @@ bool Insistence::bringBack()
     if (!m_screen || m_bringing || m_speaking > 0)
         return false;
     QWidget *now = QApplication::focusWidget();
-    const bool left = !isInside(now) && (!now || now->window() == m_screen->window());
+    const bool left = !isInside(now) && !qobject_cast<QMenuBar *>(now) &&
+                      (!now || now->window() == m_screen->window());
     if (!left || !m_screen->isShown() || !m_unfinished()) {
         if (isInside(now))
             m_told = false;
