@@ -1,14 +1,14 @@
 #include "beds/reservation.h"
 
 #include "beds/bedcodes.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/insistence.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/insistence.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
 
 #include <QApplication>
 #include <QFocusEvent>

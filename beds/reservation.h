@@ -2,7 +2,7 @@
 
 #include "beds/bedtask.h"
 #include "data/occupancy.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 class QPushButton;
 

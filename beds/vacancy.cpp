@@ -1,16 +1,16 @@
 #include "beds/vacancy.h"
 
 #include "beds/bedcodes.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/focus.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
+#include "toolkit/focus.h"
+#include "toolkit/form.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
+#include "toolkit/twips.h"
 
 #include <QButtonGroup>
 #include <QFrame>

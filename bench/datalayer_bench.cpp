@@ -18,8 +18,8 @@
 #include "data/recordsetmodel.h"
 #include "data/schema.h"
 
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
 
 #include <benchmark/benchmark.h>
 

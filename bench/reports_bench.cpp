@@ -17,10 +17,10 @@
 #include "records/reportengine.h"
 #include "records/reportlayout.h"
 #include "records/reportwindow.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
+#include "toolkit/screen.h"
 
 #include <benchmark/benchmark.h>
 

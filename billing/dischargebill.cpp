@@ -4,14 +4,14 @@
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 #include "movement/dischargeint.h"
-#include "records/printout.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/keyfilters.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
+#include "records/printouts.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/keyfilters.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -296,7 +296,7 @@ void DischargeBill::onSaveClicked()
 
 void DischargeBill::showDischargeBill()
 {
-    auto *p = records::Printout::open<records::Form5oo>();
+    auto *p = shell::Printout::open<records::Form5oo>();
     p->setText(QStringLiteral("Text1"), Text1->text());
     p->setText(QStringLiteral("Text2"), Text2->text());
     p->setText(QStringLiteral("Text3"), Text3->text());

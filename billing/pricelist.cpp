@@ -2,16 +2,16 @@
 
 #include "billing/payments.h"
 #include "data/recordsetmodel.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/keyfilters.h"
-#include "shell/toolkit/layouts.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
+#include "toolkit/form.h"
+#include "toolkit/keyfilters.h"
+#include "toolkit/layouts.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,14 +2,14 @@
 #include "billing/payments.h"
 #include "billing/testtransaction.h"
 #include "data/textnumbers.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
+#include "toolkit/twips.h"
 
 #include <QApplication>
 #include <QFrame>

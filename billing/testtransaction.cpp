@@ -7,17 +7,17 @@
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 #include "movement/dischargeint.h"
-#include "records/printout.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/layouts.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
-#include "shell/toolkit/passwordgate.h"
-#include "shell/toolkit/twips.h"
+#include "records/printouts.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/layouts.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
+#include "toolkit/passwordgate.h"
+#include "toolkit/twips.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -487,7 +487,7 @@ bool TestTransaction::write()
 
 void TestTransaction::showTestBill()
 {
-    auto *p = records::Printout::open<records::Form3oo>();
+    auto *p = shell::Printout::open<records::Form3oo>();
     // The slip's boxes, each with the text of the entry's field.
     const QList<std::pair<QString, QString>> slip{
         {"Text1", Text1->text()}, {"Text2", Text2->text()}, {"Text3", Text3->text()},
@@ -495,7 +495,7 @@ void TestTransaction::showTestBill()
         {"Text7", Text7->text()}, {"Text8", Text8->text()}, {"Text9", Combo1->text()}};
     for (const auto &[box, text] : slip)
         p->setText(box, text);
-    connect(p, &records::Printout::closed, this, &TestTransaction::onPrintoutClosed,
+    connect(p, &shell::Printout::closed, this, &TestTransaction::onPrintoutClosed,
             Qt::UniqueConnection);
 }
 

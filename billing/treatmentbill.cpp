@@ -4,15 +4,15 @@
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 #include "movement/dischargeint.h"
-#include "records/printout.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/keyfilters.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
+#include "records/printouts.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/keyfilters.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -250,7 +250,7 @@ void TreatmentBill::onSaveClicked()
 {
     if (auto *d = host().existing<movement::DischargeInt>())
         d->hideScreen();
-    if (auto *p = records::Printout::existing<records::Form2oo>())
+    if (auto *p = shell::Printout::existing<records::Form2oo>())
         p->hide();
     if (!m_modes->in(Mode::NewBill) ||
         Data2->recordset().editMode() != data::RecordSet::EditMode::Adding) {
@@ -289,7 +289,7 @@ void TreatmentBill::onSaveClicked()
 
 void TreatmentBill::showTreatmentBill()
 {
-    auto *p = records::Printout::open<records::Form4oo>();
+    auto *p = shell::Printout::open<records::Form4oo>();
     p->setText(QStringLiteral("Text1"), Text1->text());
     p->setText(QStringLiteral("Text2"), Text2->text());
     p->setList(QStringLiteral("List1"), m_listing.treatments);

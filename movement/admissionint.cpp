@@ -6,15 +6,15 @@
 #include "movement/bedchoice.h"
 #include "movement/moverules.h"
 #include "movement/transferint.h"
-#include "records/printout.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/layouts.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
+#include "records/printouts.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/layouts.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -210,7 +210,7 @@ void AdmissionInt::onSaveClicked()
 
 void AdmissionInt::showSlip()
 {
-    auto *slip = records::Printout::open<records::Form1oo>();
+    auto *slip = shell::Printout::open<records::Form1oo>();
     const std::pair<const char *, QWidget *> copies[] = {
         {"Text6", Text6},  {"Text3", Text3}, {"Text10_0", Combo1}, {"Text5", Text5},
         {"Text8", Text8},  {"Text4", Text4}, {"Text1", Text1},     {"Text7", Text7},

@@ -2,7 +2,7 @@
 
 #include "movement/ledger.h"
 #include "movement/moverules.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 class QFrame;
 class QPushButton;

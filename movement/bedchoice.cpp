@@ -3,9 +3,9 @@
 #include "beds/bedcodes.h"
 #include "beds/reservation.h"
 #include "movement/bedscreens.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/fields.h"
+#include "toolkit/messages.h"
+#include "toolkit/screen.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "beds/reservation.h"
 #include "movement/ledger.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 #include <QMetaObject>
 

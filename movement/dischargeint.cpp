@@ -1,20 +1,19 @@
 #include "movement/dischargeint.h"
 
 #include "beds/reservation.h"
-#include "billing/treatmentbill.h"
 #include "data/textnumbers.h"
 #include "movement/bedscreens.h"
 #include "movement/moverules.h"
 #include "movement/transferint.h"
-#include "records/printout.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/layouts.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
+#include "records/printouts.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/layouts.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -206,7 +205,7 @@ void DischargeInt::onPatientIdLostFocus()
         Text1->clear();
         Text7->setText({});
         refuseLookup();
-        host().show<billing::TreatmentBill>();
+        host().show(QStringLiteral("TreatmentBill"));
         return;
     }
     Data2->setSource(QStringLiteral("TransferIntimation"), {{kPatientId, id}});
@@ -312,7 +311,7 @@ QString DischargeInt::writeDischarge()
 
 void DischargeInt::showSlip()
 {
-    auto *slip = records::Printout::open<records::Form2oo>();
+    auto *slip = shell::Printout::open<records::Form2oo>();
     for (QWidget *field : std::initializer_list<QWidget *>{Text1, Text2, Text3, Text4, Text5, Text6,
                                                            Text7, Text8, Text10, Text11})
         slip->setText(field->objectName(), shell::textOf(field));

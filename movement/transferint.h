@@ -1,7 +1,7 @@
 #pragma once
 
 #include "movement/ledger.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 #include <memory>
 

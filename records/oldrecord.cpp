@@ -1,13 +1,13 @@
 #include "records/oldrecord.h"
 
 #include "data/recordset.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
+#include "toolkit/form.h"
+#include "toolkit/look.h"
+#include "toolkit/twips.h"
 
 #include <QButtonGroup>
 #include <QEvent>

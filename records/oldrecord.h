@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 class QButtonGroup;
 class QGridLayout;

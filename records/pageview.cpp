@@ -1,6 +1,6 @@
 #include "records/pageview.h"
 
-#include "shell/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The five printouts, each a table of its fields on the shared frame.
 // Rectangles are in twips inside the frame: label, then field.
 
-#include "records/printout.h"
+#include "records/printouts.h"
 
 namespace wardlyn::records {
 

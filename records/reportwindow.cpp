@@ -1,9 +1,9 @@
 #include "records/reportwindow.h"
 
 #include "records/pageoutput.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/longwork.h"
-#include "shell/toolkit/messages.h"
+#include "toolkit/controls.h"
+#include "toolkit/longwork.h"
+#include "toolkit/messages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

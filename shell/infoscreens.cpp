@@ -1,10 +1,10 @@
 #include "shell/infoscreens.h"
-#include "shell/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 #include "shell/settings.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/services.h"
+#include "toolkit/fields.h"
+#include "toolkit/look.h"
+#include "toolkit/services.h"
 
 #include <QFontDatabase>
 #include <QFrame>

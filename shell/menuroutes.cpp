@@ -13,12 +13,15 @@
 #include "records/reportwindow.h"
 #include "shell/infoscreens.h"
 #include "shell/record.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 namespace wardlyn::shell {
 
 void connectMenuRoutes(Record &record)
 {
+    // Screens that a screen of another subsystem shows without including it.
+    record.host().registerScreen(QStringLiteral("TreatmentBill"),
+                                 [](ScreenHost &h) { return h.get<billing::TreatmentBill>(); });
     record.route(QStringLiteral("mnuAvailable"),
                  [](ScreenHost &h) { h.show<beds::Availability>(); });
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });

@@ -1,7 +1,7 @@
 #include "shell/record.h"
 
 #include "shell/pictures.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 #include <QAction>
 #include <QCloseEvent>

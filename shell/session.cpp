@@ -1,13 +1,13 @@
 #include "shell/session.h"
 
 #include "data/database.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/menuroutes.h"
 #include "shell/password.h"
 #include "shell/record.h"
 #include "shell/settings.h"
 #include "shell/splash.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,7 +29,7 @@ Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Datab
 Session::~Session()
 {
     // Screens first, while the database they read is still open.
-    records::Printout::closeAll();
+    shell::Printout::closeAll();
     delete m_splash.data();
     delete m_record.data();
     if (currentSession == this)
@@ -87,7 +87,7 @@ void Session::openMainWindow()
 
 void Session::end()
 {
-    records::Printout::closeAll();
+    shell::Printout::closeAll();
     if (m_record) {
         m_record->host().closeAll();
         m_record->hide();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/toolkit/services.h"
+#include "toolkit/services.h"
 
 #include <QObject>
 #include <QPointer>

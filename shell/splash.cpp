@@ -2,10 +2,10 @@
 
 #include "shell/password.h"
 #include "shell/pictures.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "shell/terminal.h"
-#include "shell/toolkit/messages.h"
+#include "toolkit/messages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,10 +6,10 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "shell/record.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
 
 #include "../support/guitest.h"
 

@@ -4,9 +4,9 @@
 #include "beds/reservation.h"
 #include "data/database.h"
 #include "shell/record.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
 
 #include "../support/guitest.h"
 

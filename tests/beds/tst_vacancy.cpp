@@ -3,10 +3,10 @@
 #include "beds/vacancy.h"
 #include "data/database.h"
 #include "shell/record.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
 
 #include "../support/guitest.h"
 

@@ -3,9 +3,9 @@
 // file, and the controls of a screen found by name.
 #include "data/database.h"
 #include "data/textnumbers.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/modes.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/modes.h"
 
 #include "../support/guitest.h"
 

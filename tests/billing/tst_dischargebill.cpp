@@ -2,9 +2,9 @@
 // the exact payment and the bill number.
 #include "billing/dischargebill.h"
 #include "movement/dischargeint.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
-#include "shell/toolkit/datacontrol.h"
+#include "toolkit/datacontrol.h"
 
 #include "billingfixture.h"
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
                 pay(QStringLiteral("2250"));
                 QCOMPARE(responder().take(),
                          QStringList{QStringLiteral("The record could not be saved: ") + refusal});
-                QVERIFY(!records::Printout::existing<records::Form5oo>());
+                QVERIFY(!shell::Printout::existing<records::Form5oo>());
                 checkButtons(true);
             } else {
                 f("Text3")->setText(QStringLiteral("2"));
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("FinalBill")).last(),
                  (QStringList{"1", today(), "1", "2250", "2250"}));
         QCOMPARE(f("Text1")->text(), QStringLiteral("1"));
-        QCOMPARE(records::Printout::existing<records::Form5oo>()->text(QStringLiteral("Text1")),
+        QCOMPARE(shell::Printout::existing<records::Form5oo>()->text(QStringLiteral("Text1")),
                  QStringLiteral("1"));
     }
 
@@ -219,14 +219,14 @@ private Q_SLOTS:
             QCOMPARE(focused(), f("Text11"));
             checkButtons(true);
             QVERIFY(rows(QStringLiteral("FinalBill")).isEmpty());
-            QVERIFY(!records::Printout::existing<records::Form5oo>());
+            QVERIFY(!shell::Printout::existing<records::Form5oo>());
             return;
         }
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         checkButtons(false);
         QCOMPARE(rows(QStringLiteral("FinalBill")),
                  (QList<QStringList>{{"0", today(), "1", "2250", "2250"}}));
-        auto *slip = records::Printout::existing<records::Form5oo>();
+        auto *slip = shell::Printout::existing<records::Form5oo>();
         QVERIFY(slip);
         QCOMPARE(slip->text(QStringLiteral("Text1")), QStringLiteral("0"));
         QCOMPARE(slip->text(QStringLiteral("Text3")), QStringLiteral("1"));
@@ -320,7 +320,7 @@ private Q_SLOTS:
                  qPrintable(said.first()));
         checkButtons(true);
         QCOMPARE(f("Text11")->text(), QStringLiteral("2250"));
-        QVERIFY(!records::Printout::existing<records::Form5oo>());
+        QVERIFY(!shell::Printout::existing<records::Form5oo>());
     }
 
     void longListsScrollTogether()

@@ -8,7 +8,7 @@
 #include "billing/treatmentbill.h"
 #include "movement/dischargeint.h"
 #include "movement/transferint.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
 
 #include "billingfixture.h"
@@ -31,7 +31,7 @@ private Q_SLOTS:
     void init() { startProgram(); }
     void cleanup()
     {
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::keyClicks(field(tests, "Text5"), QStringLiteral("3000"));
         tab(field(tests, "Text5"));
         click(button(tests, "Command2"));
-        QTest::keyClick(records::Printout::existing<records::Form3oo>(), Qt::Key_Escape);
+        QTest::keyClick(shell::Printout::existing<records::Form3oo>(), Qt::Key_Escape);
         QCOMPARE(rows(QStringLiteral("TestTransaction")),
                  (QList<QStringList>{{today(), "1", "Daily", "1", "6000", "3000", "3000", "Dr Iyer",
                                       "dressing", ""}}));
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTest::keyClicks(field(tests, "Text13"), QStringLiteral("1000"));
         tab(field(tests, "Text13"));
         click(button(tests, "Command7"));
-        QTest::keyClick(records::Printout::existing<records::Form3oo>(), Qt::Key_Escape);
+        QTest::keyClick(shell::Printout::existing<records::Form3oo>(), Qt::Key_Escape);
         click(button(tests, "Command3"));
 
         // The treatment bill settles the 2000 still owed.
@@ -100,7 +100,7 @@ private Q_SLOTS:
         tab(field(treatment, "Text2"));
         responder().answerYes();
         click(button(treatment, "Command2"));
-        closeSlip(records::Printout::existing<records::Form4oo>());
+        closeSlip(shell::Printout::existing<records::Form4oo>());
         click(button(treatment, "Command4"));
         QCOMPARE(responder().take(), QStringList{"Are you sure, you are paying all the bill?"});
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         clickInto(state);
         QTest::keyClicks(state, QStringLiteral("Recovered"));
         click(button(discharge, "Command2"));
-        closeSlip(records::Printout::existing<records::Form2oo>());
+        closeSlip(shell::Printout::existing<records::Form2oo>());
         auto *transfer = host().existing<movement::TransferInt>();
         QTRY_COMPARE(focused(), static_cast<QWidget *>(field(transfer, "Text4")));
         QTest::keyClicks(field(transfer, "Text4"), QStringLiteral("Dr Iyer"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("TransferIntimation")).size(), 2);
         QCOMPARE(rows(QStringLiteral("AInt")).size(), 1);
         QCOMPARE(rows(QStringLiteral("TestDescription")).size(), 6);
-        auto *slip = records::Printout::existing<records::Form5oo>();
+        auto *slip = shell::Printout::existing<records::Form5oo>();
         QVERIFY(slip);
         QCOMPARE(slip->list(QStringLiteral("List3")), (QStringList{"0", "1800"}));
     }

@@ -3,10 +3,10 @@
 // the price list behind the start-up password.
 #include "billing/pricelist.h"
 #include "billing/testtransaction.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/flexgrid.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/flexgrid.h"
 
 #include "../support/realboxes.h"
 #include "billingfixture.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(row.mid(0, 9), (QStringList{today(), "1", "X_Ray", number, "500", "200", "300",
                                              "Dr Mehta", "chest pain"}));
         // The slip shows the row just written.
-        auto *slip = records::Printout::existing<records::Form3oo>();
+        auto *slip = shell::Printout::existing<records::Form3oo>();
         QVERIFY(slip);
         const QStringList expected{today(), "1",        "chest pain", "500",  "200",
                                    "300",   "Dr Mehta", number,       "X_Ray"};
@@ -154,7 +154,7 @@ private Q_SLOTS:
         checkModes(m_screen);
         // A key closes the slip and the focus goes to New.
         QTest::keyClick(slip, Qt::Key_Space);
-        QTRY_VERIFY(!records::Printout::existing<records::Form3oo>());
+        QTRY_VERIFY(!shell::Printout::existing<records::Form3oo>());
         QTRY_COMPARE(focused(), b("Command1"));
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(tests.size(), 2);
         QCOMPARE(tests.last().at(1), QStringLiteral("1"));
         QCOMPARE(tests.last().at(3), QStringLiteral("2"));
-        QCOMPARE(records::Printout::existing<records::Form3oo>()->text(QStringLiteral("Text8")),
+        QCOMPARE(shell::Printout::existing<records::Form3oo>()->text(QStringLiteral("Text8")),
                  QStringLiteral("2"));
     }
 
@@ -468,7 +468,7 @@ private Q_SLOTS:
             click(b("Command2"));
             QCOMPARE(said(), QStringList{});
             QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"500", "500", "0"}));
-            QVERIFY(records::Printout::existing<records::Form3oo>());
+            QVERIFY(shell::Printout::existing<records::Form3oo>());
             return;
         }
         if (!received.isEmpty()) {
@@ -552,7 +552,7 @@ private Q_SLOTS:
                  QStringList{"The record could not be saved: This patient's treatment bill is "
                              "already settled: the balance of this test was paid with it."});
         QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
-        QVERIFY(!records::Printout::existing<records::Form3oo>());
+        QVERIFY(!shell::Printout::existing<records::Form3oo>());
     }
 
     void keyFilters_data()
@@ -661,7 +661,7 @@ private Q_SLOTS:
         QVERIFY2(said.first().startsWith(QLatin1String("The record could not be saved: ")),
                  qPrintable(said.first()));
         QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
-        QVERIFY(!records::Printout::existing<records::Form3oo>());
+        QVERIFY(!shell::Printout::existing<records::Form3oo>());
         QVERIFY(b("Command2")->isEnabled() && b("Command4")->isEnabled());
         QCOMPARE(f("Text5")->text(), QStringLiteral("300"));
         QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
@@ -744,7 +744,7 @@ private Q_SLOTS:
                  (QStringList{today(), "1", "X_Ray", "1", "6000", "4000", "2000"}));
         QCOMPARE(lastTest().mid(RefDoc, 2), (QStringList{"Dr. Rao", "fever"}));
         QVERIFY(!m_screen->isShown());
-        auto *slip = records::Printout::existing<records::Form3oo>();
+        auto *slip = shell::Printout::existing<records::Form3oo>();
         QVERIFY(slip);
         QCOMPARE(slip->text(QStringLiteral("Text5")), QStringLiteral("4000"));
         QCOMPARE(slip->text(QStringLiteral("Text6")), QStringLiteral("2000"));
@@ -758,7 +758,7 @@ private Q_SLOTS:
         pay(QStringLiteral("2000"));
         click(b("Command7"));
         QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "6000", "0"}));
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         host().show(m_screen);
         click(b("Command5"));
         QTest::keyClicks(f("Text11"), QStringLiteral("1"));

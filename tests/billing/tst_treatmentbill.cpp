@@ -1,10 +1,10 @@
 // The treatment bill: a patient's test rows listed and totalled, one
 // TreatBill row per patient, and the refusals.
 #include "billing/treatmentbill.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
 
-#include "shell/toolkit/datacontrol.h"
+#include "toolkit/datacontrol.h"
 
 #include "../support/realboxes.h"
 #include "billingfixture.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("TreatBill")),
                  (QList<QStringList>{{today(), "1", "7200", "4000", "3200"}}));
         checkButtons(true, false, false, true);
-        auto *slip = records::Printout::existing<records::Form4oo>();
+        auto *slip = shell::Printout::existing<records::Form4oo>();
         QVERIFY(slip);
         QCOMPARE(slip->list(QStringLiteral("List1")), list("List1"));
         QCOMPARE(slip->list(QStringLiteral("List4")), list("List4"));
@@ -121,7 +121,7 @@ private Q_SLOTS:
                  (QStringList{"Are you sure, you are paying all the bill?",
                               "This patient has paid all treatment bill & got reciept"}));
         QCOMPARE(rows(QStringLiteral("TreatBill")), before);
-        QVERIFY(!records::Printout::existing<records::Form4oo>());
+        QVERIFY(!shell::Printout::existing<records::Form4oo>());
         checkButtons(true, false, false, true);
         QCOMPARE(list("List2"), (QStringList{"1000", "6000", "200"}));
         // Another patient's bill lists his rows only.
@@ -131,7 +131,7 @@ private Q_SLOTS:
         click(b("Command2"));
         QCOMPARE(rows(QStringLiteral("TreatBill")).last(),
                  (QStringList{today(), "2", "500", "0", "500"}));
-        QCOMPARE(records::Printout::existing<records::Form4oo>()->list(QStringLiteral("List1")),
+        QCOMPARE(shell::Printout::existing<records::Form4oo>()->list(QStringLiteral("List1")),
                  QStringList{"Daily"});
     }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY2(said.at(1).startsWith(QLatin1String("The record could not be saved: ")),
                  qPrintable(said.at(1)));
         QVERIFY(rows(QStringLiteral("TreatBill")).isEmpty());
-        QVERIFY(!records::Printout::existing<records::Form4oo>());
+        QVERIFY(!shell::Printout::existing<records::Form4oo>());
         // The bill stays begun as it was.
         checkButtons(false, true, true, false);
         QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
@@ -199,7 +199,7 @@ private Q_SLOTS:
         }
         QVERIFY(f("Text2")->isLocked());
         QVERIFY(rows(QStringLiteral("TreatBill")).isEmpty());
-        QVERIFY(!records::Printout::existing<records::Form4oo>());
+        QVERIFY(!shell::Printout::existing<records::Form4oo>());
     }
 
     void allPaidStillGetsABill()
@@ -268,7 +268,7 @@ private Q_SLOTS:
         // The other patient's bill is as it was; patient 1 has his own.
         QCOMPARE(rows(QStringLiteral("TreatBill")),
                  (before + QList<QStringList>{{today(), "1", "7200", "4000", "3200"}}));
-        QCOMPARE(records::Printout::existing<records::Form4oo>()->text(QStringLiteral("Text2")),
+        QCOMPARE(shell::Printout::existing<records::Form4oo>()->text(QStringLiteral("Text2")),
                  QStringLiteral("1"));
         checkButtons(true, false, false, true);
         QVERIFY(bills()->firstButton()->isEnabled());
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(responder().take(),
                  QStringList{"There is no new bill to save: press New to begin one."});
         QCOMPARE(rows(QStringLiteral("TreatBill")), before);
-        QVERIFY(!records::Printout::existing<records::Form4oo>());
+        QVERIFY(!shell::Printout::existing<records::Form4oo>());
     }
 
     // The rule holds at the write itself, not only on the screen's road.

@@ -3,11 +3,11 @@
 #include "contacts/contact.h"
 #include "data/recordset.h"
 #include "data/schema.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/screen.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/screen.h"
+#include "toolkit/twips.h"
 
 #include "../support/guitest.h"
 

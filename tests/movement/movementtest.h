@@ -6,10 +6,10 @@
 #include "beds/reservation.h"
 #include "data/database.h"
 #include "data/textnumbers.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/modes.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/modes.h"
+#include "toolkit/screen.h"
 
 #include "../support/guitest.h"
 

@@ -4,7 +4,7 @@
 #include "movement/admissionint.h"
 #include "movement/transferint.h"
 
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
 
 #include "movementtest.h"
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void cleanup()
     {
         s = nullptr;
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(find<shell::ComboField>(t, "Combo1")->text(), QStringLiteral("AGA"));
         QCOMPARE(find<shell::TextField>(t, "Text9")->text(), QStringLiteral("6"));
         // The slip shows what was saved.
-        auto *slip = records::Printout::existing<records::Form1oo>();
+        auto *slip = shell::Printout::existing<records::Form1oo>();
         QVERIFY(slip && slip->isVisible());
         const QStringList expected{today(),         "1",     "Male",    "Ravi Kumar", "40",
                                    "5 Lake Street", "Admit", "5550202", "AGA",        "6"};
@@ -148,7 +148,7 @@ private Q_SLOTS:
             QCOMPARE(slip->text(QLatin1String(fields[i])), expected.at(i));
         // A bed taken is no longer listed in the next admission.
         QTest::keyClick(slip, Qt::Key_Space);
-        QVERIFY(!records::Printout::existing<records::Form1oo>());
+        QVERIFY(!shell::Printout::existing<records::Form1oo>());
         click(button("Command1"));
         typeInto(bedCode(), QStringLiteral("AGA"));
         QCOMPARE(itemsOf(list()), QStringList{"1"});
@@ -170,8 +170,7 @@ private Q_SLOTS:
         QCOMPARE(text("Text3")->text(), QStringLiteral("2"));
         auto *t = host().existing<TransferInt>();
         QCOMPARE(find<shell::TextField>(t, "Text1")->text(), QStringLiteral("2"));
-        QCOMPARE(records::Printout::existing<records::Form1oo>()->text("Text3"),
-                 QStringLiteral("2"));
+        QCOMPARE(shell::Printout::existing<records::Form1oo>()->text("Text3"), QStringLiteral("2"));
     }
 
     void refusedWriteKeepsTheAdmission()
@@ -187,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(admissions().isEmpty());
         // Nothing handed over, nothing printed; the screen keeps what was typed.
         QVERIFY(!host().existing<TransferInt>());
-        QVERIFY(!records::Printout::existing<records::Form1oo>());
+        QVERIFY(!shell::Printout::existing<records::Form1oo>());
         checkMode(s, Mode::BedChosen);
         QCOMPARE(text("Text5")->text(), QStringLiteral("Ravi Kumar"));
         QCOMPARE(text("Text9")->text(), QStringLiteral("1"));
@@ -607,7 +606,7 @@ private Q_SLOTS:
         click(button("Command2"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(admissions().first().at(5), QStringLiteral("41"));
-        QVERIFY(records::Printout::existing<records::Form1oo>());
+        QVERIFY(shell::Printout::existing<records::Form1oo>());
         // A first bed move only for a patient who has none.
         auto *t = host().existing<TransferInt>();
         QCOMPARE(t != nullptr, !hasMoves);
@@ -641,7 +640,7 @@ private Q_SLOTS:
         auto *doctor = find<shell::TextField>(t, "Text4");
         QVERIFY(doctor->isEnabled() && !doctor->isLocked());
         QVERIFY(find<QPushButton>(t, "Command2")->isVisible());
-        QTest::keyClick(records::Printout::existing<records::Form1oo>(), Qt::Key_Escape);
+        QTest::keyClick(shell::Printout::existing<records::Form1oo>(), Qt::Key_Escape);
         QTest::keyClicks(doctor, QStringLiteral("Dr Sen"));
         click(find<QPushButton>(t, "Command2"));
         QCOMPARE(rows(QStringLiteral("TransferIntimation")),

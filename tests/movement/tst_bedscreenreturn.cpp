@@ -5,7 +5,7 @@
 #include "movement/dischargeint.h"
 #include "movement/transferint.h"
 
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
 
 #include "movementtest.h"
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void cleanup()
     {
         s = nullptr;
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 

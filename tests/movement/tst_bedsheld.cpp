@@ -9,7 +9,7 @@
 
 #include "data/occupancy.h"
 #include "data/textnumbers.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
 
 #include "movementtest.h"
@@ -152,7 +152,7 @@ private Q_SLOTS:
         a = nullptr;
         d = nullptr;
         boxes.reset();
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 

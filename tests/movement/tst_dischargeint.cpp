@@ -5,9 +5,9 @@
 #include "movement/transferint.h"
 
 #include "billing/treatmentbill.h"
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
-#include "shell/toolkit/datacontrol.h"
+#include "toolkit/datacontrol.h"
 
 #include "movementtest.h"
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void cleanup()
     {
         s = nullptr;
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -187,7 +187,7 @@ private Q_SLOTS:
         checkMode(t, TransferInt::Mode::DischargeMove);
         QCOMPARE(find<shell::TextField>(t, "Text5")->text(), QStringLiteral("AGA"));
         QCOMPARE(find<shell::TextField>(t, "Text6")->text(), QStringLiteral("1"));
-        auto *slip = records::Printout::existing<records::Form2oo>();
+        auto *slip = shell::Printout::existing<records::Form2oo>();
         QVERIFY(slip);
         QCOMPARE(slip->text("Text1"), today());
         QCOMPARE(slip->text("Text2"), QStringLiteral("1"));
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(said.first().startsWith(QStringLiteral("The record could not be saved: ")));
         QCOMPARE(admissionOf("1").at(4), QStringLiteral("Admit"));
         QVERIFY(!host().existing<TransferInt>());
-        QVERIFY(!records::Printout::existing<records::Form2oo>());
+        QVERIFY(!shell::Printout::existing<records::Form2oo>());
         checkMode(s, Mode::Entering);
         QCOMPARE(c<shell::MemoField>("Text7")->text(), QStringLiteral("Recovered"));
     }

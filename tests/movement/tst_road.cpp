@@ -6,7 +6,7 @@
 #include "movement/dischargeint.h"
 #include "movement/transferint.h"
 
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
 
 #include "movementtest.h"
@@ -50,7 +50,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        records::Printout::closeAll();
+        shell::Printout::closeAll();
         stopProgram();
     }
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
         click(at<QPushButton>(a, "Command2"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("Are you sure you want to be on this bed ?")});
-        closeSlip(records::Printout::existing<records::Form1oo>());
+        closeSlip(shell::Printout::existing<records::Form1oo>());
         const QStringList admitted{
             today(),         "1",       "Meera Pillai", "Fmale", "Admit", "52",
             "3 Temple Lane", "5551234", "AGA",          "1",     "",      ""};
@@ -132,7 +132,7 @@ private Q_SLOTS:
         enter(at<shell::MemoField>(d, "Text7"), QStringLiteral("Recovered, walks unaided"));
         click(at<QPushButton>(d, "Command2"));
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().texts().join('|')));
-        closeSlip(records::Printout::existing<records::Form2oo>());
+        closeSlip(shell::Printout::existing<records::Form2oo>());
         QStringList discharged = admitted;
         discharged[4] = QStringLiteral("Discharge");
         discharged[10] = today();

@@ -4,7 +4,7 @@
 #include "movement/transferint.h"
 
 #include "shell/record.h"
-#include "shell/toolkit/flexgrid.h"
+#include "toolkit/flexgrid.h"
 
 #include "movementtest.h"
 

@@ -1,10 +1,10 @@
 // The record lookup, driven as the operator drives it: the Record menu,
 // the options, typing a name and leaving the field, choosing an ID.
 #include "records/oldrecord.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
+#include "toolkit/screen.h"
 
 #include "../support/guitest.h"
 

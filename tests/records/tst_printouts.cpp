@@ -1,10 +1,10 @@
 // The printouts: the shared frame (header, title, fields, no title bar,
 // centred), the fields of each printout, closing by a key that produces a
 // character, one window per printout, and the right-click Print / Save as PDF.
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/messages.h"
+#include "toolkit/twips.h"
 
 #include "../support/guitest.h"
 

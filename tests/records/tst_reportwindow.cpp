@@ -2,7 +2,7 @@
 // zoomed, saved as PDF and printed, with long work that can be cancelled.
 #include "records/reportwindow.h"
 #include "shell/record.h"
-#include "shell/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 #include "../support/guitest.h"
 

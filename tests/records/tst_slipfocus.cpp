@@ -1,11 +1,11 @@
 // Where the operator is when a printout closes: back in the screen he saved
 // from, on the field he was on, and the fields see their focus moves again,
 // with a window manager and without one.
-#include "records/printout.h"
+#include "records/printouts.h"
 #include "shell/record.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/fields.h"
+#include "toolkit/messages.h"
+#include "toolkit/screen.h"
 
 #include "../support/activation.h"
 #include "../support/guitest.h"
@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 using namespace wardlyn;
-using records::Printout;
+using shell::Printout;
 
 namespace {
 

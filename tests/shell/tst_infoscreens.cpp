@@ -4,10 +4,10 @@
 #include "shell/record.h"
 #include "shell/session.h"
 #include "shell/settings.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/screen.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/screen.h"
+#include "toolkit/twips.h"
 
 #include "../support/guitest.h"
 

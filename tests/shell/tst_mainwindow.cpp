@@ -3,9 +3,9 @@
 #include "contacts/contact.h"
 #include "shell/record.h"
 #include "shell/session.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/screen.h"
 
 #include "../support/guitest.h"
 

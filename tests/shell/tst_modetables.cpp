@@ -15,11 +15,11 @@
 #include "movement/admissionint.h"
 #include "movement/dischargeint.h"
 #include "movement/transferint.h"
-#include "records/printout.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/modes.h"
+#include "records/printouts.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/modes.h"
 
 #include "../support/guitest.h"
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
             reached(s);
             t.press(s, "Command2"); // the admission's Save
             reached(s);
-            records::Printout::closeAll();
+            shell::Printout::closeAll();
         }) << QStringList{};
         QTest::addRow("DischargeInt") << Drive([](ModeTablesTest &t, const Reached &reached) {
             for (const char *id : {"1", "9"})
@@ -309,7 +309,7 @@ private Q_SLOTS:
             t.tab(shell::control<QWidget>(s, "Text2"));
             t.press(s, "Command2"); // Save, answered Yes
             reached(s);
-            records::Printout::closeAll();
+            shell::Printout::closeAll();
         }) << QStringList{};
         QTest::addRow("TestTransaction") << Drive([](ModeTablesTest &t, const Reached &reached) {
             t.admitPatient(QStringLiteral("1"));

@@ -5,9 +5,9 @@
 #include "shell/settings.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/messages.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/messages.h"
 
 #include <QAction>
 #include <QCryptographicHash>

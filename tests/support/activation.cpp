@@ -1,6 +1,6 @@
 #include "activation.h"
 
-#include "shell/toolkit/fields.h"
+#include "toolkit/fields.h"
 
 #include <QApplication>
 #include <QProcess>

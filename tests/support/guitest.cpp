@@ -8,8 +8,8 @@
 #include "shell/session.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/controls.h"
+#include "toolkit/screen.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/toolkit/fields.h"
+#include "toolkit/fields.h"
 
 namespace wardlyn::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/toolkit/messages.h"
+#include "toolkit/messages.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "layoutcheck.h"
 
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

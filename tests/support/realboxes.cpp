@@ -1,6 +1,6 @@
 #include "realboxes.h"
 
-#include "shell/toolkit/messages.h"
+#include "toolkit/messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/toolkit/modes.h"
+#include "toolkit/modes.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "records/printout.h"
+#include "toolkit/printout.h"
 
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/keyfilters.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/toplevel.h"
-#include "shell/toolkit/twips.h"
-#include "shell/toolkit/windowprint.h"
+#include "toolkit/controls.h"
+#include "toolkit/keyfilters.h"
+#include "toolkit/look.h"
+#include "toolkit/toplevel.h"
+#include "toolkit/twips.h"
+#include "toolkit/windowprint.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +22,7 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace wardlyn::records {
+namespace wardlyn::shell {
 
 namespace {
 
@@ -353,4 +353,4 @@ bool Printout::print(QPrinter &printer)
     return shell::printWindow(this, printer);
 }
 
-} // namespace wardlyn::records
+} // namespace wardlyn::shell

@@ -1,6 +1,6 @@
-#include "shell/toolkit/datacontrol.h"
+#include "toolkit/datacontrol.h"
 
-#include "shell/toolkit/messages.h"
+#include "toolkit/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/toolkit/twips.h"
+#include "toolkit/twips.h"
 
 #include <QRect>
 #include <QWidget>

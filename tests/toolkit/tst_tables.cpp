@@ -1,17 +1,17 @@
 // The toolkit's table-driven parts: mode tables, form rows, the list field,
 // binding by the USER property, the required-fields check, finding controls
 // by name and showing a screen through a pointer.
-#include "shell/toolkit/checks.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/form.h"
-#include "shell/toolkit/layouts.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/modes.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/checks.h"
+#include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/form.h"
+#include "toolkit/layouts.h"
+#include "toolkit/messages.h"
+#include "toolkit/modes.h"
+#include "toolkit/screen.h"
 
-#include "../../support/tempdatabase.h"
+#include "../support/tempdatabase.h"
 
 #include <QApplication>
 #include <QFrame>

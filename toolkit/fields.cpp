@@ -1,6 +1,6 @@
-#include "shell/toolkit/fields.h"
+#include "toolkit/fields.h"
 
-#include "shell/toolkit/keyfilters.h"
+#include "toolkit/keyfilters.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMdiArea;
@@ -124,6 +125,16 @@ public:
     // The screen if it exists, without creating it.
     template <class T> T *existing() const { return static_cast<T *>(find(key<T>())); }
 
+    // A screen of a subsystem the caller may not include, by its name (the
+    // name of its class): the menu routes, which know every subsystem,
+    // register how each such screen is made.
+    using Maker = std::function<Screen *(ScreenHost &)>;
+    void registerScreen(const QString &name, Maker maker);
+    // Creates the named screen when needed and shows it, as show<T>()
+    // does. A name nobody registered is a fault of the program's code:
+    // std::logic_error.
+    Screen *show(const QString &name);
+
     void hide(Screen *screen);
     void unload(Screen *screen);
     // The screens that exist now, shown or hidden.
@@ -166,6 +177,7 @@ private:
     Services *m_services;
     QPointer<QMdiArea> m_area;
     QHash<QString, QPointer<Screen>> m_screens;
+    QHash<QString, Maker> m_makers;
     // The screen the operator works in (the area's last active one).
     QPointer<Screen> m_current;
 };

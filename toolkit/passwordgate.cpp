@@ -1,9 +1,9 @@
-#include "shell/toolkit/passwordgate.h"
+#include "toolkit/passwordgate.h"
 
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/services.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/messages.h"
+#include "toolkit/services.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "shell/toolkit/messages.h"
+#include "toolkit/messages.h"
 
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/toplevel.h"
+#include "toolkit/look.h"
+#include "toolkit/toplevel.h"
 
 #include <QApplication>
 #include <QPointer>

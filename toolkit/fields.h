@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/toolkit/focus.h"
-#include "shell/toolkit/listfield.h"
+#include "toolkit/focus.h"
+#include "toolkit/listfield.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "shell/toolkit/longwork.h"
+#include "toolkit/longwork.h"
 
-#include "shell/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "shell/toolkit/screen.h"
+#include "toolkit/screen.h"
 
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/services.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/fields.h"
+#include "toolkit/look.h"
+#include "toolkit/services.h"
+#include "toolkit/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
 #include <QStyle>
 #include <QStyleOption>
+#include <stdexcept>
 
 #include <algorithm>
 
@@ -261,6 +263,24 @@ QString ScreenHost::shortName(const char *className)
     const QString name = QString::fromLatin1(className);
     const int at = name.lastIndexOf(QLatin1String("::"));
     return at < 0 ? name : name.mid(at + 2);
+}
+
+void ScreenHost::registerScreen(const QString &name, Maker maker)
+{
+    m_makers.insert(name, std::move(maker));
+}
+
+Screen *ScreenHost::show(const QString &name)
+{
+    Screen *screen = find(name);
+    if (!screen) {
+        const auto maker = m_makers.constFind(name);
+        if (maker == m_makers.constEnd())
+            throw std::logic_error("ScreenHost: no screen registered as " + name.toStdString());
+        screen = (*maker)(*this);
+    }
+    reveal(screen);
+    return screen;
 }
 
 Screen *ScreenHost::find(const QString &key) const

@@ -1,4 +1,4 @@
-#include "shell/toolkit/keyfilters.h"
+#include "toolkit/keyfilters.h"
 
 #include <QAction>
 #include <QClipboard>

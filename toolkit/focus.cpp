@@ -1,4 +1,4 @@
-#include "shell/toolkit/focus.h"
+#include "toolkit/focus.h"
 
 #include <QApplication>
 #include <QFocusEvent>

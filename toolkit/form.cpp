@@ -1,7 +1,7 @@
-#include "shell/toolkit/form.h"
+#include "toolkit/form.h"
 
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/keyfilters.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/keyfilters.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 // Where the activation goes when a message box closes: back to the window the
 // operator was working in, or to the main window, with or without a window
 // manager, so that the fields see their focus moves again.
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/fields.h"
+#include "toolkit/messages.h"
+#include "toolkit/screen.h"
 
-#include "../../support/activation.h"
-#include "../../support/realboxes.h"
-#include "../../support/tempdatabase.h"
+#include "../support/activation.h"
+#include "../support/realboxes.h"
+#include "../support/tempdatabase.h"
 
 #include <QApplication>
 #include <QMainWindow>

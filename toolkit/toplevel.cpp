@@ -1,4 +1,4 @@
-#include "shell/toolkit/toplevel.h"
+#include "toolkit/toplevel.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

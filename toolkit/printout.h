@@ -12,7 +12,7 @@
 class QMenu;
 class QPrinter;
 
-namespace wardlyn::records {
+namespace wardlyn::shell {
 
 // One field of a printout: a text box (one line or several) or a list box,
 // with its label. Rectangles are in twips, relative to the frame that holds
@@ -124,44 +124,4 @@ private:
     bool m_closing = false;
 };
 
-// The admission printout.
-class Form1oo : public Printout
-{
-    Q_OBJECT
-public:
-    Form1oo();
-};
-
-// The discharge printout.
-class Form2oo : public Printout
-{
-    Q_OBJECT
-public:
-    Form2oo();
-};
-
-// The test bill printout.
-class Form3oo : public Printout
-{
-    Q_OBJECT
-public:
-    Form3oo();
-};
-
-// The treatment bill printout.
-class Form4oo : public Printout
-{
-    Q_OBJECT
-public:
-    Form4oo();
-};
-
-// The discharge bill printout.
-class Form5oo : public Printout
-{
-    Q_OBJECT
-public:
-    Form5oo();
-};
-
-} // namespace wardlyn::records
+} // namespace wardlyn::shell

@@ -1,4 +1,4 @@
-#include "shell/toolkit/flexgrid.h"
+#include "toolkit/flexgrid.h"
 
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"

@@ -1,9 +1,9 @@
-#include "shell/toolkit/checks.h"
+#include "toolkit/checks.h"
 
 #include "data/textnumbers.h"
-#include "shell/toolkit/controls.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/messages.h"
+#include "toolkit/controls.h"
+#include "toolkit/fields.h"
+#include "toolkit/messages.h"
 
 #include <QMetaProperty>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "shell/toolkit/layouts.h"
+#include "toolkit/layouts.h"
 
-#include "shell/toolkit/look.h"
+#include "toolkit/look.h"
 
 #include <QFrame>
 #include <QGridLayout>

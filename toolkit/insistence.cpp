@@ -1,7 +1,7 @@
-#include "shell/toolkit/insistence.h"
+#include "toolkit/insistence.h"
 
-#include "shell/toolkit/focus.h"
-#include "shell/toolkit/screen.h"
+#include "toolkit/focus.h"
+#include "toolkit/screen.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -1,6 +1,6 @@
-#include "shell/toolkit/windowprint.h"
+#include "toolkit/windowprint.h"
 
-#include "shell/toolkit/messages.h"
+#include "toolkit/messages.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -4,10 +4,10 @@
 // fields alone.
 #include "data/database.h"
 #include "data/recordset.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
 
-#include "../../support/tempdatabase.h"
+#include "../support/tempdatabase.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>

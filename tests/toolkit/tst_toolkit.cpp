@@ -2,17 +2,17 @@
 // the navigator, the grid and message boxes.
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
-#include "shell/toolkit/datacontrol.h"
-#include "shell/toolkit/fields.h"
-#include "shell/toolkit/flexgrid.h"
-#include "shell/toolkit/keyfilters.h"
-#include "shell/toolkit/look.h"
-#include "shell/toolkit/messages.h"
-#include "shell/toolkit/screen.h"
-#include "shell/toolkit/twips.h"
+#include "toolkit/datacontrol.h"
+#include "toolkit/fields.h"
+#include "toolkit/flexgrid.h"
+#include "toolkit/keyfilters.h"
+#include "toolkit/look.h"
+#include "toolkit/messages.h"
+#include "toolkit/screen.h"
+#include "toolkit/twips.h"
 
-#include "../../support/tempdatabase.h"
-#include "../../support/textinput.h"
+#include "../support/tempdatabase.h"
+#include "../support/textinput.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

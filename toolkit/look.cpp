@@ -1,4 +1,4 @@
-#include "shell/toolkit/look.h"
+#include "toolkit/look.h"
 
 #include <QEvent>
 #include <QFont>

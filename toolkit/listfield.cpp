@@ -1,6 +1,6 @@
-#include "shell/toolkit/listfield.h"
+#include "toolkit/listfield.h"
 
-#include "shell/toolkit/focus.h"
+#include "toolkit/focus.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
