@@ -16,6 +16,7 @@ RealBoxes::RealBoxes() : m_timer(new QTimer(this))
     m_timer->setInterval(5);
     connect(m_timer, &QTimer::timeout, this, &RealBoxes::look);
     m_timer->start();
+    m_clock.start();
 }
 
 RealBoxes::~RealBoxes() = default;
@@ -30,8 +31,20 @@ QStringList RealBoxes::take()
 void RealBoxes::look()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || box->property("wardlynAnswered").toBool())
+    if (!box || !box->isVisible())
         return;
+    if (box->property("wardlynAnswered").toBool()) {
+        // A click that reached the box before its window was shown (a
+        // window manager maps it a moment later) is lost: the button is
+        // pressed again, so a test never waits on an open box.
+        const QVariant pressed = box->property("wardlynPressed");
+        if (pressed.isValid() && m_clock.elapsed() - pressed.toLongLong() > 300) {
+            if (auto *again = qobject_cast<QAbstractButton *>(
+                    box->property("wardlynButton").value<QObject *>()))
+                again->click();
+        }
+        return;
+    }
     box->setProperty("wardlynAnswered", true);
     m_texts << box->text();
     QMessageBox::StandardButton wanted =
@@ -46,9 +59,12 @@ void RealBoxes::look()
     // Pressed as the operator presses it: the box closes from its own event
     // loop, after the click that ends it.
     QPointer<QAbstractButton> pressed(button);
-    QTimer::singleShot(0, box, [pressed] {
-        if (pressed)
-            QTest::mouseClick(pressed, Qt::LeftButton);
+    box->setProperty("wardlynButton", QVariant::fromValue<QObject *>(button));
+    QTimer::singleShot(0, box, [this, pressed, box] {
+        if (!pressed)
+            return;
+        box->setProperty("wardlynPressed", m_clock.elapsed());
+        QTest::mouseClick(pressed, Qt::LeftButton);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -35,6 +36,7 @@ private:
     void look();
 
     QTimer *m_timer;
+    QElapsedTimer m_clock;
     QStringList m_texts;
     QList<QMessageBox::StandardButton> m_answers;
 };
