@@ -44,20 +44,20 @@ void DischargeBill::createControls()
 {
     using shell::button;
     m_frame = shell::named(shell::look::frame(this), QStringLiteral("Frame1"));
-    auto data = [this](const char *name, const char *table) {
+    auto hidden = [this](const char *name, const char *table) {
         auto *d = shell::dataControl(database(), table, name, name, this);
         d->setVisible(false);
         return d;
     };
-    Data1 = data("Data1", "FinalBill");
+    Data1 = hidden("Data1", "FinalBill");
     // Only Save writes: a bound field changed outside a bill is never stored.
     Data1->setWritesOnlyOnSave(true);
     // Bills count from 0; a number another desk took since Add is not given
     // again: the write takes the next free one, and the field shows it.
     Data1->setNumbering(data::Numbering{QStringLiteral("BillNo"), {}, 0});
-    Data2 = data("Data2", "TransferIntimation");
-    Data3 = data("Data3", "TestTransaction");
-    Data4 = data("Data4", "AInt");
+    Data2 = hidden("Data2", "TransferIntimation");
+    Data3 = hidden("Data3", "TestTransaction");
+    Data4 = hidden("Data4", "AInt");
     m_bills = std::make_unique<data::RecordSet>(database(), kBills);
     m_ledger = std::make_unique<WholeTable>(Data2->recordset());
     m_admissions = std::make_unique<WholeTable>(Data4->recordset());

@@ -18,7 +18,7 @@ struct Statement::Kept
 class StatementRegistry
 {
 public:
-    explicit StatementRegistry(sqlite3 *connection) : connection(connection) {}
+    explicit StatementRegistry(sqlite3 *handle) : connection(handle) {}
     sqlite3 *connection; // null once the database has closed it
     std::unordered_set<Statement::Kept *> live;
 };

@@ -147,9 +147,9 @@ private Q_SLOTS:
         QCOMPARE(int(s.enabled), 0);
         QCOMPARE(int(s.visible), 0);
         QCOMPARE(int(s.locked), 1);
-        const State t = Off | On;
-        QCOMPARE(int(t.enabled), 1);
-        QCOMPARE(int(t.visible), -1);
+        const State later = Off | On;
+        QCOMPARE(int(later.enabled), 1);
+        QCOMPARE(int(later.visible), -1);
     }
 
     // Two blocks of columns make one mode; a cell of Same leaves its
