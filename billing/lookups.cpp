@@ -6,6 +6,8 @@
 
 namespace wardlyn::billing {
 
+namespace position = data::position;
+
 namespace {
 
 const QString kPatientId = QStringLiteral("PatientID");
@@ -70,8 +72,9 @@ Admission admissionOf(WholeTable &aint, const QString &patientId)
         return Admission::None;
     // The entry type is compared as the screens compare text: without
     // regard to letter case.
-    return aint.set.text(4).compare(kDischarge, Qt::CaseInsensitive) == 0 ? Admission::Discharged
-                                                                          : Admission::Admitted;
+    return aint.set.text(position::kAIntEntryType).compare(kDischarge, Qt::CaseInsensitive) == 0
+               ? Admission::Discharged
+               : Admission::Admitted;
 }
 
 int testRowCount(WholeTable &tests, const QString &patientId)
@@ -79,7 +82,8 @@ int testRowCount(WholeTable &tests, const QString &patientId)
     // Each row found is counted by its patient ID: a set asked for one
     // column reads only that column ahead.
     int n = 0;
-    walkPatient(tests, patientId, [&n](data::RecordSet &row) { n += !row.value(1).isNull(); });
+    walkPatient(tests, patientId,
+                [&n](data::RecordSet &row) { n += !row.value(position::kTestPatientId).isNull(); });
     return n;
 }
 
@@ -91,7 +95,7 @@ QString priceOf(WholeTable &prices, const QString &treatment, const QString &cur
         return current;
     QString charge;
     do
-        charge = prices.set.text(1);
+        charge = prices.set.text(position::kPriceCharge);
     while (prices.set.findNext(criterion));
     return charge;
 }
@@ -107,10 +111,10 @@ TestListing listTests(WholeTable &tests, const QString &patientId)
 {
     TestListing l;
     walkPatient(tests, patientId, [&l](data::RecordSet &row) {
-        l.treatments << row.text(2);
-        l.charges << row.text(4);
-        l.received << row.text(5);
-        l.balances << row.text(6);
+        l.treatments << row.text(position::kTestTreatment);
+        l.charges << row.text(position::kTestCharge);
+        l.received << row.text(position::kTestReceived);
+        l.balances << row.text(position::kTestBalance);
     });
     l.totalCharge = data::sumAmounts(l.charges);
     l.totalReceived = data::sumAmounts(l.received);
@@ -133,9 +137,9 @@ BedMoves listBedMoves(WholeTable &ledger, const QString &patientId)
 {
     BedMoves m;
     walkPatient(ledger, patientId, [&m](data::RecordSet &row) {
-        m.first << row.text(0);
-        m.bedCodes << row.text(5);
-        m.charges << row.text(7);
+        m.first << row.text(position::kLedgerPatientId);
+        m.bedCodes << row.text(position::kLedgerToBedCode);
+        m.charges << row.text(position::kLedgerCharge);
     });
     m.total = data::sumAmounts(m.charges);
     return m;

@@ -221,7 +221,7 @@ const QVector<QVector<QVariant>> *RecordSetModel::block(int blockNumber) const
             m_keysComplete = true;
         if (m_blocks.size() >= kMaxBlocks)
             m_blocks.clear();
-        return &m_blocks.insert(0, std::move(rows)).value();
+        return &m_blocks.insert(0, rows).value();
     }
     const int first = blockNumber * kBlock;
     int last = qMin(first + kBlock, m_rows) - 1;

@@ -58,6 +58,26 @@ QStringList createStatements();
 // SQL that adds any index an existing file lacks.
 QStringList indexStatements();
 
+// The fixed positions of the columns the screens read by position; the
+// schema declares each column there (a test checks every one).
+namespace position {
+inline constexpr int kAIntPatientId = 1;
+inline constexpr int kAIntEntryType = 4;
+inline constexpr int kAvailabilityBedNo = 2;
+inline constexpr int kAvailabilityCharge = 4;
+inline constexpr int kLedgerPatientId = 0;
+inline constexpr int kLedgerToBedCode = 5;
+inline constexpr int kLedgerToBedNo = 6;
+inline constexpr int kLedgerCharge = 7;
+inline constexpr int kTestPatientId = 1;
+inline constexpr int kTestTreatment = 2;
+inline constexpr int kTestCharge = 4;
+inline constexpr int kTestReceived = 5;
+inline constexpr int kTestBalance = 6;
+inline constexpr int kPriceCharge = 1;
+inline constexpr int kContactName = 4;
+} // namespace position
+
 // Name of the collation every text column is declared with: equality and order
 // without regard to letter case in every script.
 inline constexpr const char *kFoldCollation = "WFOLD";

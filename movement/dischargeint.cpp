@@ -300,7 +300,7 @@ QString DischargeInt::writeDischarge()
     if (admission.update())
         return {};
     // The edit is dropped; the screen keeps what was typed.
-    const QString error = admission.lastError();
+    QString error = admission.lastError();
     const QString entry = Text8->text(), date = Text1->text(), status = Text7->text();
     admission.cancelUpdate();
     Text8->setText(entry);

@@ -208,9 +208,9 @@ PageContent Report::page(int index)
         int i = 0;
         for (const QVector<QVariant> &row : rows) {
             const qint64 key = row.value(0).toLongLong();
-            while (i < n && keys[size_t(first + i)] < key)
+            while (i < n && keys[size_t(first) + size_t(i)] < key)
                 ++i;
-            if (i < n && keys[size_t(first + i)] == key)
+            if (i < n && keys[size_t(first) + size_t(i)] == key)
                 parents[size_t(i)] = row;
         }
         std::vector<int> childTo(size_t(n), -1);

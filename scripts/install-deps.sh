@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config clang-format
+    build-essential cmake pkg-config clang-format clang-tidy
     qt6-base-dev libqt6sql6-sqlite libgl-dev
     libsqlite3-dev libsodium-dev
     sqlite3

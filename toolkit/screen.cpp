@@ -265,9 +265,9 @@ QString ScreenHost::shortName(const char *className)
     return at < 0 ? name : name.mid(at + 2);
 }
 
-void ScreenHost::registerScreen(const QString &name, Maker maker)
+void ScreenHost::registerScreen(const QString &name, const Maker &maker)
 {
-    m_makers.insert(name, std::move(maker));
+    m_makers.insert(name, maker);
 }
 
 Screen *ScreenHost::show(const QString &name)

@@ -129,7 +129,7 @@ public:
     // name of its class): the menu routes, which know every subsystem,
     // register how each such screen is made.
     using Maker = std::function<Screen *(ScreenHost &)>;
-    void registerScreen(const QString &name, Maker maker);
+    void registerScreen(const QString &name, const Maker &maker);
     // Creates the named screen when needed and shows it, as show<T>()
     // does. A name nobody registered is a fault of the program's code:
     // std::logic_error.

@@ -64,18 +64,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("column");
-        QTest::addRow("AInt 1") << "AInt" << 1 << "PatientID";
-        QTest::addRow("AInt 4") << "AInt" << 4 << "EntryType";
-        QTest::addRow("Availability 2") << "Availability" << 2 << "BedNo";
-        QTest::addRow("Availability 4") << "Availability" << 4 << "Charge";
-        QTest::addRow("TransferIntimation 5") << "TransferIntimation" << 5 << "ToBedCode";
-        QTest::addRow("TransferIntimation 6") << "TransferIntimation" << 6 << "ToBedNo";
-        QTest::addRow("TransferIntimation 7") << "TransferIntimation" << 7 << "Charge";
-        QTest::addRow("TestTransaction 2") << "TestTransaction" << 2 << "Treatment";
-        QTest::addRow("TestTransaction 4") << "TestTransaction" << 4 << "Charge";
-        QTest::addRow("TestTransaction 5") << "TestTransaction" << 5 << "Received";
-        QTest::addRow("TestTransaction 6") << "TestTransaction" << 6 << "Balance";
-        QTest::addRow("Contact 4") << "Contact" << 4 << "NAME";
+        using namespace position;
+        QTest::addRow("AInt PatientID") << "AInt" << kAIntPatientId << "PatientID";
+        QTest::addRow("AInt EntryType") << "AInt" << kAIntEntryType << "EntryType";
+        QTest::addRow("Availability BedNo") << "Availability" << kAvailabilityBedNo << "BedNo";
+        QTest::addRow("Availability Charge") << "Availability" << kAvailabilityCharge << "Charge";
+        QTest::addRow("TransferIntimation PatientID")
+            << "TransferIntimation" << kLedgerPatientId << "PatientID";
+        QTest::addRow("TransferIntimation ToBedCode")
+            << "TransferIntimation" << kLedgerToBedCode << "ToBedCode";
+        QTest::addRow("TransferIntimation ToBedNo")
+            << "TransferIntimation" << kLedgerToBedNo << "ToBedNo";
+        QTest::addRow("TransferIntimation Charge")
+            << "TransferIntimation" << kLedgerCharge << "Charge";
+        QTest::addRow("TestTransaction PatientID")
+            << "TestTransaction" << kTestPatientId << "PatientID";
+        QTest::addRow("TestTransaction Treatment")
+            << "TestTransaction" << kTestTreatment << "Treatment";
+        QTest::addRow("TestTransaction Charge") << "TestTransaction" << kTestCharge << "Charge";
+        QTest::addRow("TestTransaction Received")
+            << "TestTransaction" << kTestReceived << "Received";
+        QTest::addRow("TestTransaction Balance") << "TestTransaction" << kTestBalance << "Balance";
+        QTest::addRow("TestDescription Charge") << "TestDescription" << kPriceCharge << "Charge";
+        QTest::addRow("Contact NAME") << "Contact" << kContactName << "NAME";
     }
     void fixedPositions()
     {
