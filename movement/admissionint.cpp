@@ -32,9 +32,10 @@ AdmissionInt::AdmissionInt(shell::ScreenHost &host)
     : Screen(host), m_ledger(database()), m_numbers(database()), m_rules(database())
 {
     setObjectName(QStringLiteral("AdmissionInt"));
-    buildControls();
-    buildModes();
-    connectHandlers();
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
     // An admission is stored only into the bed reserved for it.
     Data1->recordset().setWriteRule([this]() -> QString {
         // A correction of the particulars leaves the bed as it is.
@@ -46,7 +47,7 @@ AdmissionInt::AdmissionInt(shell::ScreenHost &host)
 
 AdmissionInt::~AdmissionInt() = default;
 
-void AdmissionInt::buildControls()
+void AdmissionInt::createControls()
 {
     Data1 = shell::named(new shell::DataControl(database(), "AInt", this), "Data1");
     Data1->setCaption(QStringLiteral("Record"));
@@ -81,21 +82,24 @@ void AdmissionInt::buildControls()
          .tellFirst = true});
     Command4 = shell::button(QStringLiteral("Update"), QStringLiteral("Command4"), Frame1);
     Command6 = shell::button(QStringLiteral("Save"), QStringLiteral("Command6"), Frame1);
+    m_fields = form.layout();
+    Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
+    Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
+    Command5 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command5"), this);
+    Command3 = shell::button(QStringLiteral("End"), QStringLiteral("Command3"), this);
+}
 
+void AdmissionInt::layOut()
+{
     auto *beside = new QVBoxLayout;
     beside->addWidget(List1, 1);
     beside->addWidget(Command6);
     beside->addWidget(Command4);
     auto *fields = new QHBoxLayout;
-    fields->addLayout(form.layout(), 3);
+    fields->addLayout(m_fields, 3);
     fields->addLayout(beside, 1);
     QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Admission Intimation"));
     frameLayout->addLayout(fields);
-
-    Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
-    Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
-    Command5 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command5"), this);
-    Command3 = shell::button(QStringLiteral("End"), QStringLiteral("Command3"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
     layout->addLayout(shell::row({Command1, Command2, Command5, Command3}));
@@ -106,7 +110,7 @@ void AdmissionInt::buildControls()
     shell::look::apply(this);
 }
 
-void AdmissionInt::buildModes()
+void AdmissionInt::defineModes()
 {
     m_modes = new shell::ModeTable(this);
     // An update saved with the admission's Save keeps the update's own Save.
@@ -131,7 +135,7 @@ void AdmissionInt::buildModes()
     m_modes->enter(Mode::Browsing);
 }
 
-void AdmissionInt::connectHandlers()
+void AdmissionInt::connectSignals()
 {
     connect(Command1, &QPushButton::clicked, this, &AdmissionInt::onAddClicked);
     connect(Command2, &QPushButton::clicked, this, &AdmissionInt::onSaveClicked);

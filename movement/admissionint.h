@@ -5,6 +5,7 @@
 #include "toolkit/screen.h"
 
 class QFrame;
+class QLayout;
 class QPushButton;
 
 namespace wardlyn::shell {
@@ -53,9 +54,10 @@ private Q_SLOTS:
     void onListLostFocus();
 
 private:
-    void buildControls();
-    void buildModes();
-    void connectHandlers();
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
     void showSlip();
 
     QFrame *Frame1;
@@ -79,6 +81,7 @@ private:
     shell::DataControl *Data1; // the admissions
     shell::DataControl *Data2; // the bed register
     shell::ModeTable *m_modes;
+    QLayout *m_fields; // the form's rows, placed in the frame by layOut()
 
     BedChoice *m_beds; // the bed: Combo5, List1 and Text9
     Ledger m_ledger;

@@ -46,9 +46,10 @@ DischargeInt::DischargeInt(shell::ScreenHost &host)
     : Screen(host), m_register(database()), m_rules(std::make_unique<MoveRules>(database()))
 {
     setObjectName(QStringLiteral("DischargeInt"));
-    buildControls();
-    buildModes();
-    connectHandlers();
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
     // A discharge is stored only from the patient's own bed, once it is
     // released.
     Data1->recordset().setWriteRule([this]() -> QString {
@@ -61,7 +62,7 @@ DischargeInt::DischargeInt(shell::ScreenHost &host)
 
 DischargeInt::~DischargeInt() = default;
 
-void DischargeInt::buildControls()
+void DischargeInt::createControls()
 {
     Data1 = shell::named(new shell::DataControl(database(), "AInt", this), "Data1");
     Data1->setCaption(QStringLiteral("Recod"));
@@ -95,15 +96,19 @@ void DischargeInt::buildControls()
                      {"Status Of Patient At Discharge Time", "Text7", "DischargeStatus"}),
                  3);
     Text8 = form.row<shell::TextField>({"Status Of Entry", "Text8", "EntryType"});
-
-    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Discharge Intimation"));
-    frameLayout->addLayout(form.layout());
-    frameLayout->addStretch(); // the title stays at the top
+    m_fields = form.layout();
 
     Command4 = shell::button(QStringLiteral("Discharge Entry"), QStringLiteral("Command4"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
     Command3 = shell::button(QStringLiteral("Cancel"), QStringLiteral("Command3"), this);
     Command1 = shell::button(QStringLiteral("End"), QStringLiteral("Command1"), this);
+}
+
+void DischargeInt::layOut()
+{
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Discharge Intimation"));
+    frameLayout->addLayout(m_fields);
+    frameLayout->addStretch(); // the title stays at the top
     auto *navigators = new QGridLayout;
     navigators->addWidget(Data1, 0, 0, 1, 2);
     navigators->addWidget(Data2, 1, 0);
@@ -120,7 +125,7 @@ void DischargeInt::buildControls()
     shell::look::apply(this);
 }
 
-void DischargeInt::buildModes()
+void DischargeInt::defineModes()
 {
     // The bed moves and the treatment bill are only read here: their
     // navigators stay off, so the bed shown is always the patient's last.
@@ -146,7 +151,7 @@ void DischargeInt::buildModes()
     m_modes->enter(Mode::Opened);
 }
 
-void DischargeInt::connectHandlers()
+void DischargeInt::connectSignals()
 {
     connect(Command4, &QPushButton::clicked, this, &DischargeInt::onEntryClicked);
     connect(Command2, &QPushButton::clicked, this, &DischargeInt::onSaveClicked);

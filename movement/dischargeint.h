@@ -9,6 +9,7 @@
 #include <optional>
 
 class QFrame;
+class QLayout;
 class QPushButton;
 
 namespace wardlyn::shell {
@@ -47,9 +48,10 @@ private Q_SLOTS:
     void onFromNumberLostFocus();
 
 private:
-    void buildControls();
-    void buildModes();
-    void connectHandlers();
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
     void refuseLookup();
     void showSlip();
     // Marks the admission discharged; the reason when the file refused.
@@ -76,6 +78,7 @@ private:
     shell::DataControl *Data2; // his bed moves
     shell::DataControl *Data3; // his treatment bill
     shell::ModeTable *m_modes;
+    QLayout *m_fields; // the form's rows, placed in the frame by layOut()
 
     BedRegister m_register;
     // The discharge columns of his admission as the lookup read them.

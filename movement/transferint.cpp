@@ -42,9 +42,10 @@ TransferInt::TransferInt(shell::ScreenHost &host)
     : Screen(host), m_register(database()), m_rules(std::make_unique<MoveRules>(database()))
 {
     setObjectName(QStringLiteral("TransferInt"));
-    buildControls();
-    buildModes();
-    connectHandlers();
+    createControls();
+    layOut();
+    defineModes();
+    connectSignals();
     // A move is stored only from the bed the patient is in, and only into
     // a bed reserved for it.
     Data1->recordset().setWriteRule([this] { return moveRefusal(); });
@@ -63,7 +64,7 @@ QString TransferInt::moveRefusal()
 
 TransferInt::~TransferInt() = default;
 
-void TransferInt::buildControls()
+void TransferInt::createControls()
 {
     Data1 = shell::named(new shell::DataControl(database(), kLedger, this), "Data1");
     Data1->setCaption(QStringLiteral("Transfer Intimation"));
@@ -72,7 +73,6 @@ void TransferInt::buildControls()
     Data2->setVisible(false);
 
     Frame1 = shell::named(shell::look::frame(this), "Frame1");
-    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Transfer  Intimation"));
     shell::Form form(Frame1, Data1);
     Text1 = form.row<shell::TextField>({"Patient ID", "Text1", "PatientID", Keys::Digits});
     Text2 = form.row<shell::TextField>({"Date", "Text2", "Date"});
@@ -86,8 +86,7 @@ void TransferInt::buildControls()
     Text9 = form.row<shell::TextField>({"Bed No", "Text9", "ToBedNo"});
     Text8 = form.row<shell::TextField>({"Total Days at Previous Place", "Text8", {}, Keys::Digits});
     Text7 = form.row<shell::TextField>({"Charge", "Text7", "Charge"});
-    frameLayout->addLayout(form.layout());
-    frameLayout->addStretch();
+    m_fields = form.layout();
 
     Label13 = shell::named(new QLabel(QStringLiteral("Find"), this), "Label13");
     Text3 = shell::named(new shell::TextField(this), "Text3");
@@ -104,7 +103,13 @@ void TransferInt::buildControls()
          .noVacancy = QStringLiteral(
              "Please select bed form another ward ,Because there is no vacancy in this ward"),
          .tellFirst = false});
+}
 
+void TransferInt::layOut()
+{
+    QVBoxLayout *frameLayout = shell::titled(Frame1, QStringLiteral("Transfer  Intimation"));
+    frameLayout->addLayout(m_fields);
+    frameLayout->addStretch();
     auto *side = new QVBoxLayout;
     side->addWidget(Label13);
     side->addWidget(Text3);
@@ -127,7 +132,7 @@ void TransferInt::buildControls()
     shell::look::apply(this);
 }
 
-void TransferInt::buildModes()
+void TransferInt::defineModes()
 {
     m_modes = new shell::ModeTable(this);
     // While a move is pending (Adding, the hand-overs), neither a find nor
@@ -166,7 +171,7 @@ void TransferInt::buildModes()
     m_modes->enter(Mode::Opened);
 }
 
-void TransferInt::connectHandlers()
+void TransferInt::connectSignals()
 {
     using shell::TextField;
     connect(Text3, &TextField::gotFocus, Text3, &TextField::clear);

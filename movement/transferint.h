@@ -6,6 +6,7 @@
 #include <memory>
 
 class QFrame;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -74,9 +75,10 @@ private Q_SLOTS:
     void onDaysLostFocus();
 
 private:
-    void buildControls();
-    void buildModes();
-    void connectHandlers();
+    void createControls();
+    void layOut();
+    void defineModes();
+    void connectSignals();
     // Settles a move left pending before another use of the screen: the
     // operator saves it or lets it go. Never leaves a row pending.
     void settlePendingMove();
@@ -106,6 +108,7 @@ private:
     shell::DataControl *Data1; // the ledger
     shell::DataControl *Data2; // the bed register
     shell::ModeTable *m_modes;
+    QLayout *m_fields; // the form's rows, placed in the frame by layOut()
 
     BedChoice *m_beds; // the to-bed: Combo1, List1 and Text9
     BedRegister m_register;
