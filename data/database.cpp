@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/fault.h"
 
 #include "data/foldcollation.h"
 #include "data/schema.h"
@@ -531,7 +532,7 @@ bool Database::run(const char *sql, QString *error)
 
 bool Database::beginWrite(QString *error)
 {
-    Q_ASSERT(!m_inWrite);
+    expect(!m_inWrite, "Database::beginWrite", QStringLiteral("a write is already under way"));
     if (!m_handle) {
         *error = plainError(SQLITE_MISUSE);
         return false;

@@ -1,4 +1,5 @@
 #include "data/recordset.h"
+#include "data/fault.h"
 
 #include "data/database.h"
 
@@ -65,18 +66,15 @@ int RecordSet::checkedPosition(const QString &column) const
     const int pos = m_table->position(column);
     if (pos >= 0)
         m_positions.insert(column, pos);
-    Q_ASSERT_X(
-        pos >= 0, "RecordSet",
-        qPrintable(QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_table->name))));
+    expect(pos >= 0, "RecordSet",
+           QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_table->name)));
     return pos;
 }
 
 void RecordSet::setSource(const QString &table, const Conditions &conditions)
 {
     const Table *t = findTable(table);
-    Q_ASSERT_X(t, "RecordSet::setSource", qPrintable(table));
-    if (!t)
-        return;
+    expect(t, "RecordSet::setSource", QStringLiteral("no table %1").arg(table));
     const bool sameTable = t == m_table;
     m_table = t;
     if (!sameTable) {

@@ -1,4 +1,5 @@
 #include "shell/record.h"
+#include "data/fault.h"
 
 #include "shell/pictures.h"
 #include "toolkit/screen.h"
@@ -123,9 +124,7 @@ QMenu *Record::menu(const QString &name) const
 void Record::route(const QString &name, std::function<void(ScreenHost &)> open)
 {
     QAction *a = action(name);
-    Q_ASSERT(a);
-    if (!a)
-        return;
+    expect(a, "Record::route", QStringLiteral("no menu item %1").arg(name));
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, open = std::move(open)] { open(*m_host); });
 }

@@ -1,4 +1,5 @@
 #include "toolkit/datacontrol.h"
+#include "data/fault.h"
 
 #include "toolkit/messages.h"
 
@@ -68,11 +69,11 @@ void DataControl::bind(QWidget *field, const QString &column)
     // it must be readable, writable and say when it changes.
     const QMetaProperty user = field->metaObject()->userProperty();
     if (!user.isValid() || !user.isWritable() || !user.hasNotifySignal())
-        throw std::logic_error(std::string("DataControl: a ") + field->metaObject()->className() +
-                               " cannot be bound (" + field->objectName().toStdString() + ")");
-    if (m_set->table().position(column) < 0)
-        throw std::logic_error("DataControl: no column " + column.toStdString() + " in " +
-                               m_set->table().name);
+        codeFault("DataControl",
+                  QStringLiteral("a %1 cannot be bound (%2)")
+                      .arg(QLatin1String(field->metaObject()->className()), field->objectName()));
+    expect(m_set->table().position(column) >= 0, "DataControl",
+           QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_set->table().name)));
     m_bindings.append({field, column, m_set->text(column), false, user});
     const int slot = metaObject()->indexOfSlot("markChanged()");
     connect(field, user.notifySignal(), this, metaObject()->method(slot));

@@ -1,4 +1,5 @@
 #include "toolkit/form.h"
+#include "data/fault.h"
 
 #include "toolkit/datacontrol.h"
 #include "toolkit/keyfilters.h"
@@ -46,7 +47,9 @@ void Form::add(QWidget *control, const Row &row)
     m_grid->addWidget(control, m_line, 1);
     ++m_line;
     if (!row.column.isEmpty()) {
-        Q_ASSERT(m_data);
+        expect(m_data, "Form",
+               QStringLiteral("%1 is bound to %2 on a form without a data control")
+                   .arg(control->objectName(), row.column));
         m_data->bind(control, row.column);
     }
     switch (row.keys) {

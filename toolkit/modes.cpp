@@ -1,4 +1,5 @@
 #include "toolkit/modes.h"
+#include "data/fault.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -61,8 +62,8 @@ QList<ModeTable::Row> ModeTable::each(const QStringList &controls, State state)
 QList<ModeTable::Row> ModeTable::each(const QStringList &controls, const QList<State> &states)
 {
     if (controls.size() != states.size())
-        throw std::logic_error("ModeTable::each: " + std::to_string(controls.size()) +
-                               " controls, " + std::to_string(states.size()) + " states");
+        codeFault("ModeTable::each",
+                  QStringLiteral("%1 controls, %2 states").arg(controls.size()).arg(states.size()));
     QList<Row> rows;
     for (qsizetype i = 0; i < controls.size(); ++i)
         rows.append({controls[i], states[i]});
@@ -85,10 +86,9 @@ void ModeTable::addMode(int mode, const QList<Row> &rows, bool extend)
     QList<Entry> entries = extend ? m_modes.value(mode) : QList<Entry>{};
     for (const Row &row : rows) {
         auto *w = m_screen->findChild<QWidget *>(row.first);
-        if (!w)
-            throw std::logic_error("mode table: no control named " + row.first.toStdString());
-        if (row.second.locked >= 0 && !hasLockedState(w))
-            throw std::logic_error("mode table: " + row.first.toStdString() + " cannot be locked");
+        expect(w, "ModeTable", QStringLiteral("no control named %1").arg(row.first));
+        expect(row.second.locked < 0 || hasLockedState(w), "ModeTable",
+               QStringLiteral("%1 cannot be locked").arg(row.first));
         entries.append({w, row.first, row.second});
     }
     if (!m_modes.contains(mode))
@@ -98,7 +98,7 @@ void ModeTable::addMode(int mode, const QList<Row> &rows, bool extend)
 
 void ModeTable::enterMode(int mode)
 {
-    Q_ASSERT(m_modes.contains(mode));
+    expect(m_modes.contains(mode), "ModeTable", QStringLiteral("no mode %1").arg(mode));
     m_current = mode;
     const QList<Entry> entries = m_modes.value(mode);
     for (const Entry &e : entries) {

@@ -1,4 +1,5 @@
 #include "toolkit/screen.h"
+#include "data/fault.h"
 
 #include "toolkit/fields.h"
 #include "toolkit/look.h"
@@ -275,8 +276,8 @@ Screen *ScreenHost::show(const QString &name)
     Screen *screen = find(name);
     if (!screen) {
         const auto maker = m_makers.constFind(name);
-        if (maker == m_makers.constEnd())
-            throw std::logic_error("ScreenHost: no screen registered as " + name.toStdString());
+        expect(maker != m_makers.constEnd(), "ScreenHost",
+               QStringLiteral("no screen registered as %1").arg(name));
         screen = (*maker)(*this);
     }
     reveal(screen);

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace wardlyn;
 using namespace wardlyn::data;
 
@@ -54,6 +56,24 @@ class RecordSetTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A name the schema lacks is a fault of the program's code: it stops
+    // the step in every build, before anything is read or written.
+    void namesTheSchemaLacks()
+    {
+        test::TempDatabase t;
+        RecordSet beds(t.db(), QStringLiteral("Availability"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, beds.setSource(QStringLiteral("Beds")));
+        beds.refresh();
+        beds.addNew();
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 beds.setValue(QStringLiteral("NoSuch"), QStringLiteral("1")));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 beds.setNumbering(Numbering{QStringLiteral("Number"), {}, 1}));
+        beds.cancelUpdate();
+        QCOMPARE(t.column(QStringLiteral("SELECT count(*) FROM Availability")),
+                 QStringList{QStringLiteral("0")});
+    }
+
     void refreshShowsTheFirstRowOfTheSource()
     {
         test::TempDatabase t;
