@@ -1,5 +1,6 @@
 #include "data/recordset.h"
 #include "data/fault.h"
+#include "data/sqltext.h"
 
 #include "data/database.h"
 
@@ -101,66 +102,27 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
 
 void RecordSet::buildStatements()
 {
-    const QString table = quoted(QLatin1String(m_table->name));
-    QStringList cols{QStringLiteral("rowid")};
-    QStringList names, marks;
-    for (const QString &c : m_table->columnNames()) {
-        cols << quoted(c);
-        names << quoted(c);
-        marks << QStringLiteral("?");
-    }
-    m_selectList = cols.join(QStringLiteral(", "));
-    QStringList conditionTests;
-    for (const QString &c : std::as_const(m_conditionColumns))
-        conditionTests << quoted(c) + QStringLiteral(" = ?");
-    const QString sourceWhere =
-        conditionTests.isEmpty()
-            ? QString()
-            : QStringLiteral(" WHERE ") + conditionTests.join(QStringLiteral(" AND "));
-    const QString selectFrom = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, table);
-    const QString ascending = QStringLiteral(" ORDER BY rowid LIMIT 1");
-    const QString descending = QStringLiteral(" ORDER BY rowid DESC LIMIT 1");
-
+    m_text.emplace(*m_table, m_conditionColumns);
+    const SqlText &text = *m_text;
     m_sql = {};
     // The bound and the first row in one statement, so both come from the
-    // same state of the file. Only the first row is stepped onto; without a
-    // LIMIT the sort of a source answered by an index needs no temporary
-    // B-tree (see findStatement).
-    m_sql.refresh.sql =
-        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
-            .arg(table, m_selectList, sourceWhere);
-    m_sql.max.sql = QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
-    m_sql.tail.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE rowid > ?").arg(table);
-    m_sql.count.sql = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause({}, {}));
-    m_sql.first.sql = selectFrom + whereClause({}, {}) + ascending;
-    m_sql.last.sql = selectFrom + whereClause({}, {}) + descending;
-    m_sql.previous.sql = selectFrom + whereClause({}, QStringLiteral("rowid < ?")) + descending;
-    m_sql.load.sql = selectFrom + QStringLiteral(" WHERE rowid = ?");
-    m_sql.insert.sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    m_sql.remove.sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
-    m_sql.keysAfter.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid LIMIT ?")
-                              .arg(table, whereClause({}, QStringLiteral("rowid > ?")));
-    m_sql.keysBefore.sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid DESC LIMIT ?")
-                               .arg(table, whereClause({}, QStringLiteral("rowid < ?")));
-    m_sql.rowsBetween.sql = selectFrom + whereClause({}, QStringLiteral("rowid BETWEEN ? AND ?")) +
-                            QStringLiteral(" ORDER BY rowid");
+    // same state of the file. Only the first row is stepped onto.
+    m_sql.refresh.sql = text.refresh(allColumns());
+    m_sql.max.sql = text.maxKey();
+    m_sql.tail.sql = text.countAfter();
+    m_sql.count.sql = text.count();
+    m_sql.first.sql = text.first();
+    m_sql.last.sql = text.last();
+    m_sql.previous.sql = text.previous();
+    m_sql.load.sql = text.load(allColumns());
+    m_sql.insert.sql = text.insert();
+    m_sql.remove.sql = text.remove();
+    m_sql.keysAfter.sql = text.keysAfter();
+    m_sql.keysBefore.sql = text.keysBefore();
+    m_sql.rowsBetween.sql = text.rowsBetween();
     m_findStatements.clear();
     m_loadStatements.clear();
     m_refreshStatements.clear();
-}
-
-QString RecordSet::selectList(quint32 mask) const
-{
-    if (mask == allColumns())
-        return m_selectList;
-    QString list = QStringLiteral("rowid");
-    for (int c = 0; c < m_table->columnCount(); ++c) {
-        if (mask & (quint32(1) << c))
-            list += QStringLiteral(", ") + quoted(QLatin1String(m_table->columns[c].name));
-    }
-    return list;
 }
 
 Statement &RecordSet::prepared(Statement &s) const
@@ -192,42 +154,11 @@ Statement &RecordSet::findStatement(const Conditions &criterion, quint32 mask, b
     f.columns = columns;
     f.mask = mask;
     f.fresh = fresh;
-    const QString table = quoted(QLatin1String(m_table->name));
-    // No LIMIT: the read stops stepping after the rows it wants. With a
-    // LIMIT, SQLite keeps the rows of a sorted read (a criterion answered
-    // by an index) in a temporary B-tree made for each run, which costs
-    // more than the rows themselves on a patient's few; without one it
-    // sorts them in memory.
-    if (fresh) {
-        // The bound as the same reading of the file has it: every row read
-        // lies within it.
-        QStringList tests;
-        for (const QString &c : m_conditionColumns + columns)
-            tests << quoted(c) + QStringLiteral(" = ?");
-        tests << QStringLiteral("rowid > ?");
-        f.statement.sql =
-            QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1 WHERE %3 ORDER BY rowid")
-                .arg(table, selectList(mask), tests.join(QStringLiteral(" AND ")));
-    } else {
-        f.statement.sql =
-            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                .arg(selectList(mask), table, whereClause(columns, QStringLiteral("rowid > ?")));
-    }
+    // The bound as the same reading of the file has it, when fresh: every
+    // row read lies within it.
+    f.statement.sql = fresh ? m_text->refreshAndFind(columns, mask) : m_text->find(columns, mask);
     m_findStatements.push_back(std::move(f));
     return m_findStatements.back().statement;
-}
-
-QString RecordSet::whereClause(const QStringList &extra, const QString &keyTest) const
-{
-    QStringList parts;
-    for (const QString &c : m_conditionColumns)
-        parts << quoted(c) + QStringLiteral(" = ?");
-    for (const QString &c : extra)
-        parts << quoted(c) + QStringLiteral(" = ?");
-    parts << QStringLiteral("rowid <= ?");
-    if (!keyTest.isEmpty())
-        parts << keyTest;
-    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
 void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index, bool fresh) const
@@ -454,21 +385,12 @@ Statement &RecordSet::refreshStatement(quint32 mask, bool last)
     }
     if (m_refreshStatements.size() >= kMaxFindStatements)
         m_refreshStatements.clear();
-    const QString table = quoted(QLatin1String(m_table->name));
-    QStringList tests;
-    for (const QString &c : std::as_const(m_conditionColumns))
-        tests << quoted(c) + QStringLiteral(" = ?");
     LoadStatement r;
     r.mask = mask;
     r.last = last;
     // The bound and the row in one statement, so both come from the same
     // state of the file.
-    r.statement.sql =
-        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid%4")
-            .arg(table, selectList(mask),
-                 tests.isEmpty() ? QString()
-                                 : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")),
-                 last ? QStringLiteral(" DESC LIMIT 1") : QString());
+    r.statement.sql = m_text->refresh(mask, last);
     m_refreshStatements.push_back(std::move(r));
     return m_refreshStatements.back().statement;
 }
@@ -484,8 +406,7 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
                 m_loadStatements.clear();
             LoadStatement l;
             l.mask = mask;
-            l.statement.sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                  .arg(selectList(mask), quoted(QLatin1String(m_table->name)));
+            l.statement.sql = m_text->load(mask);
             m_loadStatements.push_back(std::move(l));
             it = m_loadStatements.end() - 1;
         }
@@ -808,13 +729,9 @@ Statement &RecordSet::numberStatement(const QString &sql)
 
 bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
 {
-    const QString table = quoted(QLatin1String(m_table->name));
     QStringList scope;
     for (const Condition &c : n.scope)
-        scope << quoted(c.column) + QStringLiteral(" = ?");
-    const QString where = scope.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" WHERE ") + scope.join(QStringLiteral(" AND "));
+        scope << c.column;
     qint64 candidate = n.offset;
     if (n.scope.isEmpty() && keptSize) {
         // Inside the write lock the kept size of the table is the file's.
@@ -825,8 +742,7 @@ bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
         }
         candidate += size->rows;
     } else {
-        Statement &count = prepared(
-            numberStatement(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where)));
+        Statement &count = prepared(numberStatement(m_text->countScope(scope)));
         for (int i = 0; i < n.scope.size(); ++i)
             count.bindValue(i, boundValue(n.scope[i].value));
         if (!count.exec() || !count.next()) {
@@ -837,10 +753,7 @@ bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
         count.finish();
     }
 
-    scope << quoted(n.column) + QStringLiteral(" = ?");
-    Statement &taken =
-        prepared(numberStatement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                     .arg(table, scope.join(QStringLiteral(" AND ")))));
+    Statement &taken = prepared(numberStatement(m_text->numberTaken(scope, n.column)));
     for (;;) {
         int i = 0;
         for (; i < n.scope.size(); ++i)
@@ -897,23 +810,15 @@ bool RecordSet::updatePending(const Conditions &still)
     }
     for (const Condition &c : still)
         checkedPosition(c.column);
-    const QString table = quoted(QLatin1String(m_table->name));
-    QStringList sets, tests{QStringLiteral("rowid = ?")};
-    for (int c : std::as_const(changed)) {
-        const QString name = quoted(m_table->columnName(c));
-        sets << name + QStringLiteral(" = ?");
-        // Exactly as read: another program's change in letter case counts.
-        tests << QStringLiteral("ifnull(%1, '') = ifnull(?, '') COLLATE BINARY").arg(name);
-    }
+    QStringList changedColumns, stillColumns;
+    for (int c : std::as_const(changed))
+        changedColumns << m_table->columnName(c);
     for (const Condition &c : still)
-        tests << quoted(c.column) + QStringLiteral(" = ?");
+        stillColumns << c.column;
+    // Exactly as read: another program's change in letter case counts.
     // Nothing changed: the statement still checks that the row is there and
     // meets the conditions.
-    if (sets.isEmpty())
-        sets << QStringLiteral("rowid = rowid");
-    Statement q(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(table, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" AND "))));
+    Statement q(m_text->update(changedColumns, stillColumns));
     q.on(m_db);
     int i = 0;
     for (int c : std::as_const(changed))
@@ -1082,23 +987,12 @@ RecordSet::MoreStatements &RecordSet::moreStatements() const
 {
     if (m_more.table == m_table && m_more.columns == m_conditionColumns)
         return m_more;
-    QStringList tests;
-    for (const QString &c : std::as_const(m_conditionColumns))
-        tests << quoted(c) + QStringLiteral(" = ?");
-    const QString table = quoted(QLatin1String(m_table->name));
-    const QString sourceWhere =
-        tests.isEmpty() ? QString()
-                        : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
     m_more = {};
     m_more.table = m_table;
     m_more.columns = m_conditionColumns;
     // Every row of the source with the bound; no LIMIT (see findStatement).
-    m_more.head.sql =
-        QStringLiteral("SELECT (SELECT max(rowid) FROM %1), %2 FROM %1%3 ORDER BY rowid")
-            .arg(table, m_selectList, sourceWhere);
-    m_more.rowsAfter.sql =
-        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid LIMIT ?")
-            .arg(m_selectList, table, whereClause({}, QStringLiteral("rowid > ?")));
+    m_more.head.sql = m_text->refresh(allColumns());
+    m_more.rowsAfter.sql = m_text->rowsAfter();
     return m_more;
 }
 
@@ -1181,9 +1075,7 @@ QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &c
     if (more.valuesFor != key) {
         more.valuesFor = key;
         more.values = {};
-        more.values.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                              .arg(quoted(m_table->columnName(checkedPosition(column))),
-                                   quoted(QLatin1String(m_table->name)), whereClause(columns, {}));
+        more.values.sql = m_text->values(m_table->columnName(checkedPosition(column)), columns);
     }
     Statement &q = prepared(more.values);
     int i = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/schema.h"
+#include "data/sqltext.h"
 #include "data/statement.h"
 
 #include <QHash>
@@ -221,7 +222,6 @@ private:
     bool refreshWith(Statement &statement, quint32 mask, bool readRow);
     QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
     void buildStatements();
-    QString whereClause(const QStringList &extra, const QString &keyTest) const;
     // Binds the conditions, then extra, then (unless fresh) the bound.
     void bindConditions(Statement &q, const Conditions &extra, int *index,
                         bool fresh = false) const;
@@ -235,7 +235,6 @@ private:
     void takeAhead(int at);
     Statement &findStatement(const Conditions &criterion, quint32 mask, bool fresh);
     Statement &refreshStatement(quint32 mask, bool last = false);
-    QString selectList(quint32 mask) const;
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
     void takeRow(const Statement &q, int firstColumn, quint32 mask) const;
     bool loadRow(qint64 key, quint32 mask) const;
@@ -257,7 +256,8 @@ private:
     const Table *m_table;
     Conditions m_conditions;
     QStringList m_conditionColumns; // the columns the statements were built for
-    QString m_selectList;           // rowid followed by every column, quoted
+    // The text of every statement of the source, from the schema.
+    std::optional<SqlText> m_text;
 
     qint64 m_upper = 0;
     qint64 m_key = 0;
