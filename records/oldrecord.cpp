@@ -54,12 +54,9 @@ void Oldrecord::createControls()
     Option2->installEventFilter(this);
     Option1->installEventFilter(this);
 
-    Data1 = named(new shell::DataControl(database(), kAdmissions, this), QStringLiteral("Data1"));
-    Data2 = named(new shell::DataControl(database(), kMoves, this), QStringLiteral("Data2"));
-    Data3 = named(new shell::DataControl(database(), kTests, this), QStringLiteral("Data3"));
-    Data1->setCaption(QStringLiteral("Data1"));
-    Data2->setCaption(QStringLiteral("Data2"));
-    Data3->setCaption(QStringLiteral("Data3"));
+    Data1 = shell::dataControl(database(), kAdmissions, "Data1", "Data1", this);
+    Data2 = shell::dataControl(database(), kMoves, "Data2", "Data2", this);
+    Data3 = shell::dataControl(database(), kTests, "Data3", "Data3", this);
 
     shell::Form form(m_top);
     Text1 = form.row<shell::TextField>({QStringLiteral("Name"), QStringLiteral("Text1")});
