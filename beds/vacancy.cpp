@@ -7,6 +7,7 @@
 #include "toolkit/flexgrid.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
+#include "toolkit/layouts.h"
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
@@ -83,11 +84,7 @@ void Vacancy::createControls()
 
 void Vacancy::layOut()
 {
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    commands->addWidget(Command2);
-    commands->addWidget(Command3);
-    commands->addStretch();
+    QHBoxLayout *commands = shell::centredRow({Command2, Command3});
     auto *listLayout = new QVBoxLayout(m_list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(shell::look::title(QStringLiteral("List Of Vacant Beds"), m_list));

@@ -4,17 +4,13 @@
 #include "data/fault.h"
 #include "shell/settings.h"
 #include "toolkit/fields.h"
+#include "toolkit/layouts.h"
 #include "toolkit/look.h"
 #include "toolkit/services.h"
 
 #include <QFontDatabase>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,16 +19,6 @@
 namespace wardlyn::shell {
 
 namespace {
-
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    row->addStretch();
-    return row;
-}
 
 // Title and asterisks at the top of an information screen.
 void heading(QWidget *screen, const QString &title, QLabel **label1, QLabel **label2)
@@ -59,28 +45,6 @@ constexpr std::array<FacultyLine, 6> kFacultyLines{{
 const QString kOpdTime = QStringLiteral("11:30  A.M");
 const QString kConsultancyTime = QStringLiteral("5:30 PM");
 
-// Lays out cells in columns by blanks: each column as wide as its widest
-// cell, three blanks between columns.
-QStringList columns(const QList<QStringList> &rows)
-{
-    QList<int> widths;
-    for (const QStringList &row : rows) {
-        for (int c = 0; c < row.size(); ++c) {
-            if (widths.size() <= c)
-                widths << 0;
-            widths[c] = std::max(widths[c], int(row[c].size()));
-        }
-    }
-    QStringList lines;
-    for (const QStringList &row : rows) {
-        QString line;
-        for (int c = 0; c < row.size(); ++c)
-            line += c + 1 < row.size() ? row[c].leftJustified(widths[c] + 3) : row[c];
-        lines << line;
-    }
-    return lines;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,7 +66,7 @@ Faculty::Faculty(ScreenHost &host) : Screen(host)
                             QString::fromLatin1(l.consultancyDay) + QLatin1Char(' ') +
                                 kConsultancyTime};
     }
-    const QStringList lines = columns(rows);
+    const QStringList lines = blankAligned(rows);
 
     // Blanks line the columns up only in a font of fixed pitch.
     const QString fixed = QStringLiteral("font-family: \"%1\";")
@@ -125,7 +89,7 @@ Faculty::Faculty(ScreenHost &host) : Screen(host)
     for (QLabel *l : doctorLines)
         layout->addWidget(l);
     layout->addStretch();
-    layout->addLayout(buttonRow({Command1}));
+    layout->addLayout(centredRow({Command1}));
 
     connect(Command1, &QPushButton::clicked, this, &Faculty::onEndClicked);
 }
@@ -230,31 +194,6 @@ MemoField *textBox(QWidget *screen, const QStringList &entries)
     return box;
 }
 
-QFrame *table(QWidget *screen, const QStringList &cells)
-{
-    // The lines between the cells are the frame's ground showing through.
-    auto *frame = named(new QFrame(screen), QStringLiteral("Frame1"));
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    frame->setPalette(p);
-    auto *grid = new QGridLayout(frame);
-    grid->setContentsMargins(1, 1, 1, 1);
-    grid->setSpacing(1);
-    for (int i = 0; i < 15; ++i) {
-        auto *cell = named(new QTextEdit(frame), QStringLiteral("Text%1").arg(i + 1));
-        cell->setAcceptRichText(false);
-        cell->setFrameShape(QFrame::NoFrame);
-        cell->setTabChangesFocus(true);
-        QTextOption centred = cell->document()->defaultTextOption();
-        centred.setAlignment(Qt::AlignHCenter);
-        cell->document()->setDefaultTextOption(centred);
-        cell->setPlainText(cells.value(i));
-        grid->addWidget(cell, i / 3, i % 3);
-    }
-    return frame;
-}
-
 } // namespace
 
 InfoPage::InfoPage(ScreenHost &host, const QString &name) : Screen(host), m_row(pageNamed(name))
@@ -263,7 +202,7 @@ InfoPage::InfoPage(ScreenHost &host, const QString &name) : Screen(host), m_row(
     heading(this, m_row.title, &Label1, &Label2);
     QWidget *body = m_row.shape == Row::TextBox
                         ? static_cast<QWidget *>(textBox(this, m_row.content))
-                        : table(this, m_row.content);
+                        : named(cellTable(this, 5, 3, m_row.content), QStringLiteral("Frame1"));
     int number = 1;
     if (m_row.next)
         m_next = button(QStringLiteral(">>"), QStringLiteral("Command%1").arg(number++), this);
@@ -273,7 +212,7 @@ InfoPage::InfoPage(ScreenHost &host, const QString &name) : Screen(host), m_row(
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addWidget(body, 1);
-    layout->addLayout(m_next ? buttonRow({m_next, m_exit}) : buttonRow({m_exit}));
+    layout->addLayout(m_next ? centredRow({m_next, m_exit}) : centredRow({m_exit}));
 
     if (m_next)
         connect(m_next, &QPushButton::clicked, this, &InfoPage::onNextClicked);
@@ -339,7 +278,7 @@ Help::Help(ScreenHost &host) : Screen(host)
     }
     layout->addStretch();
     Command1 = button(QStringLiteral("End"), QStringLiteral("Command1"), this);
-    layout->addLayout(buttonRow({Command1}));
+    layout->addLayout(centredRow({Command1}));
 
     connect(Command1, &QPushButton::clicked, this, &Help::onEndClicked);
 }
