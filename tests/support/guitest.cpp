@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "toolkit/fields.h"
@@ -92,6 +95,31 @@ void GuiTest::clickInto(QWidget *field)
         QTest::mouseClick(field, Qt::LeftButton);
 }
 
+void GuiTest::typeInto(QWidget *field, const QString &text)
+{
+    QWidget *target = field;
+    if (auto *combo = qobject_cast<shell::ComboField *>(field))
+        target = combo->lineEdit();
+    if (auto *memo = qobject_cast<shell::MemoField *>(field)) {
+        memo->selectAll();
+    } else if (auto *line = qobject_cast<QLineEdit *>(target)) {
+        line->selectAll();
+    }
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QTest::keyClicks(target, text);
+}
+
+void GuiTest::enter(QWidget *field, const QString &text)
+{
+    clickInto(field);
+    typeInto(field, text);
+}
+
+QWidget *GuiTest::focused()
+{
+    return QApplication::focusWidget();
+}
+
 void GuiTest::click(QAbstractButton *button)
 {
     QVERIFY(button->isVisible());
@@ -131,6 +159,13 @@ QList<QStringList> GuiTest::rows(const QString &table) const
 void GuiTest::insert(const QString &table, const QVariantMap &row)
 {
     insertRow(database(), table, row);
+}
+
+void GuiTest::execute(const QString &sql, const QString &table)
+{
+    QSqlQuery q(database().connection());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    database().noteWrite(table);
 }
 
 } // namespace wardlyn::test
