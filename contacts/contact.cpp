@@ -10,6 +10,7 @@
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
+#include "toolkit/rowwalk.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -294,15 +295,7 @@ void Contact::searchCategory()
 
 QStringList Contact::namesIn(data::RecordSet &set) const
 {
-    const data::Conditions criterion{{kCategory, Combo2->text()}};
-    QStringList names;
-    set.moveFirst();
-    if (set.findFirst(criterion)) {
-        names << set.text(kNamePosition);
-        while (set.findNext(criterion))
-            names << set.text(kNamePosition);
-    }
-    return names;
+    return shell::textsOfMatches(set, {{kCategory, Combo2->text()}}, kNamePosition);
 }
 
 void Contact::relistNames()

@@ -1,7 +1,7 @@
 // The toolkit's table-driven parts: mode tables, form rows, text in columns
-// and tables of cells, the list field, binding by the USER property, the
-// required-fields check, finding controls by name and showing a screen
-// through a pointer.
+// and tables of cells, walking the rows that match, the list field, binding
+// by the USER property, the required-fields check, finding controls by name
+// and showing a screen through a pointer.
 #include "toolkit/checks.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
@@ -10,6 +10,7 @@
 #include "toolkit/layouts.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
+#include "toolkit/rowwalk.h"
 #include "toolkit/screen.h"
 
 #include "../support/tempdatabase.h"
@@ -389,6 +390,35 @@ private Q_SLOTS:
             QVERIFY(!cell->isReadOnly());
         }
         QVERIFY(!control<QTextEdit>(table, QStringLiteral("Text7")));
+    }
+
+    // A walk over the rows that match finds each of them in stored order,
+    // wherever the set stood, however far apart they lie.
+    void textsOfMatchesWalksEveryMatch_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("names");
+        QTest::addRow("apart, in stored order")
+            << "HOSPITALS" << QStringList{"Nile", "Apollo", "Lotus"};
+        QTest::addRow("one, the last row") << "CHEMISTS" << QStringList{"Zen"};
+        QTest::addRow("letter case ignored")
+            << "hospitals" << QStringList{"Nile", "Apollo", "Lotus"};
+        QTest::addRow("none") << "DOCTORS" << QStringList{};
+    }
+    void textsOfMatchesWalksEveryMatch()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, names);
+        const QList<std::pair<QString, QString>> rows{{"Nile", "HOSPITALS"},   {"Ravi", "LABS"},
+                                                      {"Apollo", "HOSPITALS"}, {"Mira", "LABS"},
+                                                      {"Lotus", "HOSPITALS"},  {"Zen", "CHEMISTS"}};
+        for (const auto &[name, inCategory] : rows)
+            t->insert(QStringLiteral("Contact"),
+                      {{QStringLiteral("NAME"), name}, {QStringLiteral("CATAGORY"), inCategory}});
+        data::RecordSet set(t->db(), QStringLiteral("Contact"));
+        QVERIFY(set.refresh());
+        set.moveLast();
+        QCOMPARE(textsOfMatches(set, {{QStringLiteral("CATAGORY"), category}}, 4), names);
     }
 
     void listFieldClicksOncePerChoice()
