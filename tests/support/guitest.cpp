@@ -9,6 +9,7 @@
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
 #include "toolkit/screen.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 
 #include "toolkit/fields.h"
 
@@ -113,6 +115,27 @@ void GuiTest::enter(QWidget *field, const QString &text)
 {
     clickInto(field);
     typeInto(field, text);
+}
+
+void GuiTest::navigate(const QObject *screen, Move move, const char *data)
+{
+    const auto *d = find<shell::DataControl>(screen, data);
+    QToolButton *b = nullptr;
+    switch (move) {
+    case Move::First:
+        b = d->firstButton();
+        break;
+    case Move::Previous:
+        b = d->previousButton();
+        break;
+    case Move::Next:
+        b = d->nextButton();
+        break;
+    case Move::Last:
+        b = d->lastButton();
+        break;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 QWidget *GuiTest::focused()

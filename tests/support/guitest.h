@@ -54,6 +54,10 @@ protected:
     // Clicks into a field and types, as the operator does.
     static void enter(QWidget *field, const QString &text);
     static QWidget *focused();
+    // Presses a button of a screen's navigator with the mouse, as the
+    // operator does (a disabled one does nothing).
+    enum class Move { First, Previous, Next, Last };
+    static void navigate(const QObject *screen, Move move, const char *data = "Data1");
     // The control of a screen with this name and kind. A test that asks for
     // one the screen lacks stops there, naming it.
     template <class T> static T *find(const QObject *screen, const char *name)
