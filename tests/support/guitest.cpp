@@ -120,22 +120,10 @@ void GuiTest::enter(QWidget *field, const QString &text)
 void GuiTest::navigate(const QObject *screen, Move move, const char *data)
 {
     const auto *d = find<shell::DataControl>(screen, data);
-    QToolButton *b = nullptr;
-    switch (move) {
-    case Move::First:
-        b = d->firstButton();
-        break;
-    case Move::Previous:
-        b = d->previousButton();
-        break;
-    case Move::Next:
-        b = d->nextButton();
-        break;
-    case Move::Last:
-        b = d->lastButton();
-        break;
-    }
-    QTest::mouseClick(b, Qt::LeftButton);
+    // In the order of Move.
+    QToolButton *const buttons[] = {d->firstButton(), d->previousButton(), d->nextButton(),
+                                    d->lastButton()};
+    QTest::mouseClick(buttons[static_cast<int>(move)], Qt::LeftButton);
 }
 
 QWidget *GuiTest::focused()
