@@ -70,9 +70,7 @@ void Availability::createControls()
     ModifyPassword = m_modify->entry();
 
     m_panel = new QWidget(this);
-    Data1 =
-        shell::named(new shell::DataControl(database(), kTable, m_panel), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Beds"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Beds", m_panel);
     // The number shown on Add is a proposal: the write takes the number by
     // the same rule inside its own transaction, the next free one when
     // another program took it meanwhile.
@@ -149,22 +147,19 @@ void Availability::layOut()
 void Availability::defineModes()
 {
     // Modify's visibility follows the password (lockModify), not the mode.
-    using Rows = QList<shell::ModeTable::Row>;
-    using shell::ModeTable;
-    const QStringList browsingButtons{"Command2",  "Command5",    "Command7", "Command6",
-                                      "Command13", "Command8",    "Command9", "Command10",
-                                      "Command12", "ModifyAccess"};
-    const QStringList editingButtons{"Command3", "Command1"};
-    const QStringList fields{"Combo2", "Combo1", "Text3", "Text4", "Text6"};
-    m_modes = new ModeTable(this);
-    m_modes->add(Mode::Browsing, ModeTable::each(browsingButtons, On) +
-                                     ModeTable::each(editingButtons, Off) +
-                                     ModeTable::each(fields, Off));
-    const Rows updating = ModeTable::each(editingButtons, On) +
-                          ModeTable::each(browsingButtons, Off) + ModeTable::each(fields, On);
-    m_modes->add(Mode::Updating, updating);
     // Adding also enables Reserved (read-only); it stays enabled afterwards.
-    m_modes->add(Mode::Adding, updating + Rows{{"Text5", On}});
+    using shell::Same;
+    m_modes = new shell::ModeTable(this);
+    m_modes->columns<Mode>(
+        {"Command2", "Command5", "Command7", "Command6", "Command13", "Command8", "Command9",
+         "Command10", "Command12", "ModifyAccess", "Command3", "Command1"},
+        {{Mode::Browsing, {On, On, On, On, On, On, On, On, On, On, Off, Off}},
+         {Mode::Updating, {Off, Off, Off, Off, Off, Off, Off, Off, Off, Off, On, On}},
+         {Mode::Adding, {Off, Off, Off, Off, Off, Off, Off, Off, Off, Off, On, On}}});
+    m_modes->columns<Mode>({"Combo2", "Combo1", "Text3", "Text4", "Text6", "Text5"},
+                           {{Mode::Browsing, {Off, Off, Off, Off, Off, Same}},
+                            {Mode::Updating, {On, On, On, On, On, Same}},
+                            {Mode::Adding, {On, On, On, On, On, On}}});
     m_modes->enter(Mode::Browsing);
 }
 

@@ -38,8 +38,7 @@ ReservationScreen::ReservationScreen(shell::ScreenHost &host, const Wording &wor
 
 void ReservationScreen::createControls()
 {
-    Data1 = shell::named(new shell::DataControl(database(), kTable, this), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Availability"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Availability", this);
     // The flag's box comes first in the field order; the bed's fields only
     // show it and take no focus.
     shell::Form form(this, Data1);
@@ -75,14 +74,11 @@ void ReservationScreen::defineModes()
 {
     // One mode: the bed is shown, only its flag can be set.
     using shell::Off, shell::On;
+    enum class Mode { Showing };
     auto *modes = new shell::ModeTable(this);
-    modes->add(0, {{"Text1", Off},
-                   {"Text2", Off},
-                   {"Text3", Off},
-                   {"Text4", Off},
-                   {"Combo1", On},
-                   {"Command2", On}});
-    modes->enter(0);
+    modes->columns<Mode>({"Text1", "Text2", "Text3", "Text4", "Combo1", "Command2"},
+                         {{Mode::Showing, {Off, Off, Off, Off, On, On}}});
+    modes->enter(Mode::Showing);
 }
 
 void ReservationScreen::connectSignals()

@@ -7,6 +7,7 @@
 #include "toolkit/flexgrid.h"
 #include "toolkit/focus.h"
 #include "toolkit/form.h"
+#include "toolkit/layouts.h"
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
@@ -77,18 +78,13 @@ void Vacancy::createControls()
     Combo2->setText(QStringLiteral("Wards"));
     m_combos = form.layout();
     Command1 = button(QStringLiteral("Ok"), QStringLiteral("Command1"), m_panel);
-    Data1 = named(new shell::DataControl(database(), kTable, m_panel), QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Beds"));
+    Data1 = shell::dataControl(database(), kTable, "Data1", "Beds", m_panel);
     MSFlexGrid1->bindTo(&Data1->recordset());
 }
 
 void Vacancy::layOut()
 {
-    auto *commands = new QHBoxLayout;
-    commands->addStretch();
-    commands->addWidget(Command2);
-    commands->addWidget(Command3);
-    commands->addStretch();
+    QHBoxLayout *commands = shell::centredRow({Command2, Command3});
     auto *listLayout = new QVBoxLayout(m_list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(shell::look::title(QStringLiteral("List Of Vacant Beds"), m_list));
@@ -120,10 +116,10 @@ void Vacancy::defineModes()
 {
     using shell::Hidden, shell::Shown;
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Listing, {{"Combo1", Hidden}, {"Combo2", Hidden}});
-    m_modes->add(Mode::ByGender, {{"Combo1", Shown}, {"Combo2", Hidden}});
-    m_modes->add(Mode::ByWard, {{"Combo1", Hidden}, {"Combo2", Shown}});
-    m_modes->add(Mode::ByGenderAndWard, {{"Combo1", Shown}, {"Combo2", Shown}});
+    m_modes->columns<Mode>({"Combo1", "Combo2"}, {{Mode::Listing, {Hidden, Hidden}},
+                                                  {Mode::ByGender, {Shown, Hidden}},
+                                                  {Mode::ByWard, {Hidden, Shown}},
+                                                  {Mode::ByGenderAndWard, {Shown, Shown}}});
     m_modes->enter(Mode::Listing);
 }
 

@@ -82,26 +82,11 @@ void PriceList::layOut()
 void PriceList::defineModes()
 {
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Browsing, {{"Command1", On},
-                                  {"Command2", On},
-                                  {"Command5", On},
-                                  {"Command3", Off},
-                                  {"Command4", Off},
-                                  {"Command6", On},
-                                  {"Data1", On},
-                                  {"MSFlexGrid1", On},
-                                  {"Text1", Locked},
-                                  {"Text2", Locked}});
-    m_modes->add(Mode::Editing, {{"Command1", Off},
-                                 {"Command2", Off},
-                                 {"Command5", Off},
-                                 {"Command3", On},
-                                 {"Command4", On},
-                                 {"Command6", Off},
-                                 {"Data1", Off},
-                                 {"MSFlexGrid1", Off},
-                                 {"Text1", Unlocked},
-                                 {"Text2", Unlocked}});
+    m_modes->columns<Mode>(
+        {"Command1", "Command2", "Command5", "Command3", "Command4", "Command6", "Data1",
+         "MSFlexGrid1", "Text1", "Text2"},
+        {{Mode::Browsing, {On, On, On, Off, Off, On, On, On, Locked, Locked}},
+         {Mode::Editing, {Off, Off, Off, On, On, Off, Off, Off, Unlocked, Unlocked}}});
     m_modes->enter(Mode::Browsing);
 }
 

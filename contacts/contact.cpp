@@ -10,6 +10,7 @@
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
+#include "toolkit/rowwalk.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,8 +66,8 @@ void Contact::createControls()
 {
     using shell::Keys;
     Frame1 = named(shell::look::frame(this), "Frame1");
-    Data1 = named(new shell::DataControl(database(), QStringLiteral("Contact"), this), "Data1");
-    Data1->setCaption(QStringLiteral("CONTACT DIARY"));
+    Data1 =
+        shell::dataControl(database(), QStringLiteral("Contact"), "Data1", "CONTACT DIARY", this);
     shell::Form form(Frame1, Data1);
     Text1 = form.row<shell::TextField>({"NAME", "Text1", kName, Keys::Name, "Label3"});
     Combo1 = form.row<shell::ComboField>({"CATAGORY", "Combo1", kCategory, Keys::Any, "Label4"});
@@ -131,16 +132,14 @@ void Contact::layOut()
 void Contact::defineModes()
 {
     using shell::Locked, shell::Off, shell::On, shell::Unlocked;
-    using shell::ModeTable;
     // SAVE is on only while a contact is entered; the other buttons then off.
-    const QStringList others{"Command1", "Command3", "Command4", "Command5"};
-    const auto buttonsOn = ModeTable::each(others, On) + ModeTable::each({"Command2"}, Off);
-    const auto saveOnly = ModeTable::each(others, Off) + ModeTable::each({"Command2"}, On);
-    const QStringList fields{"Text1", "Combo1", "Text2", "Text3"};
     m_modes = new shell::ModeTable(this);
-    m_modes->add(Mode::Opened, buttonsOn + ModeTable::each(fields, Unlocked));
-    m_modes->add(Mode::Entering, saveOnly + ModeTable::each(fields, Unlocked));
-    m_modes->add(Mode::Browsing, buttonsOn + ModeTable::each(fields, Locked));
+    m_modes->columns<Mode>(
+        {"Command1", "Command3", "Command4", "Command5", "Command2", "Text1", "Combo1", "Text2",
+         "Text3"},
+        {{Mode::Opened, {On, On, On, On, Off, Unlocked, Unlocked, Unlocked, Unlocked}},
+         {Mode::Entering, {Off, Off, Off, Off, On, Unlocked, Unlocked, Unlocked, Unlocked}},
+         {Mode::Browsing, {On, On, On, On, Off, Locked, Locked, Locked, Locked}}});
 }
 
 void Contact::connectSignals()
@@ -296,15 +295,7 @@ void Contact::searchCategory()
 
 QStringList Contact::namesIn(data::RecordSet &set) const
 {
-    const data::Conditions criterion{{kCategory, Combo2->text()}};
-    QStringList names;
-    set.moveFirst();
-    if (set.findFirst(criterion)) {
-        names << set.text(kNamePosition);
-        while (set.findNext(criterion))
-            names << set.text(kNamePosition);
-    }
-    return names;
+    return shell::textsOfMatches(set, {{kCategory, Combo2->text()}}, kNamePosition);
 }
 
 void Contact::relistNames()

@@ -49,13 +49,11 @@ AdmissionInt::~AdmissionInt() = default;
 
 void AdmissionInt::createControls()
 {
-    Data1 = shell::named(new shell::DataControl(database(), "AInt", this), "Data1");
-    Data1->setCaption(QStringLiteral("Record"));
+    Data1 = shell::dataControl(database(), "AInt", "Data1", "Record", this);
     // The patient ID of an added row is taken when it is written, so two
     // saves (here or in another program) never give one ID twice.
     Data1->setNumbering(data::Numbering{QStringLiteral("PatientID"), {}, 1});
-    Data2 = shell::named(new shell::DataControl(database(), "Availability", this), "Data2");
-    Data2->setCaption(QStringLiteral("Data2"));
+    Data2 = shell::dataControl(database(), "Availability", "Data2", "Data2", this);
 
     Frame1 = shell::named(shell::look::frame(this), "Frame1");
     shell::Form form(Frame1, Data1);

@@ -64,12 +64,9 @@ DischargeInt::~DischargeInt() = default;
 
 void DischargeInt::createControls()
 {
-    Data1 = shell::named(new shell::DataControl(database(), "AInt", this), "Data1");
-    Data1->setCaption(QStringLiteral("Recod"));
-    Data2 = shell::named(new shell::DataControl(database(), "TransferIntimation", this), "Data2");
-    Data2->setCaption(QStringLiteral("Data2"));
-    Data3 = shell::named(new shell::DataControl(database(), "TreatBill", this), "Data3");
-    Data3->setCaption(QStringLiteral("Data3"));
+    Data1 = shell::dataControl(database(), "AInt", "Data1", "Recod", this);
+    Data2 = shell::dataControl(database(), "TransferIntimation", "Data2", "Data2", this);
+    Data3 = shell::dataControl(database(), "TreatBill", "Data3", "Data3", this);
 
     Frame1 = shell::named(shell::look::frame(this), "Frame1");
     shell::Form form(Frame1, Data1);

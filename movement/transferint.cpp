@@ -66,10 +66,8 @@ TransferInt::~TransferInt() = default;
 
 void TransferInt::createControls()
 {
-    Data1 = shell::named(new shell::DataControl(database(), kLedger, this), "Data1");
-    Data1->setCaption(QStringLiteral("Transfer Intimation"));
-    Data2 = shell::named(new shell::DataControl(database(), "Availability", this), "Data2");
-    Data2->setCaption(QStringLiteral("Data2"));
+    Data1 = shell::dataControl(database(), kLedger, "Data1", "Transfer Intimation", this);
+    Data2 = shell::dataControl(database(), "Availability", "Data2", "Data2", this);
     Data2->setVisible(false);
 
     Frame1 = shell::named(shell::look::frame(this), "Frame1");

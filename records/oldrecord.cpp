@@ -6,7 +6,9 @@
 #include "toolkit/fields.h"
 #include "toolkit/flexgrid.h"
 #include "toolkit/form.h"
+#include "toolkit/layouts.h"
 #include "toolkit/look.h"
+#include "toolkit/rowwalk.h"
 #include "toolkit/twips.h"
 
 #include <QButtonGroup>
@@ -54,12 +56,9 @@ void Oldrecord::createControls()
     Option2->installEventFilter(this);
     Option1->installEventFilter(this);
 
-    Data1 = named(new shell::DataControl(database(), kAdmissions, this), QStringLiteral("Data1"));
-    Data2 = named(new shell::DataControl(database(), kMoves, this), QStringLiteral("Data2"));
-    Data3 = named(new shell::DataControl(database(), kTests, this), QStringLiteral("Data3"));
-    Data1->setCaption(QStringLiteral("Data1"));
-    Data2->setCaption(QStringLiteral("Data2"));
-    Data3->setCaption(QStringLiteral("Data3"));
+    Data1 = shell::dataControl(database(), kAdmissions, "Data1", "Data1", this);
+    Data2 = shell::dataControl(database(), kMoves, "Data2", "Data2", this);
+    Data3 = shell::dataControl(database(), kTests, "Data3", "Data3", this);
 
     shell::Form form(m_top);
     Text1 = form.row<shell::TextField>({QStringLiteral("Name"), QStringLiteral("Text1")});
@@ -70,9 +69,7 @@ void Oldrecord::createControls()
     MSFlexGrid2->bindTo(&Data3->recordset());
     Command1 = shell::button(QStringLiteral("End"), QStringLiteral("Command1"), this);
 
-    QWidget *order[] = {Option2, Option1, Text1, List1, MSFlexGrid1, MSFlexGrid2, Command1};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    shell::tabOrder({Option2, Option1, Text1, List1, MSFlexGrid1, MSFlexGrid2, Command1});
     m_nameRow = form.layout();
 }
 
@@ -155,15 +152,11 @@ void Oldrecord::onText1LostFocus()
         return;
     const data::Conditions criterion{{QStringLiteral("Name"), Text1->text()},
                                      {QStringLiteral("EntryType"), entryType}};
-    Data1->moveFirst();
-    if (!Data1->findFirst(criterion))
-        return;
-    // Each find moves on from the row found, so the walk ends at its first
-    // miss, in the stored order of the register.
-    QStringList ids{Data1->recordset().text(kPatientIdPosition)};
-    while (Data1->findNext(criterion))
-        ids << Data1->recordset().text(kPatientIdPosition);
-    List1->setItems(ids);
+    // Data1 binds no field, so the walk has no row to leave or save.
+    const QStringList ids =
+        shell::textsOfMatches(Data1->recordset(), criterion, kPatientIdPosition);
+    if (!ids.isEmpty())
+        List1->setItems(ids);
 }
 
 void Oldrecord::onList1Click()

@@ -1,19 +1,16 @@
 #include "shell/infoscreens.h"
 #include "toolkit/controls.h"
 
+#include "data/fault.h"
 #include "shell/settings.h"
 #include "toolkit/fields.h"
+#include "toolkit/layouts.h"
 #include "toolkit/look.h"
 #include "toolkit/services.h"
 
 #include <QFontDatabase>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,16 +19,6 @@
 namespace wardlyn::shell {
 
 namespace {
-
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    row->addStretch();
-    return row;
-}
 
 // Title and asterisks at the top of an information screen.
 void heading(QWidget *screen, const QString &title, QLabel **label1, QLabel **label2)
@@ -58,28 +45,6 @@ constexpr std::array<FacultyLine, 6> kFacultyLines{{
 const QString kOpdTime = QStringLiteral("11:30  A.M");
 const QString kConsultancyTime = QStringLiteral("5:30 PM");
 
-// Lays out cells in columns by blanks: each column as wide as its widest
-// cell, three blanks between columns.
-QStringList columns(const QList<QStringList> &rows)
-{
-    QList<int> widths;
-    for (const QStringList &row : rows) {
-        for (int c = 0; c < row.size(); ++c) {
-            if (widths.size() <= c)
-                widths << 0;
-            widths[c] = std::max(widths[c], int(row[c].size()));
-        }
-    }
-    QStringList lines;
-    for (const QStringList &row : rows) {
-        QString line;
-        for (int c = 0; c < row.size(); ++c)
-            line += c + 1 < row.size() ? row[c].leftJustified(widths[c] + 3) : row[c];
-        lines << line;
-    }
-    return lines;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -101,7 +66,7 @@ Faculty::Faculty(ScreenHost &host) : Screen(host)
                             QString::fromLatin1(l.consultancyDay) + QLatin1Char(' ') +
                                 kConsultancyTime};
     }
-    const QStringList lines = columns(rows);
+    const QStringList lines = blankAligned(rows);
 
     // Blanks line the columns up only in a font of fixed pitch.
     const QString fixed = QStringLiteral("font-family: \"%1\";")
@@ -124,7 +89,7 @@ Faculty::Faculty(ScreenHost &host) : Screen(host)
     for (QLabel *l : doctorLines)
         layout->addWidget(l);
     layout->addStretch();
-    layout->addLayout(buttonRow({Command1}));
+    layout->addLayout(centredRow({Command1}));
 
     connect(Command1, &QPushButton::clicked, this, &Faculty::onEndClicked);
 }
@@ -147,178 +112,137 @@ void Faculty::onEndClicked()
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-struct Entry
+struct InfoPage::Row
 {
-    const char *first;
-    const char *second; // nullptr: the entry has one line
+    enum Shape { TextBox, Table };
+
+    QString name; // objectName
+    QString caption;
+    int widthTwips;
+    int heightTwips;
+    QString title;
+    Shape shape;
+    // The text box's entries, each after an empty line (a '\n' in an entry
+    // breaks it over two lines), or the table's cells row by row.
+    QStringList content;
+    // Shows the page ">>" leads to; nullptr on the last page.
+    Screen *(*next)(ScreenHost &);
 };
 
-constexpr std::array<Entry, 10> kFacilities{{
-    {"1) 24 HOURS EMERGENCY ", "CASUALTY."},
-    {"2) 24 HOURS X-RAY.", nullptr},
-    {"3) 24 HOURS PATHOLOGY ", "LABORATORY."},
-    {"4) INTENSIVE CARE UNIT.", nullptr},
-    {"5) DIALYSIS FACILITY -6 BEDS ", "THREE SHIFTS."},
-    {"6) ARTERAL BLOOD GASES.", nullptr},
-    {"7) 2D ECHO COLOR DOPPER-TISSUE ", "DOPPER."},
-    {"8) SONOGRPHY.", nullptr},
-    {"9) CORNIA, REFRACTIVE SURGERY ", "CLINIC."},
-    {"10) CONTACT LENCE CLINIC.", nullptr},
-}};
+namespace {
 
-QString facilitiesText()
+template <class Page> Screen *showPage(ScreenHost &host)
 {
+    return host.show<Page>();
+}
+
+const QList<InfoPage::Row> &pages()
+{
+    static const QList<InfoPage::Row> rows{
+        {QStringLiteral("Facilities"),
+         QStringLiteral("Facilities"),
+         4650,
+         6840,
+         QStringLiteral("Facilities"),
+         InfoPage::Row::TextBox,
+         {"1) 24 HOURS EMERGENCY \nCASUALTY.", "2) 24 HOURS X-RAY.",
+          "3) 24 HOURS PATHOLOGY \nLABORATORY.", "4) INTENSIVE CARE UNIT.",
+          "5) DIALYSIS FACILITY -6 BEDS \nTHREE SHIFTS.", "6) ARTERAL BLOOD GASES.",
+          "7) 2D ECHO COLOR DOPPER-TISSUE \nDOPPER.", "8) SONOGRPHY.",
+          "9) CORNIA, REFRACTIVE SURGERY \nCLINIC.", "10) CONTACT LENCE CLINIC."},
+         &showPage<MedicalSec>},
+        {QStringLiteral("MedicalSec"),
+         QStringLiteral("Medical Section"),
+         9375,
+         6840,
+         QStringLiteral("Medical Section"),
+         InfoPage::Row::Table,
+         {"GENERAL MEDICINE", "CARDIOLOGY", "GASTROENTEROLOGY", "ENDOCRINOLOGY", "PSYCHIATRY",
+          "NEPHROLOGY", "NEUROLOGY", "PAEDIATRICS", "SKEEN", "GYNAECOLOGY & OBSTERTCS"},
+         &showPage<SergicalSection>},
+        {QStringLiteral("SergicalSection"),
+         QStringLiteral("SergicalSection"),
+         9285,
+         6840,
+         QStringLiteral("Surgical Section"),
+         InfoPage::Row::Table,
+         {"GENERAL SERGERY", "EAR, NOSE, THROAT", "PAEDIATRIC SURGERY", "ORTHOPAEDIC SURGERY",
+          "GENITO URINARY SURGERY", "PLASTIC SURGERY", "THORACIC SURGERY", "OPHTHALMOLOGY",
+          "DENTAL"},
+         nullptr},
+    };
+    return rows;
+}
+
+const InfoPage::Row &pageNamed(const QString &name)
+{
+    const QList<InfoPage::Row> &rows = pages();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&name](const InfoPage::Row &r) { return r.name == name; });
+    expect(row != rows.end(), "InfoPage", QStringLiteral("no page %1").arg(name));
+    return *row;
+}
+
+MemoField *textBox(QWidget *screen, const QStringList &entries)
+{
+    auto *box = named(new MemoField(screen), QStringLiteral("Text1"));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QStringList lines;
-    for (const Entry &e : kFacilities) {
-        lines << QString() << QString::fromLatin1(e.first);
-        if (e.second)
-            lines << QString::fromLatin1(e.second);
-    }
-    return lines.join(QLatin1Char('\n'));
+    for (const QString &entry : entries)
+        lines << QString() << entry;
+    box->setText(lines.join(QLatin1Char('\n')));
+    return box;
 }
 
 } // namespace
 
-Facilities::Facilities(ScreenHost &host) : Screen(host)
+InfoPage::InfoPage(ScreenHost &host, const QString &name) : Screen(host), m_row(pageNamed(name))
 {
-    setObjectName(QStringLiteral("Facilities"));
-    heading(this, QStringLiteral("Facilities"), &Label1, &Label2);
-    Text1 = named(new MemoField(this), QStringLiteral("Text1"));
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setText(facilitiesText());
-    Command1 = button(QStringLiteral(">>"), QStringLiteral("Command1"), this);
-    Command2 = button(QStringLiteral("Exit"), QStringLiteral("Command2"), this);
+    setObjectName(m_row.name);
+    heading(this, m_row.title, &Label1, &Label2);
+    QWidget *body = m_row.shape == Row::TextBox
+                        ? static_cast<QWidget *>(textBox(this, m_row.content))
+                        : named(cellTable(this, 5, 3, m_row.content), QStringLiteral("Frame1"));
+    int number = 1;
+    if (m_row.next)
+        m_next = button(QStringLiteral(">>"), QStringLiteral("Command%1").arg(number++), this);
+    m_exit = button(QStringLiteral("Exit"), QStringLiteral("Command%1").arg(number), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
-    layout->addWidget(Text1, 1);
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addWidget(body, 1);
+    layout->addLayout(m_next ? centredRow({m_next, m_exit}) : centredRow({m_exit}));
 
-    connect(Command1, &QPushButton::clicked, this, &Facilities::onNextClicked);
-    connect(Command2, &QPushButton::clicked, this, &Facilities::onExitClicked);
+    if (m_next)
+        connect(m_next, &QPushButton::clicked, this, &InfoPage::onNextClicked);
+    connect(m_exit, &QPushButton::clicked, this, &InfoPage::onExitClicked);
 }
 
-void Facilities::load()
+void InfoPage::load()
 {
-    setCaption(QStringLiteral("Facilities"));
+    setCaption(m_row.caption);
     setFixedBorder();
-    setHeightTwips(6840);
-    setWidthTwips(4650);
+    setSizeTwips(m_row.widthTwips, m_row.heightTwips);
 }
 
-void Facilities::onNextClicked()
+void InfoPage::onNextClicked()
 {
-    host().show<MedicalSec>();
+    m_row.next(host());
 }
 
-void Facilities::onExitClicked()
+void InfoPage::onExitClicked()
 {
     hideScreen();
 }
 
-// ---------------------------------------------------------------------------
+Facilities::Facilities(ScreenHost &host) : InfoPage(host, QStringLiteral("Facilities")) {}
 
-void SectionTable::buildTable(QWidget *screen, const QStringList &texts)
+MedicalSec::MedicalSec(ScreenHost &host) : InfoPage(host, QStringLiteral("MedicalSec")) {}
+
+SergicalSection::SergicalSection(ScreenHost &host)
+    : InfoPage(host, QStringLiteral("SergicalSection"))
 {
-    // The lines between the cells are the frame's ground showing through.
-    Frame1 = named(new QFrame(screen), QStringLiteral("Frame1"));
-    Frame1->setAutoFillBackground(true);
-    QPalette p = Frame1->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    Frame1->setPalette(p);
-    auto *grid = new QGridLayout(Frame1);
-    grid->setContentsMargins(1, 1, 1, 1);
-    grid->setSpacing(1);
-    for (int i = 0; i < 15; ++i) {
-        auto *cell = named(new QTextEdit(Frame1), QStringLiteral("Text%1").arg(i + 1));
-        cell->setAcceptRichText(false);
-        cell->setFrameShape(QFrame::NoFrame);
-        cell->setTabChangesFocus(true);
-        QTextOption centred = cell->document()->defaultTextOption();
-        centred.setAlignment(Qt::AlignHCenter);
-        cell->document()->setDefaultTextOption(centred);
-        cell->setPlainText(texts.value(i));
-        grid->addWidget(cell, i / 3, i % 3);
-        cells << cell;
-    }
-}
-
-MedicalSec::MedicalSec(ScreenHost &host) : Screen(host)
-{
-    setObjectName(QStringLiteral("MedicalSec"));
-    heading(this, QStringLiteral("Medical Section"), &Label1, &Label2);
-    buildTable(this, {QStringLiteral("GENERAL MEDICINE"), QStringLiteral("CARDIOLOGY"),
-                      QStringLiteral("GASTROENTEROLOGY"), QStringLiteral("ENDOCRINOLOGY"),
-                      QStringLiteral("PSYCHIATRY"), QStringLiteral("NEPHROLOGY"),
-                      QStringLiteral("NEUROLOGY"), QStringLiteral("PAEDIATRICS"),
-                      QStringLiteral("SKEEN"), QStringLiteral("GYNAECOLOGY & OBSTERTCS")});
-    Command1 = button(QStringLiteral(">>"), QStringLiteral("Command1"), this);
-    Command2 = button(QStringLiteral("Exit"), QStringLiteral("Command2"), this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
-    layout->addWidget(Frame1, 1);
-    layout->addLayout(buttonRow({Command1, Command2}));
-
-    connect(Command1, &QPushButton::clicked, this, &MedicalSec::onNextClicked);
-    connect(Command2, &QPushButton::clicked, this, &MedicalSec::onExitClicked);
-}
-
-void MedicalSec::load()
-{
-    setCaption(QStringLiteral("Medical Section"));
-    setFixedBorder();
-    setHeightTwips(6840);
-    setWidthTwips(9375);
-}
-
-void MedicalSec::onNextClicked()
-{
-    host().show<SergicalSection>();
-}
-
-void MedicalSec::onExitClicked()
-{
-    hideScreen();
-}
-
-// ---------------------------------------------------------------------------
-
-SergicalSection::SergicalSection(ScreenHost &host) : Screen(host)
-{
-    setObjectName(QStringLiteral("SergicalSection"));
-    heading(this, QStringLiteral("Surgical Section"), &Label1, &Label2);
-    buildTable(this, {QStringLiteral("GENERAL SERGERY"), QStringLiteral("EAR, NOSE, THROAT"),
-                      QStringLiteral("PAEDIATRIC SURGERY"), QStringLiteral("ORTHOPAEDIC SURGERY"),
-                      QStringLiteral("GENITO URINARY SURGERY"), QStringLiteral("PLASTIC SURGERY"),
-                      QStringLiteral("THORACIC SURGERY"), QStringLiteral("OPHTHALMOLOGY"),
-                      QStringLiteral("DENTAL")});
-    Command1 = button(QStringLiteral("Exit"), QStringLiteral("Command1"), this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
-    layout->addWidget(Frame1, 1);
-    layout->addLayout(buttonRow({Command1}));
-
-    connect(Command1, &QPushButton::clicked, this, &SergicalSection::onExitClicked);
-}
-
-void SergicalSection::load()
-{
-    setCaption(QStringLiteral("SergicalSection"));
-    setFixedBorder();
-    setWidthTwips(9285);
-    setHeightTwips(6840);
-}
-
-void SergicalSection::onExitClicked()
-{
-    hideScreen();
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +278,7 @@ Help::Help(ScreenHost &host) : Screen(host)
     }
     layout->addStretch();
     Command1 = button(QStringLiteral("End"), QStringLiteral("Command1"), this);
-    layout->addLayout(buttonRow({Command1}));
+    layout->addLayout(centredRow({Command1}));
 
     connect(Command1, &QPushButton::clicked, this, &Help::onEndClicked);
 }

@@ -3,16 +3,11 @@
 #include "toolkit/screen.h"
 
 #include <QList>
-#include <QStringList>
 
-class QFrame;
 class QLabel;
 class QPushButton;
-class QTextEdit;
 
 namespace wardlyn::shell {
-
-class MemoField;
 
 // The doctors of the hospital with their sections and hours. The names come
 // from the settings of the installation. End destroys the screen, so the
@@ -38,75 +33,58 @@ private:
     QPushButton *Command1;       // End
 };
 
-// The hospital's facilities, in a text box the operator may scribble in.
-class Facilities : public Screen
+// A page of fixed information, one of a chain that ">>" leads along: a
+// text box the operator may scribble in, or a table of sections (three
+// columns and five rows of editable cells, Text1 ... Text15 row by row from
+// left to right). Each page is one row of the table of pages in
+// infoscreens.cpp, found by its objectName; the classes below give each
+// page a class of its own, since the host keeps one screen per class.
+class InfoPage : public Screen
+{
+    Q_OBJECT
+public:
+    struct Row;
+
+protected:
+    InfoPage(ScreenHost &host, const QString &name);
+    void load() override;
+
+private Q_SLOTS:
+    void onNextClicked();
+    void onExitClicked();
+
+private:
+    QWidget *content();
+
+    const Row &m_row;
+    QLabel *Label1;               // title
+    QLabel *Label2;               // asterisks
+    QPushButton *m_next{nullptr}; // Command1 ">>", on a page that leads on
+    QPushButton *m_exit;          // Exit: the next Command after ">>"
+};
+
+// The hospital's facilities, in a text box.
+class Facilities : public InfoPage
 {
     Q_OBJECT
 public:
     explicit Facilities(ScreenHost &host);
-
-protected:
-    void load() override;
-
-private Q_SLOTS:
-    void onNextClicked();
-    void onExitClicked();
-
-private:
-    QLabel *Label1;
-    QLabel *Label2;
-    MemoField *Text1;
-    QPushButton *Command1; // >>
-    QPushButton *Command2; // Exit
 };
 
-// A table of sections: three columns and five rows of editable cells,
-// Text1 ... Text15 row by row from left to right.
-class SectionTable
-{
-protected:
-    void buildTable(QWidget *screen, const QStringList &texts);
-
-    QFrame *Frame1 = nullptr;
-    QList<QTextEdit *> cells;
-};
-
-class MedicalSec : public Screen, public SectionTable
+// The medical sections, in a table.
+class MedicalSec : public InfoPage
 {
     Q_OBJECT
 public:
     explicit MedicalSec(ScreenHost &host);
-
-protected:
-    void load() override;
-
-private Q_SLOTS:
-    void onNextClicked();
-    void onExitClicked();
-
-private:
-    QLabel *Label1;
-    QLabel *Label2;
-    QPushButton *Command1; // >>
-    QPushButton *Command2; // Exit
 };
 
-class SergicalSection : public Screen, public SectionTable
+// The surgical sections, in a table; the end of the chain.
+class SergicalSection : public InfoPage
 {
     Q_OBJECT
 public:
     explicit SergicalSection(ScreenHost &host);
-
-protected:
-    void load() override;
-
-private Q_SLOTS:
-    void onExitClicked();
-
-private:
-    QLabel *Label1;
-    QLabel *Label2;
-    QPushButton *Command1; // Exit
 };
 
 // Hints for the operator, each under a line of asterisks.

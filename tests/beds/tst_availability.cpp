@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -52,12 +51,6 @@ class AvailabilityTest : public test::GuiTest
                      i % 3 == 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")}});
         }
     }
-    void execute(const QString &sql)
-    {
-        QSqlQuery q(database().connection());
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-        database().noteWrite(QStringLiteral("Availability"));
-    }
     Availability *open()
     {
         triggerAction(QStringLiteral("mnuAvailable"));
@@ -72,16 +65,6 @@ class AvailabilityTest : public test::GuiTest
         QTest::keyClick(shell::control<shell::TextField>(s, "ModifyPassword"), Qt::Key_Return);
         QVERIFY(shell::control<QPushButton>(s, "Command6")->isVisible());
         click(shell::control<QPushButton>(s, "Command6"));
-    }
-    static void typeInto(QWidget *field, const QString &text)
-    {
-        QWidget *target = field;
-        if (auto *combo = qobject_cast<shell::ComboField *>(field))
-            target = combo->lineEdit();
-        auto *edit = qobject_cast<QLineEdit *>(target);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
     }
     static QStringList gridColumn(const shell::FlexGrid *grid, int column)
     {
@@ -423,7 +406,8 @@ private Q_SLOTS:
         Availability *s = open();
         modify(s);
         execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Availability "
-                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"),
+                QStringLiteral("Availability"));
         click(shell::control<QPushButton>(s, "Command2"));
         typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
         typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
@@ -442,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("AGC"));
         QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
 
-        execute(QStringLiteral("DROP TRIGGER refuse"));
+        execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("Availability"));
         click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(rows(QStringLiteral("Availability")).last(),
                  QStringList({"A", "Gents", "13", "AGC", "120", "FALSE"}));
@@ -511,7 +495,8 @@ private Q_SLOTS:
 
     void updateWithEmptyRateIsAllowed()
     {
-        execute(QStringLiteral("UPDATE Availability SET Charge = '' WHERE BedNo = '1'"));
+        execute(QStringLiteral("UPDATE Availability SET Charge = '' WHERE BedNo = '1'"),
+                QStringLiteral("Availability"));
         Availability *s = open();
         modify(s);
         click(shell::control<QPushButton>(s, "Command5"));
@@ -524,7 +509,7 @@ private Q_SLOTS:
 
     void updateWithoutACurrentBed()
     {
-        execute(QStringLiteral("DELETE FROM Availability"));
+        execute(QStringLiteral("DELETE FROM Availability"), QStringLiteral("Availability"));
         Availability *s = open();
         modify(s);
         click(shell::control<QPushButton>(s, "Command5"));

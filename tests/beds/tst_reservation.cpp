@@ -15,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOption>
@@ -40,12 +39,6 @@ class ReservationTest : public test::GuiTest
                 {QStringLiteral("Charge"), QStringLiteral("300")},
                 {QStringLiteral("Reserved"), reserved}});
     }
-    void execute(const QString &sql)
-    {
-        QSqlQuery q(database().connection());
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-        database().noteWrite(QStringLiteral("Availability"));
-    }
     // The Reserved flag of each bed, in stored order.
     QStringList flags() const
     {
@@ -60,13 +53,6 @@ class ReservationTest : public test::GuiTest
             return host().get<Reservation>();
         return host().get<Reservation2>();
     }
-    static void typeInto(shell::ComboField *combo, const QString &text)
-    {
-        combo->lineEdit()->selectAll();
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
-        QTest::keyClicks(combo->lineEdit(), text);
-    }
-    static QWidget *focused() { return QApplication::focusWidget(); }
 
 private Q_SLOTS:
     void init()
@@ -408,7 +394,8 @@ private Q_SLOTS:
 
     void releaseOfAFlagStoredInSmallLetters()
     {
-        execute(QStringLiteral("UPDATE Availability SET Reserved = 'true' WHERE BedNo = '3'"));
+        execute(QStringLiteral("UPDATE Availability SET Reserved = 'true' WHERE BedNo = '3'"),
+                QStringLiteral("Availability"));
         Reservation2 *s = host().get<Reservation2>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("3"));
         QCOMPARE(shell::control<shell::ComboField>(s, "Combo1")->text(), QStringLiteral("true"));
@@ -423,7 +410,8 @@ private Q_SLOTS:
         Reservation *s = host().get<Reservation>();
         s->showOnBed(QStringLiteral("ALB"), QStringLiteral("2"));
         // The rate changes on the register while the bed is on this screen.
-        execute(QStringLiteral("UPDATE Availability SET Charge = '450' WHERE BedNo = '2'"));
+        execute(QStringLiteral("UPDATE Availability SET Charge = '450' WHERE BedNo = '2'"),
+                QStringLiteral("Availability"));
         typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
         tab(shell::control<shell::ComboField>(s, "Combo1"));
         const QStringList bed = rows(QStringLiteral("Availability")).at(1);
@@ -439,7 +427,8 @@ private Q_SLOTS:
         typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("TRUE"));
         click(shell::control<QPushButton>(s, "Command2"));
         QVERIFY(!s->isShown());
-        execute(QStringLiteral("UPDATE Availability SET Reserved = 'FALSE' WHERE BedNo = '1'"));
+        execute(QStringLiteral("UPDATE Availability SET Reserved = 'FALSE' WHERE BedNo = '1'"),
+                QStringLiteral("Availability"));
         QCOMPARE(host().get<Reservation>(), s);
         s->showOnBed(QStringLiteral("AGA"), QStringLiteral("1"));
         QVERIFY(s->isShown());

@@ -10,11 +10,8 @@
 #include "../support/guitest.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace wardlyn::test {
@@ -66,12 +63,6 @@ protected:
                 {QStringLiteral("ToBedNo"), to == QLatin1String("--") ? to : "1"},
                 {QStringLiteral("Charge"), charge}});
     }
-    void execute(const QString &sql, const QString &table)
-    {
-        QSqlQuery q(database().connection());
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-        database().noteWrite(table);
-    }
     // The store refuses every new row of the table, as a full disk would.
     void refuseWritesTo(const QString &table)
     {
@@ -81,38 +72,19 @@ protected:
                 table);
     }
 
-    template <class T> static T *in(QWidget *screen, const char *name)
-    {
-        T *c = shell::control<T>(screen, QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
     static shell::TextField *field(QWidget *screen, const char *name)
     {
-        return in<shell::TextField>(screen, name);
+        return find<shell::TextField>(screen, name);
     }
     static QPushButton *button(QWidget *screen, const char *name)
     {
-        return in<QPushButton>(screen, name);
-    }
-    // Types into a field the way the operator does: click, rub out, type.
-    static void typeInto(QWidget *w, const QString &text)
-    {
-        QWidget *target = w;
-        if (auto *combo = qobject_cast<QComboBox *>(w))
-            target = combo->lineEdit();
-        QTest::mouseClick(target, Qt::LeftButton);
-        QTest::keyClick(target, Qt::Key_End);
-        for (auto *edit = qobject_cast<QLineEdit *>(target); edit && !edit->text().isEmpty();)
-            QTest::keyClick(target, Qt::Key_Backspace);
-        QTest::keyClicks(target, text);
+        return find<QPushButton>(screen, name);
     }
     // The entries of a list box, in order.
     static QStringList entries(QWidget *screen, const char *name)
     {
         QStringList items;
-        auto *l = in<QListWidget>(screen, name);
+        auto *l = find<QListWidget>(screen, name);
         for (int i = 0; i < l->count(); ++i)
             items << l->item(i)->text();
         return items;
@@ -121,19 +93,18 @@ protected:
     // them scrolls and moves them all to the same, last line.
     static void checkInStep(QWidget *screen, const QList<const char *> &names)
     {
-        auto *last = in<QListWidget>(screen, names.last());
+        auto *last = find<QListWidget>(screen, names.last());
         QTest::mouseClick(last->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::keyClick(last, Qt::Key_End);
         QApplication::processEvents();
         QCOMPARE(last->currentRow(), last->count() - 1);
         QVERIFY(last->verticalScrollBar()->value() > 0);
         for (const char *name : names) {
-            auto *l = in<QListWidget>(screen, name);
+            auto *l = find<QListWidget>(screen, name);
             QCOMPARE(l->currentRow(), last->currentRow());
             QCOMPARE(l->verticalScrollBar()->value(), last->verticalScrollBar()->value());
         }
     }
-    static QWidget *focused() { return QApplication::focusWidget(); }
     // The widgets follow the screen's mode table.
     static void checkModes(QWidget *screen)
     {

@@ -54,7 +54,7 @@ class DischargeBillTest : public test::BillingTest
     }
     void pay(const QString &amount)
     {
-        typeInto(f("Text11"), amount);
+        enter(f("Text11"), amount);
         click(b("Command3"));
     }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
             bill(QStringLiteral("9"), QStringLiteral("0"));
         const auto before = rows(QStringLiteral("FinalBill"));
         open();
-        auto *bills = in<shell::DataControl>(m_screen, "Data1");
+        auto *bills = find<shell::DataControl>(m_screen, "Data1");
         if (step == QLatin1String("edit")) {
             QVERIFY(bills->edit());
             f("Text4")->setText(QStringLiteral("99"));
@@ -283,7 +283,7 @@ private Q_SLOTS:
     {
         open();
         begin(QStringLiteral("1"));
-        typeInto(f("Text11"), QStringLiteral("2000"));
+        enter(f("Text11"), QStringLiteral("2000"));
         click(b("Command2"));
         checkButtons(false);
         QCOMPARE(f("Text4")->text(), QString());

@@ -64,8 +64,8 @@ private Q_SLOTS:
         QTest::keyClicks(field(tests, "Text2"), QStringLiteral("1"));
         clickInto(field(tests, "Text7"));
         QTest::keyClicks(field(tests, "Text7"), QStringLiteral("Dr Iyer"));
-        typeInto(in<shell::ComboField>(tests, "Combo1"), QStringLiteral("Daily"));
-        auto *cause = in<shell::MemoField>(tests, "Text3");
+        enter(find<shell::ComboField>(tests, "Combo1"), QStringLiteral("Daily"));
+        auto *cause = find<shell::MemoField>(tests, "Text3");
         clickInto(cause);
         QTest::keyClicks(cause, QStringLiteral("dressing"));
         tab(cause);
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QTest::keyClicks(field(tests, "Text2"), QStringLiteral("1"));
         clickInto(field(tests, "Text7"));
         QTest::keyClicks(field(tests, "Text7"), QStringLiteral("Dr Iyer"));
-        typeInto(in<shell::ComboField>(tests, "Combo1"), QStringLiteral("X_Ray"));
+        enter(find<shell::ComboField>(tests, "Combo1"), QStringLiteral("X_Ray"));
         clickInto(field(tests, "Text5"));
         QTest::keyClicks(field(tests, "Text5"), QStringLiteral("100"));
         tab(field(tests, "Text5"));
@@ -141,12 +141,12 @@ private Q_SLOTS:
         QTRY_VERIFY(host().existing<beds::Reservation2>() &&
                     host().existing<beds::Reservation2>()->isShown());
         auto *release = host().existing<beds::Reservation2>();
-        QLineEdit *flag = in<shell::ComboField>(release, "Combo1")->lineEdit();
+        QLineEdit *flag = find<shell::ComboField>(release, "Combo1")->lineEdit();
         flag->selectAll();
         QTest::keyClick(flag, Qt::Key_Backspace);
         QTest::keyClicks(flag, QStringLiteral("FALSE"));
         click(button(release, "Command2"));
-        auto *state = in<shell::MemoField>(discharge, "Text7");
+        auto *state = find<shell::MemoField>(discharge, "Text7");
         clickInto(state);
         QTest::keyClicks(state, QStringLiteral("Recovered"));
         click(button(discharge, "Command2"));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), static_cast<QWidget *>(field(transfer, "Text4")));
         QTest::keyClicks(field(transfer, "Text4"), QStringLiteral("Dr Iyer"));
         tab(field(transfer, "Text4"));
-        typeInto(field(transfer, "Text8"), QStringLiteral("6"));
+        enter(field(transfer, "Text8"), QStringLiteral("6"));
         tab(field(transfer, "Text8"));
         click(button(transfer, "Command2"));
         click(button(transfer, "Command6"));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTest::keyClicks(field(final, "Text3"), QStringLiteral("1"));
         tab(field(final, "Text3"));
         QCOMPARE(field(final, "Text4")->text(), QStringLiteral("1800"));
-        typeInto(field(final, "Text11"), QStringLiteral("1800"));
+        enter(field(final, "Text11"), QStringLiteral("1800"));
         click(button(final, "Command3"));
 
         // Paid exactly: nothing is asked.

@@ -42,8 +42,8 @@ class TestTransactionTest : public test::BillingTest
     }
     shell::TextField *f(const char *name) { return field(m_screen, name); }
     QPushButton *b(const char *name) { return button(m_screen, name); }
-    shell::ComboField *combo() { return in<shell::ComboField>(m_screen, "Combo1"); }
-    shell::MemoField *cause() { return in<shell::MemoField>(m_screen, "Text3"); }
+    shell::ComboField *combo() { return find<shell::ComboField>(m_screen, "Combo1"); }
+    shell::MemoField *cause() { return find<shell::MemoField>(m_screen, "Text3"); }
 
     // New, the patient ID, and a click into the doctor's field.
     void begin(const QString &id)
@@ -65,7 +65,7 @@ class TestTransactionTest : public test::BillingTest
     void fill(const QString &treatment, const QString &typedCharge, const QString &received)
     {
         QTest::keyClicks(f("Text7"), QStringLiteral("Dr Mehta"));
-        typeInto(combo(), treatment);
+        enter(combo(), treatment);
         clickInto(cause());
         QTest::keyClicks(cause(), QStringLiteral("chest pain"));
         if (!typedCharge.isEmpty()) {
@@ -104,8 +104,8 @@ private Q_SLOTS:
         QCOMPARE(m_screen->caption(), QStringLiteral("Test Transaction"));
         QCOMPARE(m_screen->widthTwips(), 5160);
         QCOMPARE(m_screen->heightTwips(), 8460);
-        QCOMPARE(in<shell::DataControl>(m_screen, "Data1")->caption(), QStringLiteral("Bill"));
-        QCOMPARE(in<QLabel>(m_screen, "Label12")->text(), QStringLiteral("Discharge"));
+        QCOMPARE(find<shell::DataControl>(m_screen, "Data1")->caption(), QStringLiteral("Bill"));
+        QCOMPARE(find<QLabel>(m_screen, "Label12")->text(), QStringLiteral("Discharge"));
         QVERIFY(!f("Text2")->isEnabled());
         QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());
         QVERIFY(!b("Command2")->isEnabled() && !b("Command4")->isEnabled());
@@ -283,7 +283,7 @@ private Q_SLOTS:
         begin(QStringLiteral("1"));
         fill(QStringLiteral("X_Ray"), {}, QStringLiteral("100"));
         QCOMPARE(f("Text6")->text(), QStringLiteral("400"));
-        typeInto(combo(), QStringLiteral("Blood Test"));
+        enter(combo(), QStringLiteral("Blood Test"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
         QCOMPARE(f("Text6")->text(), QStringLiteral("100"));
         click(b("Command2"));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         if (doctor)
             QTest::keyClicks(f("Text7"), QStringLiteral("Dr Rao"));
         if (!treatment.isEmpty())
-            typeInto(combo(), treatment);
+            enter(combo(), treatment);
         clickInto(cause());
         QTest::keyClicks(cause(), QStringLiteral("checkup"));
         click(b("Command2"));
@@ -335,20 +335,20 @@ private Q_SLOTS:
         QTest::keyClick(combo()->view(), Qt::Key_Return);
         QCOMPARE(combo()->text(), QStringLiteral("X_Ray"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("650"));
-        typeInto(combo(), QStringLiteral("blood test"));
+        enter(combo(), QStringLiteral("blood test"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
         // A name the list does not hold has its charge typed: the price of
         // the earlier name is not kept for it.
-        typeInto(combo(), QStringLiteral("Massage"));
+        enter(combo(), QStringLiteral("Massage"));
         QCOMPARE(f("Text4")->text(), QString());
         QVERIFY(!f("Text4")->isLocked());
         // A typed charge, then a treatment with a fixed price: the price
         // list's charge stands and cannot be typed over.
-        typeInto(combo(), QStringLiteral("Daily"));
+        enter(combo(), QStringLiteral("Daily"));
         clickInto(f("Text4"));
         QVERIFY(!f("Text4")->isLocked());
         QTest::keyClicks(f("Text4"), QStringLiteral("90"));
-        typeInto(combo(), QStringLiteral("Urine Test"));
+        enter(combo(), QStringLiteral("Urine Test"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("150"));
         QVERIFY(f("Text4")->isLocked());
     }
@@ -367,7 +367,7 @@ private Q_SLOTS:
         open();
         begin(QStringLiteral("1"));
         if (!before.isEmpty()) {
-            typeInto(combo(), before);
+            enter(combo(), before);
             QVERIFY(f("Text4")->isLocked());
         }
         fill(QStringLiteral("Massage"), QStringLiteral("750"), QStringLiteral("250"));
@@ -400,7 +400,7 @@ private Q_SLOTS:
                               "Scaning",    "SonoGraphy", "Daily"};
         QCOMPARE(offered(), six + QStringList{"MRI"});
         begin(QStringLiteral("1"));
-        typeInto(combo(), QStringLiteral("Blood"));
+        enter(combo(), QStringLiteral("Blood"));
         click(b("Command4"));
         click(b("PricesAccess"));
         QTest::keyClicks(f("PricesPassword"), QStringLiteral("patient"));
@@ -414,7 +414,7 @@ private Q_SLOTS:
         click(button(prices, "Command3"));
         QCOMPARE(offered(), (six + QStringList{"MRI", "ECG"}));
         // Removed: MRI, shown first in the grid after the six.
-        auto *grid = in<shell::FlexGrid>(prices, "MSFlexGrid1");
+        auto *grid = find<shell::FlexGrid>(prices, "MSFlexGrid1");
         const QModelIndex mri = grid->model()->index(6, 1);
         grid->scrollTo(mri);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(mri).center());
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(rows(QStringLiteral("TestTransaction")).isEmpty());
         QVERIFY(b("Command2")->isEnabled());
         // Paying the whole charge then records it.
-        typeInto(f("Text5"), QStringLiteral("500"));
+        enter(f("Text5"), QStringLiteral("500"));
         tab(f("Text5"));
         click(b("Command2"));
         QCOMPARE(said(), QStringList{});
@@ -525,7 +525,7 @@ private Q_SLOTS:
         fill(QStringLiteral("X_Ray"), {}, received);
         settle(QStringLiteral("3"));
         f("Text6")->setText(balance);
-        auto *tests = in<shell::DataControl>(m_screen, "Data1");
+        auto *tests = find<shell::DataControl>(m_screen, "Data1");
         if (refusal.isEmpty()) {
             QCOMPARE(tests->write(), shell::DataControl::WriteResult::Written);
             QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"500", received, balance}));
@@ -644,7 +644,7 @@ private Q_SLOTS:
         checkModes(m_screen);
         // Moving through the rows afterwards writes nothing either.
         addTest(QStringLiteral("3"), QStringLiteral("1"), "100", "0", "100");
-        in<shell::DataControl>(m_screen, "Data1")->lastButton()->click();
+        find<shell::DataControl>(m_screen, "Data1")->lastButton()->click();
         QCOMPARE(rows(QStringLiteral("TestTransaction")).size(), 1);
         QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"100", "0", "100"}));
     }
@@ -674,7 +674,7 @@ private Q_SLOTS:
         search(QStringLiteral("1"), QStringLiteral("1"));
         QTest::keyClick(f("Text10"), Qt::Key_Return);
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
-        QVERIFY(in<QFrame>(m_screen, "Frame3")->isVisible());
+        QVERIFY(find<QFrame>(m_screen, "Frame3")->isVisible());
         QCOMPARE(focused(), f("Text13"));
         QCOMPARE(f("Text12")->text(), QStringLiteral("3000"));
         checkModes(m_screen);
@@ -721,8 +721,8 @@ private Q_SLOTS:
             QCOMPARE(focused(), f("Text10"));
             QTest::keyClicks(f("Text10"), QStringLiteral("1"));
             click(b("Command6"));
-            QVERIFY(in<QFrame>(m_screen, "Frame3")->isVisible());
-            QVERIFY(!in<QFrame>(m_screen, "Frame2")->isVisible());
+            QVERIFY(find<QFrame>(m_screen, "Frame3")->isVisible());
+            QVERIFY(!find<QFrame>(m_screen, "Frame2")->isVisible());
             QCOMPARE(focused(), f("Text13"));
             checkModes(m_screen);
             QTest::keyClicks(f("Text13"), amount);
@@ -901,7 +901,7 @@ private Q_SLOTS:
     void tabStaysOutOfTheUpdatePanelWhileItIsOutOfView()
     {
         open();
-        auto *panel = in<QWidget>(m_screen, "UpdatePanel");
+        auto *panel = find<QWidget>(m_screen, "UpdatePanel");
         b("Command1")->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < 40; ++i) {
             QWidget *at = focused();
@@ -934,7 +934,7 @@ private Q_SLOTS:
         QFETCH(QString, charge);
         open();
         begin(QStringLiteral("1"));
-        typeInto(combo(), QStringLiteral("Blood Test"));
+        enter(combo(), QStringLiteral("Blood Test"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("200"));
         click(b("Command4"));
         click(b("PricesAccess"));
@@ -950,7 +950,7 @@ private Q_SLOTS:
         click(button(prices, "Command6"));
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         begin(QStringLiteral("1"));
-        typeInto(combo(), treatment);
+        enter(combo(), treatment);
         QCOMPARE(f("Text4")->text(), charge);
     }
 
@@ -1036,14 +1036,14 @@ private Q_SLOTS:
         click(button(prices, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{"The charge is digits only, or -- when it is typed at each entry."});
-        typeInto(field(prices, "Text2"), QStringLiteral("400"));
+        enter(field(prices, "Text2"), QStringLiteral("400"));
         click(button(prices, "Command3"));
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         QCOMPARE(rows(QStringLiteral("TestDescription")).last(), (QStringList{"Massage", "400"}));
         checkModes(prices);
 
         // Change a charge: the row shown is the one clicked in the grid.
-        auto *grid = in<shell::FlexGrid>(prices, "MSFlexGrid1");
+        auto *grid = find<shell::FlexGrid>(prices, "MSFlexGrid1");
         auto clickLine = [grid](int line) {
             const QModelIndex index = grid->model()->index(line, 1);
             grid->scrollTo(index);
@@ -1053,7 +1053,7 @@ private Q_SLOTS:
         clickLine(2);
         QCOMPARE(field(prices, "Text1")->text(), QStringLiteral("X_Ray"));
         click(button(prices, "Command2"));
-        typeInto(field(prices, "Text2"), QStringLiteral("550"));
+        enter(field(prices, "Text2"), QStringLiteral("550"));
         click(button(prices, "Command3"));
         QCOMPARE(rows(QStringLiteral("TestDescription")).at(2), (QStringList{"X_Ray", "550"}));
 
@@ -1069,7 +1069,7 @@ private Q_SLOTS:
         click(button(prices, "Command6"));
         QVERIFY(!host().existing<billing::PriceList>());
         begin(QStringLiteral("1"));
-        typeInto(combo(), QStringLiteral("X_Ray"));
+        enter(combo(), QStringLiteral("X_Ray"));
         QCOMPARE(f("Text4")->text(), QStringLiteral("550"));
     }
 };

@@ -235,7 +235,7 @@ private Q_SLOTS:
                                              {QStringLiteral("Received"), QStringLiteral("0")},
                                              {QStringLiteral("balance"), QStringLiteral("500")}});
     }
-    shell::DataControl *bills() { return in<shell::DataControl>(m_screen, "Data2"); }
+    shell::DataControl *bills() { return find<shell::DataControl>(m_screen, "Data2"); }
 
     void navigatorCannotLeaveTheNewBill_data()
     {

@@ -19,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 using namespace wardlyn;
 using contacts::Contact;
@@ -388,15 +387,13 @@ private Q_SLOTS:
             QTest::keyClicks(shell::control<shell::TextField>(c, "Text1"), QStringLiteral("s"));
         }
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::Next);
         const QStringList asked =
             change ? QStringList{QStringLiteral("Are you sure you want to save?")} : QStringList{};
         QCOMPARE(responder().take(), asked);
         QCOMPARE(stored().first(), first);
         QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Red Cross"));
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::First);
         QCOMPARE(shown(c), first);
         QVERIFY(responder().texts().isEmpty());
     }
@@ -420,8 +417,7 @@ private Q_SLOTS:
         fill(c, QStringLiteral("Apollo"), kHospitals, QStringLiteral("Park Street"),
              QStringLiteral("555"));
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::First);
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Are you sure you want to save?")});
         QCOMPARE(stored().size(), rows);
         QCOMPARE(state(c), QStringLiteral("entering"));
@@ -438,8 +434,7 @@ private Q_SLOTS:
     {
         Contact *c = open();
         click(shell::control<QPushButton>(c, "Command1"));
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::Next);
         QCOMPARE(shell::control<shell::DataControl>(c, "Data1")->recordset().editMode(),
                  data::RecordSet::EditMode::None);
         fill(c, QStringLiteral("Apollo"), kHospitals, QStringLiteral("Park Street"),
@@ -528,8 +523,7 @@ private Q_SLOTS:
             seed(QString(QLatin1Char(char('A' + i))), kHospitals);
         Contact *c = open();
         for (int i = 0; i < at; ++i)
-            QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
-                              Qt::LeftButton);
+            navigate(c, Move::Next);
         responder().answer(yes ? QMessageBox::Yes : QMessageBox::No);
         click(shell::control<QPushButton>(c, "Command4"));
         QCOMPARE(responder().take(), messages);
@@ -617,8 +611,7 @@ private Q_SLOTS:
         chooseFromList(c, name);
         QCOMPARE(shown(c), expected);
         // Choosing again after moving away finds it again.
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->lastButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::Last);
         chooseFromList(c, name);
         QCOMPARE(shown(c), expected);
         QVERIFY(responder().texts().isEmpty());
@@ -632,10 +625,8 @@ private Q_SLOTS:
         shell::control<shell::ComboField>(c, "Combo2")->lineEdit()->selectAll();
         QTest::keyClicks(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
         QCOMPARE(listed(c).size(), 3);
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
-                          Qt::LeftButton);
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->nextButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::First);
+        navigate(c, Move::Next);
         QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Red Cross"));
         chooseFromList(c, QStringLiteral("Ruby Hall"));
         QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("Red Cross"));
@@ -824,8 +815,7 @@ private Q_SLOTS:
         seedMixed();
         Contact *c = open();
         pick(shell::control<shell::ComboField>(c, "Combo2"), kHospitals);
-        QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
-                          Qt::LeftButton);
+        navigate(c, Move::First);
         click(shell::control<QPushButton>(c, "Command5"));
         QVERIFY(!c->isShown());
         QCOMPARE(open(), c);
@@ -894,8 +884,7 @@ private Q_SLOTS:
             fill(c, QStringLiteral("D'Souza Clinic"), QStringLiteral("hospitals"),
                  QStringLiteral("Park Street"), QStringLiteral("555"));
             if (step == QLatin1String("navigator"))
-                QTest::mouseClick(shell::control<shell::DataControl>(c, "Data1")->firstButton(),
-                                  Qt::LeftButton);
+                navigate(c, Move::First);
             else
                 click(shell::control<QPushButton>(c, "Command2"));
         }

@@ -16,8 +16,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace wardlyn::test {
@@ -73,13 +71,6 @@ protected:
                                              {QStringLiteral("Received"), QStringLiteral("500")},
                                              {QStringLiteral("balance"), QStringLiteral("0")}});
     }
-    // Runs a statement as another program would.
-    void execute(const QString &sql, const QString &table)
-    {
-        QSqlQuery q(database().connection());
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-        database().noteWrite(table);
-    }
     // The Reserved flag of the bed with this number.
     QString flagOf(const QString &number) const
     {
@@ -90,35 +81,6 @@ protected:
         return {};
     }
 
-    template <class T> static T *find(const QObject *screen, const char *name)
-    {
-        T *c = shell::control<T>(screen, QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    static QWidget *focused() { return QApplication::focusWidget(); }
-
-    // Types into a field as the operator does: into its text, replacing it.
-    static void typeInto(QWidget *field, const QString &text)
-    {
-        QWidget *target = field;
-        if (auto *combo = qobject_cast<shell::ComboField *>(field))
-            target = combo->lineEdit();
-        if (auto *memo = qobject_cast<shell::MemoField *>(field)) {
-            memo->selectAll();
-        } else if (auto *line = qobject_cast<QLineEdit *>(target)) {
-            line->selectAll();
-        }
-        QTest::keyClick(target, Qt::Key_Backspace);
-        QTest::keyClicks(target, text);
-    }
-    // Clicks into a field and types, as the operator does.
-    static void enter(QWidget *field, const QString &text)
-    {
-        clickInto(field);
-        typeInto(field, text);
-    }
     static void clickItem(QListWidget *list, const QString &text)
     {
         const QList<QListWidgetItem *> items = list->findItems(text, Qt::MatchExactly);

@@ -9,6 +9,7 @@
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "toolkit/controls.h"
+#include "toolkit/datacontrol.h"
 #include "toolkit/screen.h"
 
 #include <QAbstractButton>
@@ -16,8 +17,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 
 #include "toolkit/fields.h"
 
@@ -92,6 +97,40 @@ void GuiTest::clickInto(QWidget *field)
         QTest::mouseClick(field, Qt::LeftButton);
 }
 
+void GuiTest::typeInto(QWidget *field, const QString &text)
+{
+    QWidget *target = field;
+    if (auto *combo = qobject_cast<shell::ComboField *>(field))
+        target = combo->lineEdit();
+    if (auto *memo = qobject_cast<shell::MemoField *>(field)) {
+        memo->selectAll();
+    } else if (auto *line = qobject_cast<QLineEdit *>(target)) {
+        line->selectAll();
+    }
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QTest::keyClicks(target, text);
+}
+
+void GuiTest::enter(QWidget *field, const QString &text)
+{
+    clickInto(field);
+    typeInto(field, text);
+}
+
+void GuiTest::navigate(const QObject *screen, Move move, const char *data)
+{
+    const auto *d = find<shell::DataControl>(screen, data);
+    // In the order of Move.
+    QToolButton *const buttons[] = {d->firstButton(), d->previousButton(), d->nextButton(),
+                                    d->lastButton()};
+    QTest::mouseClick(buttons[static_cast<int>(move)], Qt::LeftButton);
+}
+
+QWidget *GuiTest::focused()
+{
+    return QApplication::focusWidget();
+}
+
 void GuiTest::click(QAbstractButton *button)
 {
     QVERIFY(button->isVisible());
@@ -131,6 +170,13 @@ QList<QStringList> GuiTest::rows(const QString &table) const
 void GuiTest::insert(const QString &table, const QVariantMap &row)
 {
     insertRow(database(), table, row);
+}
+
+void GuiTest::execute(const QString &sql, const QString &table)
+{
+    QSqlQuery q(database().connection());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    database().noteWrite(table);
 }
 
 } // namespace wardlyn::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/controls.h"
 #include "toolkit/messages.h"
 
 #include <QList>
@@ -48,6 +49,24 @@ protected:
     static void clickInto(QWidget *field);
     static void click(QAbstractButton *button);
     static void tab(QWidget *from);
+    // Types into a field as the operator does: into its text, replacing it.
+    static void typeInto(QWidget *field, const QString &text);
+    // Clicks into a field and types, as the operator does.
+    static void enter(QWidget *field, const QString &text);
+    static QWidget *focused();
+    // Presses a button of a screen's navigator with the mouse, as the
+    // operator does (a disabled one does nothing).
+    enum class Move { First, Previous, Next, Last };
+    static void navigate(const QObject *screen, Move move, const char *data = "Data1");
+    // The control of a screen with this name and kind. A test that asks for
+    // one the screen lacks stops there, naming it.
+    template <class T> static T *find(const QObject *screen, const char *name)
+    {
+        T *c = shell::control<T>(screen, QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
     // Closes a slip with a key, as the operator does, and waits until the
     // main window has the activation back and keeps it for an operator's
     // pause: a window manager may take it away once more right after the
@@ -57,6 +76,8 @@ protected:
     QList<QStringList> rows(const QString &table) const;
     // Inserts a row (column -> value) before or while the program runs.
     void insert(const QString &table, const QVariantMap &row);
+    // Runs a statement on the file as another program would.
+    void execute(const QString &sql, const QString &table);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

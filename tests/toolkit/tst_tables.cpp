@@ -1,6 +1,7 @@
-// The toolkit's table-driven parts: mode tables, form rows, the list field,
-// binding by the USER property, the required-fields check, finding controls
-// by name and showing a screen through a pointer.
+// The toolkit's table-driven parts: mode tables, form rows, text in columns
+// and tables of cells, walking the rows that match, the list field, binding
+// by the USER property, the required-fields check, finding controls by name
+// and showing a screen through a pointer.
 #include "toolkit/checks.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
@@ -9,6 +10,7 @@
 #include "toolkit/layouts.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
+#include "toolkit/rowwalk.h"
 #include "toolkit/screen.h"
 
 #include "../support/tempdatabase.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -344,6 +347,78 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
+    }
+
+    void blankAlignedLinesUpColumns_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addRow("widest cell sets the column")
+            << QList<QStringList>{{"Doctor", "OPD", "End"}, {"Dr. Ines Okafor", "Monday", "5"}} << 3
+            << QStringList{"Doctor            OPD      End", "Dr. Ines Okafor   Monday   5"};
+        // A short row still starts each cell under its column; the last
+        // cell of a row gets no trailing blanks.
+        QTest::addRow("ragged rows") << QList<QStringList>{{"a", "bb", "c"}, {"aaa"}, {"", "b"}}
+                                     << 1 << QStringList{"a   bb c", "aaa", "    b"};
+        QTest::addRow("no rows") << QList<QStringList>{} << 3 << QStringList{};
+    }
+    void blankAlignedLinesUpColumns()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(int, gap);
+        QFETCH(QStringList, lines);
+        QCOMPARE(blankAligned(rows, gap), lines);
+    }
+
+    // Cells are named and filled line by line, left to right; those past
+    // the texts stay empty.
+    void cellTableFillsLineByLine()
+    {
+        QWidget screen;
+        QFrame *table = cellTable(&screen, 2, 3, {"A", "B", "C", "D"});
+        auto *grid = qobject_cast<QGridLayout *>(table->layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->columnCount(), 3);
+        const QStringList texts{"A", "B", "C", "D", "", ""};
+        for (int i = 0; i < 6; ++i) {
+            auto *cell = control<QTextEdit>(table, QStringLiteral("Text%1").arg(i + 1));
+            QVERIFY(cell);
+            QCOMPARE(grid->itemAtPosition(i / 3, i % 3)->widget(), cell);
+            QCOMPARE(cell->toPlainText(), texts[i]);
+            QVERIFY(!cell->isReadOnly());
+        }
+        QVERIFY(!control<QTextEdit>(table, QStringLiteral("Text7")));
+    }
+
+    // A walk over the rows that match finds each of them in stored order,
+    // wherever the set stood, however far apart they lie.
+    void textsOfMatchesWalksEveryMatch_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("names");
+        QTest::addRow("apart, in stored order")
+            << "HOSPITALS" << QStringList{"Nile", "Apollo", "Lotus"};
+        QTest::addRow("one, the last row") << "CHEMISTS" << QStringList{"Zen"};
+        QTest::addRow("letter case ignored")
+            << "hospitals" << QStringList{"Nile", "Apollo", "Lotus"};
+        QTest::addRow("none") << "DOCTORS" << QStringList{};
+    }
+    void textsOfMatchesWalksEveryMatch()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, names);
+        const QList<std::pair<QString, QString>> rows{{"Nile", "HOSPITALS"},   {"Ravi", "LABS"},
+                                                      {"Apollo", "HOSPITALS"}, {"Mira", "LABS"},
+                                                      {"Lotus", "HOSPITALS"},  {"Zen", "CHEMISTS"}};
+        for (const auto &[name, inCategory] : rows)
+            t->insert(QStringLiteral("Contact"),
+                      {{QStringLiteral("NAME"), name}, {QStringLiteral("CATAGORY"), inCategory}});
+        data::RecordSet set(t->db(), QStringLiteral("Contact"));
+        QVERIFY(set.refresh());
+        set.moveLast();
+        QCOMPARE(textsOfMatches(set, {{QStringLiteral("CATAGORY"), category}}, 4), names);
     }
 
     void listFieldClicksOncePerChoice()
