@@ -129,10 +129,9 @@ bool ReservationScreen::isWaitingOn(const QString &code, const QString &number) 
 
 void ReservationScreen::letGo()
 {
+    // Hidden, it insists no more: the next showOnBed() gives it a bed anew.
     m_task = {};
     m_written = false;
-    Data1->setSource(kTable, {{QStringLiteral("BedNo"), QVariant()}});
-    Data1->refresh();
     hideScreen();
 }
 
@@ -247,6 +246,9 @@ void ReservationScreen::onEndClicked()
 
 void ReservationScreen::finish()
 {
+    // A click that began before the screen let its bed go ends on nothing.
+    if (!isShown())
+        return;
     shell::Insistence::Speaking speaking(*m_insistence);
     const QString shown = Combo1->text();
     if (shown != QString::fromLatin1(m_wording.opposite)) {

@@ -31,9 +31,6 @@ const char kAdmission[] = "SELECT \"BedCode\", \"BedNo\", \"EntryType\" FROM \"A
 const char kFlag[] = "SELECT \"Reserved\" FROM \"Availability\""
                      " WHERE \"BedCode\" = ? AND \"BedNo\" = ? ORDER BY rowid DESC LIMIT 1";
 
-const char kDischarged[] = "SELECT 1 FROM \"AInt\" WHERE \"PatientID\" = ?"
-                           " AND \"EntryType\" = 'Discharge' LIMIT 1";
-
 QString textOf(const Statement &s, int column)
 {
     const QVariant v = s.value(column);
@@ -58,7 +55,7 @@ bool Occupancy::Place::sameBed(const Place &other) const
 Occupancy::Occupancy(Database &database)
     : m_db(database), m_occupants(QString::fromLatin1(kOccupants)),
       m_lastMove(QString::fromLatin1(kLastMove)), m_admission(QString::fromLatin1(kAdmission)),
-      m_flag(QString::fromLatin1(kFlag)), m_discharged(QString::fromLatin1(kDischarged))
+      m_flag(QString::fromLatin1(kFlag))
 {
 }
 
@@ -144,17 +141,6 @@ std::optional<QString> Occupancy::flagOf(const Place &bed)
         flag = m_flag.value(0).isNull() ? QStringLiteral("") : m_flag.value(0).toString();
     m_flag.finish();
     return flag;
-}
-
-std::optional<bool> Occupancy::isDischarged(const QString &patientId)
-{
-    m_discharged.on(m_db);
-    m_discharged.bindText(0, patientId);
-    if (!run(m_discharged))
-        return std::nullopt;
-    const bool discharged = m_discharged.next();
-    m_discharged.finish();
-    return discharged;
 }
 
 } // namespace wardlyn::data

@@ -46,9 +46,6 @@ public:
     // The bed's Reserved flag as the register holds it; an empty text for a
     // bed that is not in the register; nullopt when it cannot be read.
     std::optional<QString> flagOf(const Place &bed);
-    // Whether the patient's admission row says "Discharge"; false when he
-    // has none.
-    std::optional<bool> isDischarged(const QString &patientId);
 
     QString error() const { return m_error; }
 
@@ -56,7 +53,7 @@ private:
     bool run(Statement &statement);
 
     Database &m_db;
-    Statement m_occupants, m_lastMove, m_admission, m_flag, m_discharged;
+    Statement m_occupants, m_lastMove, m_admission, m_flag;
     QString m_error;
 };
 

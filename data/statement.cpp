@@ -1,6 +1,7 @@
 #include "data/statement.h"
 
 #include "data/database.h"
+#include "data/fault.h"
 
 #include <sqlite3.h>
 
@@ -157,6 +158,10 @@ void Statement::bindValue(int index, qint64 value)
 
 bool Statement::readyToBind()
 {
+    // A value bound before the statement knows its database would be
+    // dropped without a word.
+    expect(m_kept != nullptr, "Statement",
+           QStringLiteral("a value bound before on(): %1").arg(sql.left(60)));
     if (!isPrepared())
         return false;
     // Values can be bound only to a statement that is not running.
