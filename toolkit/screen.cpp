@@ -1,5 +1,4 @@
 #include "toolkit/screen.h"
-#include "data/fault.h"
 
 #include "toolkit/fields.h"
 #include "toolkit/look.h"
@@ -15,7 +14,6 @@
 
 #include <QStyle>
 #include <QStyleOption>
-#include <stdexcept>
 
 #include <algorithm>
 
