@@ -75,4 +75,28 @@ QString refusalOf(FirstPayment outcome)
     return {};
 }
 
+QString settledNewTestMessage()
+{
+    return QStringLiteral("This patient's treatment bill is already settled: a test for him is "
+                          "recorded only when it is paid in full.");
+}
+
+QString settledPaymentMessage()
+{
+    return QStringLiteral("This patient's treatment bill is already settled: the balance of "
+                          "this test was paid with it.");
+}
+
+QString testRowRefusal(const QString &charge, const QString &received, const QString &balance,
+                       bool adding, bool billSettled)
+{
+    if (data::numericValue(balance) != data::numericValue(balanceOf(charge, received)))
+        return QStringLiteral("The balance of a test must be its charge less what was received.");
+    if (!billSettled)
+        return {};
+    if (!adding)
+        return settledPaymentMessage();
+    return data::numericValue(balance) == 0 ? QString() : settledNewTestMessage();
+}
+
 } // namespace wardlyn::billing

@@ -49,6 +49,18 @@ struct LaterPayment
 LaterPayment applyLaterPayment(const QString &charge, const QString &received,
                                const QString &paying);
 
+// After the patient's treatment bill is settled (it paid every balance so
+// far, and there is no second one): a new test is recorded only when it
+// leaves nothing to pay, and a stored test takes no later payment.
+QString settledNewTestMessage();
+QString settledPaymentMessage();
+
+// Why a test row may not be written as it stands: its balance is not its
+// charge less what was received, or the bill is settled and the row is a
+// later payment or a new test left unpaid. Empty when it may.
+QString testRowRefusal(const QString &charge, const QString &received, const QString &balance,
+                       bool adding, bool billSettled);
+
 // The discharge bill is paid exactly.
 enum class Settlement { Exact, TooLittle, TooMuch };
 Settlement checkSettlement(const QString &total, const QString &received);

@@ -112,8 +112,7 @@ void TestTransaction::onFindClicked()
     // What the row still shows as its balance was paid with the treatment
     // bill; taking it here would charge the patient twice.
     if (billSettled(*m_bills, Text11->text())) {
-        shell::tell(QStringLiteral("This patient's treatment bill is already settled: the "
-                                   "balance of this test was paid with it."));
+        shell::tell(settledPaymentMessage());
         reopenAll();
         closePanel(kPaidNarrow);
         return;

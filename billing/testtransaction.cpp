@@ -37,13 +37,6 @@ namespace {
 const QString kTable = QStringLiteral("TestTransaction");
 const QString kPrices = QStringLiteral("TestDescription");
 const QString kTypedCharge = QStringLiteral("--");
-const QString kSettledNewTest =
-    QStringLiteral("This patient's treatment bill is already settled: a test for him is "
-                   "recorded only when it is paid in full.");
-const QString kSettledPayment =
-    QStringLiteral("This patient's treatment bill is already settled: the balance of this test "
-                   "was paid with it.");
-
 const QRect kEntryArea(60, 60, 4900, 7900);
 const QRect kDividerArea(5040, 60, 30, 7900);
 const QRect kPanelArea(5280, 60, 3960, 7900);
@@ -400,23 +393,17 @@ bool TestTransaction::refuseOpenBalance()
     if (data::numericValue(balanceOf(Text4->text(), Text5->text())) == 0 ||
         !billSettled(*m_bills, Text2->text()))
         return false;
-    shell::tell(kSettledNewTest);
+    shell::tell(settledNewTestMessage());
     return true;
 }
 
 QString TestTransaction::testRefusal()
 {
     const data::RecordSet &row = Data1->recordset();
-    const QString charge = row.text(QStringLiteral("Charge"));
-    const QString received = row.text(QStringLiteral("Received"));
-    const QString balance = row.text(QStringLiteral("Balance"));
-    if (data::numericValue(balance) != data::numericValue(balanceOf(charge, received)))
-        return QStringLiteral("The balance of a test must be its charge less what was received.");
-    if (!hasRowOf(*m_billCheck, QStringLiteral("TreatBill"), row.text(QStringLiteral("PatientID"))))
-        return {};
-    if (row.editMode() != data::RecordSet::EditMode::Adding)
-        return kSettledPayment;
-    return data::numericValue(balance) == 0 ? QString() : kSettledNewTest;
+    return testRowRefusal(
+        row.text(QStringLiteral("Charge")), row.text(QStringLiteral("Received")),
+        row.text(QStringLiteral("Balance")), row.editMode() == data::RecordSet::EditMode::Adding,
+        hasRowOf(*m_billCheck, QStringLiteral("TreatBill"), row.text(QStringLiteral("PatientID"))));
 }
 
 void TestTransaction::onTreatNoChanged()

@@ -19,6 +19,50 @@ class PaymentsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // What a test row's write is refused for, before and after the
+    // patient's treatment bill.
+    void testRowRefusal_data()
+    {
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("settled");
+        QTest::addColumn<QString>("refusal");
+        const QString wrong = QStringLiteral("The balance of a test must be its charge less what "
+                                             "was received.");
+        QTest::addRow("new, open bill") << "500"
+                                        << "200"
+                                        << "300" << true << false << "";
+        QTest::addRow("balance not charge less received") << "500"
+                                                          << "200"
+                                                          << "200" << true << false << wrong;
+        QTest::addRow("new, paid in full, bill settled") << "500"
+                                                         << "500"
+                                                         << "0" << true << true << "";
+        QTest::addRow("new, left unpaid, bill settled")
+            << "500"
+            << "200"
+            << "300" << true << true << billing::settledNewTestMessage();
+        QTest::addRow("later payment, bill settled")
+            << "500"
+            << "500"
+            << "0" << false << true << billing::settledPaymentMessage();
+        QTest::addRow("later payment, open bill") << "500"
+                                                  << "500"
+                                                  << "0" << false << false << "";
+    }
+    void testRowRefusal()
+    {
+        QFETCH(QString, charge);
+        QFETCH(QString, received);
+        QFETCH(QString, balance);
+        QFETCH(bool, adding);
+        QFETCH(bool, settled);
+        QFETCH(QString, refusal);
+        QCOMPARE(billing::testRowRefusal(charge, received, balance, adding, settled), refusal);
+    }
+
     void firstPayment_data()
     {
         QTest::addColumn<QString>("charge");
