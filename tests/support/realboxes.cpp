@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace wardlyn::test {
 
@@ -45,6 +46,17 @@ void RealBoxes::look()
         }
         return;
     }
+    // The operator answers a box he sees: it is on the screen and has the
+    // keyboard. A box answered before its window is mapped never takes the
+    // activation, and the window system then has no focus change to report
+    // when the activation goes back to the window below.
+    const QVariant seen = box->property("wardlynSeen");
+    if (!seen.isValid())
+        box->setProperty("wardlynSeen", m_clock.elapsed());
+    const bool shown = box->windowHandle() && box->windowHandle()->isExposed();
+    if (!(shown && box->isActiveWindow()) &&
+        m_clock.elapsed() - box->property("wardlynSeen").toLongLong() < kSeenWithinMs)
+        return;
     box->setProperty("wardlynAnswered", true);
     m_texts << box->text();
     QMessageBox::StandardButton wanted =

@@ -35,6 +35,10 @@ public:
 private:
     void look();
 
+    // How long a box may stay unmapped or without the keyboard before it is
+    // answered anyway (a window manager that keeps the activation).
+    static constexpr qint64 kSeenWithinMs = 1500;
+
     QTimer *m_timer;
     QElapsedTimer m_clock;
     QStringList m_texts;
