@@ -1,27 +1,25 @@
 #pragma once
 
-#include "data/foldcollation.h"
+#include "data/engine.h"
 #include "data/statement.h"
 
-#include <QByteArray>
-#include <QFile>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
-#include <QHash>
-
+#include <map>
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace wardlyn::data {
 
-// The one open hospital database file. Every record set of every screen
-// works through this connection, so they all see each other's writes.
+// The one open hospital database. Every record set of every screen works
+// through this connection, so they all see each other's writes. What is
+// particular to the engine that holds the data (today SQLite's file) is the
+// engine's (see engine.h); this class keeps what holds for any engine: the
+// change count, the kept table sizes, the damaged state, the transaction.
 class Database : public QObject
 {
     Q_OBJECT
@@ -35,7 +33,8 @@ public:
     static std::unique_ptr<Database> open(const QString &path, QString *error);
 
     QString path() const { return m_path; }
-    QSqlDatabase connection() const;
+    QSqlDatabase connection() const { return m_engine->connection(); }
+    Engine &engine() const { return *m_engine; }
 
     // Increases on every write through any record set of this program and
     // whenever another connection (a second copy of the program, a tool)
@@ -59,27 +58,32 @@ public:
     };
     std::optional<TableSize> tableSize(const QString &table) const;
 
-    // A write transaction that holds the file's write lock from its start
-    // (BEGIN IMMEDIATE), so what is read inside it stays true until commit.
-    // False, with error in plain words, when it cannot be begun or committed.
-    bool beginWrite(QString *error);
+    // A write transaction that holds the write lock from its start (for a
+    // numbering scope such as "AInt.PatientID", what numbering within it
+    // needs), so what is read inside it stays true until commit. False, with
+    // error in plain words, when it cannot be begun or committed.
+    bool beginWrite(QString *error, const QString &numberingScope = QString());
     bool commitWrite(QString *error);
     void rollbackWrite();
     bool inWrite() const { return m_inWrite; }
 
-    // The operator's words for an SQLite result code.
-    static QString plainError(int code);
+    // The operator's words for a failure.
+    static QString plainError(Failure failure) { return plainWords(failure); }
 
-    // A statement failed with that SQLite result code. A damaged page or an
-    // I/O error marks the file damaged: from then on nothing more is written
-    // to it, and fileDamaged() is emitted once, with what to do.
-    void noteFailure(int code) const;
+    // A step failed so. Damage marks the file damaged: from then on nothing
+    // more is written to it, and fileDamaged() is emitted once, with what to
+    // do. Returns the operator's words for it: the one way a failure of the
+    // data layer reaches a screen (as lastError() or an error text).
+    QString failed(Failure failure) const;
     bool isDamaged() const { return m_damaged; }
 
-    // A consistent copy of the whole file at target, by SQLite's online
-    // backup: other connections may go on writing meanwhile. The copy is
-    // made under a temporary name and renamed into place when complete.
-    bool backup(const QString &target, QString *error) const;
+    // A consistent copy of the whole database at target, made while other
+    // connections may go on writing; under a temporary name, renamed into
+    // place when complete.
+    bool backup(const QString &target, QString *error) const
+    {
+        return m_engine->backup(target, error);
+    }
 
     // Read-only work on a file that need not be opened as above (so it is
     // neither created nor converted): the problems PRAGMA integrity_check
@@ -93,26 +97,11 @@ Q_SIGNALS:
     void fileDamaged(const QString &message);
 
 private:
-    friend class Statement;
-    Database(QString path, QString connectionName);
+    Database(std::unique_ptr<Engine> engine, QString path);
 
-    bool run(const char *sql, QString *error);
-    bool fileChanged() const;
-    void watchWalIndex();
-
+    std::unique_ptr<Engine> m_engine;
     QString m_path;
-    QString m_connectionName;
-    sqlite3 *m_handle = nullptr;
-    // The statements of the record sets, finalized before the connection
-    // closes.
-    std::shared_ptr<StatementRegistry> m_statements;
-    sqlite3_stmt *m_versionQuery = nullptr;
     mutable quint64 m_version = 1;
-    mutable qint64 m_fileVersion = -1;
-    // The header of the file's WAL index as last seen (see fileChanged).
-    QFile m_walIndex;
-    const uchar *m_walHeader = nullptr;
-    mutable QByteArray m_walSeen;
     bool m_inWrite = false;
     mutable bool m_damaged = false;
     struct KeptSize
@@ -121,9 +110,8 @@ private:
         quint64 version = 0;
     };
     mutable QHash<QString, KeptSize> m_sizes;
-    QHash<const char *, sqlite3_stmt *> m_transactionStatements;
     // The row count and the largest key of each table, prepared once.
-    mutable QHash<QByteArray, sqlite3_stmt *> m_sizeStatements;
+    mutable std::map<QString, std::pair<Statement, Statement>> m_sizeStatements;
 };
 
 } // namespace wardlyn::data

@@ -65,8 +65,7 @@ bool Occupancy::run(Statement &statement)
     if (statement.exec())
         return true;
     if (statement.failed()) {
-        m_db.noteFailure(statement.errorCode());
-        m_error = Database::plainError(statement.errorCode());
+        m_error = m_db.failed(statement.failure());
         statement.finish();
         return false;
     }
@@ -88,7 +87,7 @@ std::optional<QStringList> Occupancy::occupantsOf(const Place &bed)
     const bool failed = m_occupants.failed();
     m_occupants.finish();
     if (failed) {
-        m_error = Database::plainError(m_occupants.errorCode());
+        m_error = m_db.failed(m_occupants.failure());
         return std::nullopt;
     }
     return patients;

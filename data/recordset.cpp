@@ -3,6 +3,7 @@
 #include "data/sqltext.h"
 
 #include "data/database.h"
+#include "data/foldcollation.h"
 
 #include <QtGlobal>
 
@@ -174,9 +175,7 @@ void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index
 void RecordSet::setError(const Statement &q) const
 {
     // The engine's own wording never reaches the operator.
-    const int code = q.errorCode();
-    m_error = Database::plainError(code);
-    m_db.noteFailure(code);
+    m_error = m_db.failed(q.failure());
 }
 
 bool RecordSet::refresh()
@@ -451,7 +450,7 @@ int RecordSet::rowCount() const
                 q.finish();
             }
         } else {
-            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
+            m_error = Database::plainError(m_db.isDamaged() ? Failure::Damaged : Failure::Other);
         }
     } else {
         Statement &q = prepared(m_sql.count);
@@ -737,7 +736,7 @@ bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
         // Inside the write lock the kept size of the table is the file's.
         const auto size = m_db.tableSize(QLatin1String(m_table->name));
         if (!size) {
-            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
+            m_error = Database::plainError(m_db.isDamaged() ? Failure::Damaged : Failure::Other);
             return false;
         }
         candidate += size->rows;

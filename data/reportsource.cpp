@@ -3,42 +3,17 @@
 #include "data/database.h"
 #include "data/schema.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace wardlyn::data {
 
 namespace {
 
-QString columnList(const QStringList &columns)
-{
-    QStringList quotedColumns;
-    for (const QString &c : columns)
-        quotedColumns << quoted(c);
-    return quotedColumns.join(QStringLiteral(", "));
-}
-
-QString tableName(const Table &t)
-{
-    return quoted(QString::fromLatin1(t.name));
-}
-
-// The SQLite handle under a Qt connection.
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    return h.isValid() ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
-}
-
 // A relate value as the fold collation compares it: ASCII letters lowered
 // in place (IDs are digits), anything else case-folded in full.
-QByteArray foldedKey(const unsigned char *text, int size)
+QByteArray foldedKey(QByteArrayView text)
 {
-    QByteArray key(reinterpret_cast<const char *>(text), size);
+    QByteArray key = text.toByteArray();
     for (char &c : key) {
         if (c & 0x80)
             return QString::fromUtf8(key).toCaseFolded().toUtf8();
@@ -50,24 +25,25 @@ QByteArray foldedKey(const unsigned char *text, int size)
 
 // The value of a text that is a number in plain decimal digits with no
 // leading zero (so no other text compares equal to it), or -1.
-qint64 plainNumber(const unsigned char *text, int size)
+qint64 plainNumber(QByteArrayView text)
 {
-    if (!text || size < 1 || size > 12 || (text[0] == '0' && size > 1))
+    const qsizetype size = text.size();
+    if (size < 1 || size > 12 || (text[0] == '0' && size > 1))
         return -1;
     qint64 v = 0;
-    for (int i = 0; i < size; ++i) {
-        if (text[i] < '0' || text[i] > '9')
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return -1;
-        v = v * 10 + (text[i] - '0');
+        v = v * 10 + (c - '0');
     }
     return v;
 }
 
 } // namespace
 
-void ReportSource::storeCount(const unsigned char *text, int size, int children)
+void ReportSource::storeCount(QByteArrayView text, int children)
 {
-    const qint64 n = plainNumber(text, size);
+    const qint64 n = plainNumber(text);
     // A table as large as a few times the parents; larger numbers by text.
     const qint64 limit = 4 * m_parentTotal + 1024;
     if (n >= 0 && n < limit) {
@@ -76,15 +52,15 @@ void ReportSource::storeCount(const unsigned char *text, int size, int children)
         m_countsByNumber[size_t(n)] = children;
         return;
     }
-    m_countsByText.insert(foldedKey(text, size), children);
+    m_countsByText.insert(foldedKey(text), children);
 }
 
-int ReportSource::countOf(const unsigned char *text, int size) const
+int ReportSource::countOf(QByteArrayView text) const
 {
-    const qint64 n = plainNumber(text, size);
+    const qint64 n = plainNumber(text);
     if (n >= 0 && n < 4 * m_parentTotal + 1024)
         return size_t(n) < m_countsByNumber.size() ? m_countsByNumber[size_t(n)] : 0;
-    return m_countsByText.value(foldedKey(text, size), 0);
+    return m_countsByText.value(foldedKey(text), 0);
 }
 
 ReportSource::ReportSource(Database &database, const QString &parentTable,
@@ -128,6 +104,13 @@ ReportSource::ReportSource(Database &database, const QString &parentTable,
             m_relateIndex = int(m_parentColumns.size()) - 1;
         }
     }
+    m_text.emplace(*m_parent, m_child, m_relate, m_db.engine().dialect());
+    m_parentWalk.sql = m_text->parentWalk();
+    m_parentQuery.sql = m_text->parentRows(m_parentColumns);
+    if (m_child) {
+        m_childCounts.sql = m_text->childCounts();
+        m_childQuery.sql = m_text->childRows(m_childColumns);
+    }
 }
 
 ReportSource::~ReportSource()
@@ -135,57 +118,32 @@ ReportSource::~ReportSource()
     endWalk();
 }
 
-void ReportSource::failWith(int code)
-{
-    m_error = Database::plainError(code);
-    m_db.noteFailure(code);
-}
-
-bool ReportSource::fail(const QSqlQuery &q)
+bool ReportSource::fail(const Statement &q)
 {
     // The engine's own wording never reaches the operator.
-    bool known = false;
-    const int code = q.lastError().nativeErrorCode().toInt(&known);
-    failWith(known ? code : -1);
+    m_error = m_db.failed(q.failed() ? q.failure() : Failure::Other);
     m_stage = Stage::Finished;
     endWalk();
     return false;
 }
 
-bool ReportSource::failWalk()
-{
-    failWith(m_handle ? sqlite3_extended_errcode(m_handle) : SQLITE_MISUSE);
-    m_stage = Stage::Finished;
-    endWalk();
-    return false;
-}
-
-bool ReportSource::startWalk(const QString &sql, std::optional<qint64> bound)
+bool ReportSource::startWalk(Statement &walk, std::optional<qint64> bound)
 {
     endWalk();
-    m_handle = sqliteHandle(m_db.connection());
-    if (!m_handle ||
-        sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &m_walk, nullptr) != SQLITE_OK ||
-        (bound && sqlite3_bind_int64(m_walk, 1, *bound) != SQLITE_OK))
-        return failWalk();
+    walk.on(m_db);
+    if (bound)
+        walk.bindValue(0, *bound);
+    if (!walk.exec() && walk.failed())
+        return fail(walk);
+    m_walk = &walk;
     return true;
 }
 
 void ReportSource::endWalk()
 {
     if (m_walk)
-        sqlite3_finalize(m_walk);
+        m_walk->finish();
     m_walk = nullptr;
-}
-
-QSqlQuery &ReportSource::prepare(std::optional<QSqlQuery> &q, const QString &sql)
-{
-    if (!q) {
-        q.emplace(m_db.connection());
-        q->setForwardOnly(true);
-        q->prepare(sql);
-    }
-    return *q;
 }
 
 bool ReportSource::beginCount()
@@ -212,22 +170,18 @@ bool ReportSource::beginCount()
         // key taken when it ends bounds every row it counted; the page
         // reads keep to that bound (see stepCount).
         m_stage = Stage::Children;
-        return startWalk(QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1")
-                             .arg(quoted(m_relate), tableName(*m_child)));
+        return startWalk(m_childCounts);
     }
     m_stage = Stage::Parents;
-    return startWalk(QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= ? ORDER BY rowid")
-                         .arg(tableName(*m_parent)),
-                     m_parentUpper);
+    return startWalk(m_parentWalk, m_parentUpper);
 }
 
 bool ReportSource::largestKey(const Table &table, qint64 *key)
 {
-    QSqlQuery q(m_db.connection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(tableName(table))) || !q.next())
+    Statement q(SqlText(table, {}, m_db.engine().dialect()).maxKey());
+    if (!q.on(m_db).exec() || !q.next())
         return fail(q);
-    *key = q.value(0).toLongLong();
+    *key = q.int64(0);
     return true;
 }
 
@@ -238,37 +192,32 @@ ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
     for (int n = 0; n < rows; ++n) {
         if (m_stage == Stage::Finished)
             return Step::Done;
-        const int rc = sqlite3_step(m_walk);
-        if (rc == SQLITE_DONE && m_stage == Stage::Children) {
+        const bool row = m_walk && m_walk->next();
+        if (!row && m_walk && m_walk->failed())
+            return fail(*m_walk), Step::Failed;
+        if (!row && m_stage == Stage::Children) {
             m_stage = Stage::Parents;
             endWalk();
             if (!largestKey(*m_child, &m_childUpper))
                 return Step::Failed;
-            if (!startWalk(
-                    QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid <= ? ORDER BY rowid")
-                        .arg(quoted(m_relate), tableName(*m_parent)),
-                    m_parentUpper))
+            if (!startWalk(m_parentWalk, m_parentUpper))
                 return Step::Failed;
             continue;
         }
-        if (rc == SQLITE_DONE) {
+        if (!row) {
             endWalk();
             m_countsByNumber = {};
             m_countsByText = {};
             m_stage = Stage::Finished;
             return Step::Done;
         }
-        if (rc != SQLITE_ROW)
-            return failWalk(), Step::Failed;
         if (m_stage == Stage::Children) {
-            const int children = sqlite3_column_int(m_walk, 1);
-            storeCount(sqlite3_column_text(m_walk, 0), sqlite3_column_bytes(m_walk, 0), children);
+            const int children = int(m_walk->int64(1));
+            storeCount(m_walk->utf8(0), children);
             m_done += children;
         } else {
-            const qint64 key = sqlite3_column_int64(m_walk, 0);
-            int children = 0;
-            if (m_child)
-                children = countOf(sqlite3_column_text(m_walk, 1), sqlite3_column_bytes(m_walk, 1));
+            const qint64 key = m_walk->int64(0);
+            const int children = m_child ? countOf(m_walk->utf8(1)) : 0;
             sink(context, key, children);
             ++m_done;
         }
@@ -281,55 +230,43 @@ QVector<ReportSource::ParentCount> ReportSource::firstParents(int limit)
     QVector<ParentCount> parents;
     if (!isValid() || m_stage == Stage::Idle)
         return parents;
-    QSqlQuery q(m_db.connection());
-    q.setForwardOnly(true);
-    const QString firstKeys =
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid <= ? ORDER BY rowid LIMIT ?")
-            .arg(m_child ? QStringLiteral("rowid, ") + quoted(m_relate) : QStringLiteral("rowid"),
-                 tableName(*m_parent));
-    q.prepare(firstKeys);
-    q.addBindValue(m_parentUpper);
-    q.addBindValue(limit);
-    if (!q.exec())
+    Statement q(m_text->firstParents());
+    q.on(m_db);
+    q.bindValue(0, m_parentUpper);
+    q.bindValue(1, qint64(limit));
+    if (!q.exec() && q.failed())
         return fail(q), parents;
     QList<QByteArray> relates;
     while (q.next()) {
-        parents.push_back({q.value(0).toLongLong(), 0});
+        parents.push_back({q.int64(0), 0});
         if (m_child)
-            relates << q.value(1).toString().toUtf8();
+            relates << q.utf8(1).toByteArray();
     }
+    if (q.failed())
+        return fail(q), QVector<ParentCount>();
     if (!m_child || parents.isEmpty())
         return parents;
-    QSqlQuery c(m_db.connection());
-    c.setForwardOnly(true);
-    c.prepare(QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE +rowid <= ? AND %1 IN "
-                             "(SELECT %1 FROM %3 WHERE rowid <= ? ORDER BY rowid LIMIT ?) "
-                             "GROUP BY %1")
-                  .arg(quoted(m_relate), tableName(*m_child), tableName(*m_parent)));
-    c.addBindValue(m_childUpper);
-    c.addBindValue(m_parentUpper);
-    c.addBindValue(limit);
-    if (!c.exec())
+    Statement c(m_text->firstChildCounts());
+    c.on(m_db);
+    c.bindValue(0, m_childUpper);
+    c.bindValue(1, m_parentUpper);
+    c.bindValue(2, qint64(limit));
+    if (!c.exec() && c.failed())
         return fail(c), QVector<ParentCount>();
     QHash<QByteArray, int> counts;
-    while (c.next()) {
-        const QByteArray relate = c.value(0).toString().toUtf8();
-        counts.insert(foldedKey(reinterpret_cast<const unsigned char *>(relate.constData()),
-                                int(relate.size())),
-                      c.value(1).toInt());
-    }
-    for (int i = 0; i < parents.size(); ++i) {
-        const QByteArray &r = relates[i];
-        parents[i].children = counts.value(
-            foldedKey(reinterpret_cast<const unsigned char *>(r.constData()), int(r.size())), 0);
-    }
+    while (c.next())
+        counts.insert(foldedKey(c.utf8(0)), int(c.int64(1)));
+    if (c.failed())
+        return fail(c), QVector<ParentCount>();
+    for (int i = 0; i < parents.size(); ++i)
+        parents[i].children = counts.value(foldedKey(relates[i]), 0);
     return parents;
 }
 
-QVector<QVector<QVariant>> ReportSource::readRows(QSqlQuery &q, int width)
+QVector<QVector<QVariant>> ReportSource::readRows(Statement &q, int width)
 {
     QVector<QVector<QVariant>> rows;
-    if (!q.exec()) {
+    if (!q.exec() && q.failed()) {
         fail(q);
         return rows;
     }
@@ -339,39 +276,34 @@ QVector<QVector<QVariant>> ReportSource::readRows(QSqlQuery &q, int width)
             row[i] = q.value(i);
         rows << row;
     }
+    if (q.failed()) {
+        fail(q);
+        return {};
+    }
     q.finish();
     return rows;
 }
 
 QVector<QVector<QVariant>> ReportSource::parentRows(qint64 first, qint64 last)
 {
-    QVector<QVector<QVariant>> rows;
     if (!isValid())
-        return rows;
-    QSqlQuery &q = prepare(
-        m_parentQuery,
-        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
-            .arg(columnList(m_parentColumns), tableName(*m_parent)));
-    q.bindValue(0, first);
-    q.bindValue(1, last);
-    return readRows(q, int(m_parentColumns.size()) + 1);
+        return {};
+    m_parentQuery.on(m_db);
+    m_parentQuery.bindValue(0, first);
+    m_parentQuery.bindValue(1, last);
+    return readRows(m_parentQuery, int(m_parentColumns.size()) + 1);
 }
 
 QVector<QVector<QVariant>> ReportSource::childRows(const QVariant &relate, int offset, int limit)
 {
-    QVector<QVector<QVariant>> rows;
     if (!isValid() || !m_child || limit <= 0)
-        return rows;
-    QSqlQuery &q =
-        prepare(m_childQuery,
-                QStringLiteral(
-                    "SELECT %1 FROM %2 WHERE %3 = ? AND rowid <= ? ORDER BY rowid LIMIT ? OFFSET ?")
-                    .arg(columnList(m_childColumns), tableName(*m_child), quoted(m_relate)));
-    q.bindValue(0, relate.toString());
-    q.bindValue(1, m_childUpper);
-    q.bindValue(2, limit);
-    q.bindValue(3, offset);
-    return readRows(q, int(m_childColumns.size()));
+        return {};
+    m_childQuery.on(m_db);
+    m_childQuery.bindText(0, relate.toString());
+    m_childQuery.bindValue(1, m_childUpper);
+    m_childQuery.bindValue(2, qint64(limit));
+    m_childQuery.bindValue(3, qint64(offset));
+    return readRows(m_childQuery, int(m_childColumns.size()));
 }
 
 } // namespace wardlyn::data

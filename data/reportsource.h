@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/sqltext.h"
+#include "data/statement.h"
+
+#include <QByteArrayView>
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,9 +12,6 @@
 
 #include <optional>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace wardlyn::data {
 
@@ -85,16 +85,13 @@ public:
 private:
     using Sink = void (*)(void *, qint64, int);
     Step stepCount(int rows, Sink sink, void *context);
-    bool fail(const QSqlQuery &q);
-    // Says why in the operator's words (the SQLite result code).
-    void failWith(int code);
-    // Runs a prepared statement and reads its rows of `width` columns.
-    QVector<QVector<QVariant>> readRows(QSqlQuery &q, int width);
-    bool failWalk();
-    bool startWalk(const QString &sql, std::optional<qint64> bound = {});
+    // Says why in the operator's words and ends the pass.
+    bool fail(const Statement &q);
+    // Runs a statement and reads its rows of `width` columns.
+    QVector<QVector<QVariant>> readRows(Statement &q, int width);
+    bool startWalk(Statement &walk, std::optional<qint64> bound = {});
     bool largestKey(const Table &table, qint64 *key);
     void endWalk();
-    QSqlQuery &prepare(std::optional<QSqlQuery> &q, const QString &sql);
 
     Database &m_db;
     const Table *m_parent = nullptr;
@@ -114,19 +111,20 @@ private:
     // Children per relate value while counting. IDs in plain decimal digits
     // (all of them, as the desk numbers patients) index a table; any other
     // value is looked up by its folded text.
-    void storeCount(const unsigned char *text, int size, int children);
-    int countOf(const unsigned char *text, int size) const;
+    void storeCount(QByteArrayView text, int children);
+    int countOf(QByteArrayView text) const;
     std::vector<int> m_countsByNumber;
     QHash<QByteArray, int> m_countsByText;
 
+    // The statements, made from the schema when the source is valid.
+    std::optional<ReportText> m_text;
     // The running statement of the pass. It steps through up to a million
-    // rows, so it runs on the connection's SQLite handle itself, reading
-    // each value where it lies instead of converting every row as Qt's
-    // driver does.
-    sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_walk = nullptr;
-    std::optional<QSqlQuery> m_parentQuery;
-    std::optional<QSqlQuery> m_childQuery;
+    // rows, reading each relate value where the engine holds it.
+    Statement *m_walk = nullptr;
+    Statement m_childCounts;
+    Statement m_parentWalk;
+    Statement m_parentQuery;
+    Statement m_childQuery;
 };
 
 } // namespace wardlyn::data

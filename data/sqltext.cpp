@@ -9,6 +9,12 @@ QString sqliteExactEquals(const QString &column)
     return QStringLiteral("ifnull(%1, '') = ifnull(?, '') COLLATE BINARY").arg(column);
 }
 
+// A unary plus keeps SQLite's planner from choosing an index for a term.
+QString sqliteUnindexed(const QString &expression)
+{
+    return QLatin1Char('+') + expression;
+}
+
 QString equalsParameter(const QString &column)
 {
     return quoted(column) + QStringLiteral(" = ?");
@@ -18,7 +24,7 @@ QString equalsParameter(const QString &column)
 
 const Dialect &Dialect::sqlite()
 {
-    static const Dialect d{QStringLiteral("rowid"), sqliteExactEquals};
+    static const Dialect d{QStringLiteral("rowid"), sqliteExactEquals, sqliteUnindexed};
     return d;
 }
 
@@ -95,6 +101,11 @@ QString SqlText::refreshAndFind(const QStringList &criterion, quint32 mask) cons
 QString SqlText::maxKey() const
 {
     return QStringLiteral("SELECT max(%1) FROM %2").arg(m_dialect->key, from());
+}
+
+QString SqlText::countAll() const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1").arg(from());
 }
 
 QString SqlText::countAfter() const
@@ -221,6 +232,78 @@ QString SqlText::numberTaken(const QStringList &scope, const QString &column) co
         parts << equalsParameter(c);
     return QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
         .arg(from(), parts.join(QStringLiteral(" AND ")));
+}
+
+namespace {
+
+QString columnList(const QStringList &columns)
+{
+    QStringList quotedColumns;
+    for (const QString &c : columns)
+        quotedColumns << quoted(c);
+    return quotedColumns.join(QStringLiteral(", "));
+}
+
+QString tableName(const Table &t)
+{
+    return quoted(QString::fromLatin1(t.name));
+}
+
+} // namespace
+
+ReportText::ReportText(const Table &parent, const Table *child, QString relate,
+                       const Dialect &dialect)
+    : m_parent(&parent), m_child(child), m_relate(std::move(relate)), m_dialect(&dialect)
+{
+}
+
+QString ReportText::childCounts() const
+{
+    return QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1")
+        .arg(quoted(m_relate), tableName(*m_child));
+}
+
+QString ReportText::parentKeys() const
+{
+    const QString &key = m_dialect->key;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 <= ? ORDER BY %3")
+        .arg(m_child ? key + QStringLiteral(", ") + quoted(m_relate) : key, tableName(*m_parent),
+             key);
+}
+
+QString ReportText::parentWalk() const
+{
+    return parentKeys();
+}
+
+QString ReportText::firstParents() const
+{
+    return parentKeys() + QStringLiteral(" LIMIT ?");
+}
+
+QString ReportText::firstChildCounts() const
+{
+    // The children's key is only a bound here: the count goes by the index
+    // of the relate column, not by the key.
+    const QString &key = m_dialect->key;
+    return QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 <= ? AND %1 IN "
+                          "(SELECT %1 FROM %4 WHERE %5 <= ? ORDER BY %5 LIMIT ?) GROUP BY %1")
+        .arg(quoted(m_relate), tableName(*m_child), m_dialect->unindexed(key), tableName(*m_parent),
+             key);
+}
+
+QString ReportText::parentRows(const QStringList &columns) const
+{
+    const QString &key = m_dialect->key;
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 BETWEEN ? AND ? ORDER BY %1")
+        .arg(key, columnList(columns), tableName(*m_parent));
+}
+
+QString ReportText::childRows(const QStringList &columns) const
+{
+    const QString &key = m_dialect->key;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 <= ? ORDER BY %4 LIMIT ? OFFSET ?")
+        .arg(columnList(columns), tableName(*m_child), quoted(m_relate), key);
 }
 
 } // namespace wardlyn::data

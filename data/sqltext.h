@@ -16,6 +16,9 @@ struct Dialect
     // A test that a column (quoted) holds exactly the value of a parameter:
     // letter case counts, and NULL compares as an empty text.
     QString (*exactEquals)(const QString &column);
+    // An expression the engine must not look up by an index (a bound on the
+    // key where another column's index serves the read).
+    QString (*unindexed)(const QString &expression);
 
     static const Dialect &sqlite();
 };
@@ -53,6 +56,8 @@ public:
     QString refreshAndFind(const QStringList &criterion, quint32 mask) const;
     // The largest key of the whole table.
     QString maxKey() const;
+    // The rows of the whole table.
+    QString countAll() const;
     // The rows of the whole table after a key.
     QString countAfter() const;
     // The rows of the source within the bound.
@@ -98,6 +103,39 @@ private:
 
     const Table *m_table;
     QStringList m_conditions;
+    const Dialect *m_dialect;
+};
+
+// The SQL text of a banded report's source: a parent table and, optionally,
+// a child table related to it by equal text of one column. Pure, as SqlText.
+class ReportText
+{
+public:
+    ReportText(const Table &parent, const Table *child, QString relate,
+               const Dialect &dialect = Dialect::sqlite());
+
+    // Each relate value of the child table and its number of rows.
+    QString childCounts() const;
+    // The parent rows' keys (and relate values, with a child table) within
+    // a bound, in stored order.
+    QString parentWalk() const;
+    // The same, up to a limit.
+    QString firstParents() const;
+    // The counts of the children (within their bound) of those first
+    // parents.
+    QString firstChildCounts() const;
+    // The key and the columns of the parent rows with keys in [?, ?].
+    QString parentRows(const QStringList &columns) const;
+    // The columns of a parent's children (relate = ?) within their bound, up
+    // to a limit after an offset.
+    QString childRows(const QStringList &columns) const;
+
+private:
+    QString parentKeys() const;
+
+    const Table *m_parent;
+    const Table *m_child;
+    QString m_relate;
     const Dialect *m_dialect;
 };
 

@@ -1,121 +1,39 @@
 #include "data/statement.h"
 
 #include "data/database.h"
+#include "data/engine.h"
 #include "data/fault.h"
 
-#include <sqlite3.h>
-
-#include <unordered_set>
-
 namespace wardlyn::data {
-
-struct Statement::Kept
-{
-    sqlite3_stmt *statement = nullptr;
-    std::shared_ptr<StatementRegistry> registry;
-    int prepareCode = SQLITE_OK;
-};
-
-class StatementRegistry
-{
-public:
-    explicit StatementRegistry(sqlite3 *handle) : connection(handle) {}
-    sqlite3 *connection; // null once the database has closed it
-    std::unordered_set<Statement::Kept *> live;
-};
-
-std::shared_ptr<StatementRegistry> keepStatements(sqlite3 *connection)
-{
-    return std::make_shared<StatementRegistry>(connection);
-}
-
-void finalizeStatements(StatementRegistry &registry)
-{
-    for (Statement::Kept *kept : registry.live) {
-        sqlite3_finalize(kept->statement);
-        kept->statement = nullptr;
-        kept->prepareCode = SQLITE_MISUSE;
-    }
-    registry.live.clear();
-    registry.connection = nullptr;
-}
 
 Statement::Statement() = default;
 
 Statement::Statement(QString text) : sql(std::move(text)) {}
 
-Statement::~Statement()
-{
-    release();
-}
-
-Statement::Statement(Statement &&other) noexcept
-    : sql(std::move(other.sql)), m_kept(std::move(other.m_kept)), m_texts(std::move(other.m_texts)),
-      m_code(other.m_code), m_state(other.m_state)
-{
-}
-
-Statement &Statement::operator=(Statement &&other) noexcept
-{
-    if (this != &other) {
-        release();
-        sql = std::move(other.sql);
-        m_kept = std::move(other.m_kept);
-        m_texts = std::move(other.m_texts);
-        m_code = other.m_code;
-        m_state = other.m_state;
-    }
-    return *this;
-}
-
-void Statement::release()
-{
-    if (!m_kept)
-        return;
-    if (m_kept->statement) {
-        sqlite3_finalize(m_kept->statement);
-        m_kept->registry->live.erase(m_kept.get());
-    }
-    m_kept.reset();
-}
+Statement::~Statement() = default;
+Statement::Statement(Statement &&other) noexcept = default;
+Statement &Statement::operator=(Statement &&other) noexcept = default;
 
 Statement &Statement::on(const Database &db)
 {
-    if (m_kept)
+    if (m_on)
         return *this;
-    m_kept = std::make_unique<Kept>();
-    m_kept->registry = db.m_statements;
-    sqlite3 *connection = m_kept->registry ? m_kept->registry->connection : nullptr;
-    if (!connection) {
-        m_kept->prepareCode = SQLITE_MISUSE;
-        return *this;
-    }
-    const QByteArray text = sql.toUtf8();
-    m_kept->prepareCode =
-        sqlite3_prepare_v3(connection, text.constData(), int(text.size()),
-                           SQLITE_PREPARE_PERSISTENT, &m_kept->statement, nullptr);
-    if (m_kept->prepareCode != SQLITE_OK) {
-        sqlite3_finalize(m_kept->statement);
-        m_kept->statement = nullptr;
-    } else {
-        m_kept->registry->live.insert(m_kept.get());
-        m_texts.resize(sqlite3_bind_parameter_count(m_kept->statement));
-    }
+    m_on = true;
+    m_cursor = db.engine().prepare(sql.toUtf8(), &m_prepareFailure, &m_prepareCode);
     return *this;
 }
 
 bool Statement::isPrepared() const
 {
-    return m_kept && m_kept->statement;
+    return m_cursor != nullptr;
 }
 
 void Statement::bindValue(int index, const QVariant &value)
 {
     if (!readyToBind())
         return;
-    sqlite3_stmt *s = m_kept->statement;
     if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(s, index + 1);
+        m_cursor->bindNull(index);
         return;
     }
     switch (value.metaType().id()) {
@@ -123,7 +41,7 @@ void Statement::bindValue(int index, const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Long:
-        sqlite3_bind_int64(s, index + 1, value.toLongLong());
+        m_cursor->bindInt64(index, value.toLongLong());
         return;
     default:
         break;
@@ -136,37 +54,28 @@ void Statement::bindText(int index, const QString &text)
     if (!readyToBind())
         return;
     // A null text binds NULL, as an unset field stores nothing.
-    if (text.isNull()) {
-        sqlite3_bind_null(m_kept->statement, index + 1);
-        return;
-    }
-    if (index < 0 || index >= m_texts.size())
-        return;
-    // The text bound before is let go only once the statement no longer
-    // points at it.
-    QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(m_kept->statement, index + 1, utf8.constData(), int(utf8.size()),
-                      SQLITE_STATIC);
-    m_texts[index].swap(utf8);
+    if (text.isNull())
+        m_cursor->bindNull(index);
+    else
+        m_cursor->bindText(index, text.toUtf8());
 }
 
 void Statement::bindValue(int index, qint64 value)
 {
     if (readyToBind())
-        sqlite3_bind_int64(m_kept->statement, index + 1, value);
+        m_cursor->bindInt64(index, value);
 }
 
 bool Statement::readyToBind()
 {
     // A value bound before the statement knows its database would be
     // dropped without a word.
-    expect(m_kept != nullptr, "Statement",
-           QStringLiteral("a value bound before on(): %1").arg(sql.left(60)));
+    expect(m_on, "Statement", QStringLiteral("a value bound before on(): %1").arg(sql.left(60)));
     if (!isPrepared())
         return false;
     // Values can be bound only to a statement that is not running.
     if (m_state != State::Reset) {
-        sqlite3_reset(m_kept->statement);
+        m_cursor->reset();
         m_state = State::Reset;
     }
     return true;
@@ -176,11 +85,13 @@ bool Statement::exec()
 {
     m_state = State::Reset;
     if (!isPrepared()) {
-        m_code = m_kept ? m_kept->prepareCode : SQLITE_MISUSE;
+        m_failure = m_on ? m_prepareFailure : Failure::Misuse;
+        m_code = m_prepareCode;
         return false;
     }
     // A run left unfinished is ended first.
-    sqlite3_reset(m_kept->statement);
+    m_cursor->reset();
+    m_failure = Failure::None;
     m_code = 0;
     // The first step runs the statement, as a write needs; its row, if
     // any, is the first that next() gives.
@@ -198,60 +109,54 @@ bool Statement::next()
 
 bool Statement::step(State onRow)
 {
-    const int rc = sqlite3_step(m_kept->statement);
-    if (rc == SQLITE_ROW) {
+    switch (m_cursor->step()) {
+    case Cursor::Step::Row:
         m_state = onRow;
         return true;
+    case Cursor::Step::Done:
+        m_state = State::Done;
+        return onRow == State::FirstRow;
+    case Cursor::Step::Failed:
+        break;
     }
     m_state = State::Done;
-    if (rc == SQLITE_DONE)
-        return onRow == State::FirstRow;
-    m_code = sqlite3_extended_errcode(sqlite3_db_handle(m_kept->statement));
+    m_failure = m_cursor->failure();
+    if (m_failure == Failure::None)
+        m_failure = Failure::Other;
+    m_code = m_cursor->failureCode();
     return false;
 }
 
 QVariant Statement::value(int column) const
 {
-    sqlite3_stmt *s = m_kept->statement;
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(s, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(s, column));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, column)),
-                          sqlite3_column_bytes(s, column));
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
-        const int bytes = sqlite3_column_bytes(s, column);
-        // Empty text is a value, unlike NULL.
-        return bytes > 0 ? QString::fromUtf8(text, bytes) : QStringLiteral("");
-    }
-    }
+    return m_cursor->value(column);
 }
 
 qint64 Statement::int64(int column) const
 {
-    return sqlite3_column_int64(m_kept->statement, column);
+    return m_cursor->int64(column);
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    return m_cursor->utf8(column);
 }
 
 void Statement::finish()
 {
     if (isPrepared() && m_state != State::Reset)
-        sqlite3_reset(m_kept->statement);
+        m_cursor->reset();
     m_state = State::Reset;
 }
 
 qint64 Statement::rowsAffected() const
 {
-    return isPrepared() ? sqlite3_changes64(sqlite3_db_handle(m_kept->statement)) : 0;
+    return isPrepared() ? m_cursor->rowsAffected() : 0;
 }
 
 qint64 Statement::lastInsertKey() const
 {
-    return isPrepared() ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_kept->statement)) : 0;
+    return isPrepared() ? m_cursor->lastInsertKey() : 0;
 }
 
 } // namespace wardlyn::data

@@ -1,31 +1,21 @@
 #pragma once
 
-#include <QByteArray>
+#include "data/failure.h"
+
+#include <QByteArrayView>
 #include <QString>
-#include <QVarLengthArray>
 #include <QVariant>
 
 #include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace wardlyn::data {
 
+class Cursor;
 class Database;
 
-// The statements prepared on one connection. The database finalizes them
-// all before it closes the connection; a statement that outlives its
-// database fails at its next run.
-class StatementRegistry;
-std::shared_ptr<StatementRegistry> keepStatements(sqlite3 *connection);
-void finalizeStatements(StatementRegistry &registry);
-
-// One SQL statement, prepared on the database's connection at its first run
-// and kept until the statement or the database goes. It is stepped through
-// SQLite itself rather than through Qt's SQL module, whose driver describes
-// every result column anew and copies every bound value on each run: for the
-// short indexed reads the screens make, that costs as much as the read.
+// One SQL statement, prepared by the database's engine at its first run and
+// kept until the statement or the database goes (a statement that outlives
+// its database fails at its next run).
 //
 // Used like a forward-only query: bind, exec, next while rows come, value,
 // finish (which ends the read, so the file's read lock is not held). Text
@@ -46,8 +36,8 @@ public:
 
     QString sql;
 
-    // Prepares the statement on db's connection unless it is prepared
-    // already; a failure shows at exec.
+    // Prepares the statement on db's engine unless it is prepared already;
+    // a failure shows at exec.
     Statement &on(const Database &db);
     bool isPrepared() const;
 
@@ -66,29 +56,32 @@ public:
     bool next();
     QVariant value(int column) const;
     qint64 int64(int column) const;
+    // The text of a column where the engine holds it, valid until the next
+    // step: for walks that look at many values without keeping them.
+    QByteArrayView utf8(int column) const;
     // Ends the run. Bound values stay for the next.
     void finish();
 
-    bool failed() const { return m_code != 0; }
-    // The SQLite result code of the failure (0: none).
+    bool failed() const { return m_failure != Failure::None; }
+    Failure failure() const { return m_failure; }
+    // The engine's own result code of the failure (0: none), for a log.
     int errorCode() const { return m_code; }
     // Of the last run of an INSERT, UPDATE or DELETE.
     qint64 rowsAffected() const;
     qint64 lastInsertKey() const;
 
 private:
-    struct Kept;
-    friend void finalizeStatements(StatementRegistry &registry);
-    friend class StatementRegistry;
     // Reset: ready to bind and run; Done: ran to its end or failed.
     enum class State { Reset, FirstRow, Stepping, Done };
-    void release();
     bool step(State onRow);
     bool readyToBind();
 
-    std::unique_ptr<Kept> m_kept;
-    // Bound text, kept alive while the statement points at it.
-    QVarLengthArray<QByteArray, 6> m_texts;
+    // Null until on(), and when the text could not be prepared.
+    std::unique_ptr<Cursor> m_cursor;
+    bool m_on = false;
+    Failure m_prepareFailure = Failure::None;
+    int m_prepareCode = 0;
+    Failure m_failure = Failure::None;
     int m_code = 0;
     State m_state = State::Reset;
 };

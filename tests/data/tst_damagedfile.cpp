@@ -203,7 +203,7 @@ private Q_SLOTS:
         while (step == ReportSource::Step::More)
             step = report.stepCount(500, [](qint64, int) {});
         QCOMPARE(step, ReportSource::Step::Failed);
-        QCOMPARE(report.error(), Database::plainError(SQLITE_CORRUPT));
+        QCOMPARE(report.error(), Database::plainError(Failure::Damaged));
     }
 
     void fileWithAnotherTextComparisonIsConverted()

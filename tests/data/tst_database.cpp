@@ -1,5 +1,6 @@
 // Opening, creating and refusing database files.
 #include "data/database.h"
+#include "data/foldcollation.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 

@@ -205,7 +205,7 @@ private Q_SLOTS:
         QSqlQuery timeout(t.db().connection());
         QVERIFY(timeout.exec(QStringLiteral("PRAGMA busy_timeout = 50")));
         QVERIFY(!here.update());
-        QCOMPARE(here.lastError(), Database::plainError(5 /* busy */));
+        QCOMPARE(here.lastError(), Database::plainError(Failure::Busy));
         QCOMPARE(here.editMode(), RecordSet::EditMode::Adding);
         QVERIFY(other->commitWrite(&error));
         QVERIFY(here.update());
@@ -469,14 +469,15 @@ private Q_SLOTS:
         QVERIFY(!contacts.remove());
         QVERIFY(!contacts.edit());
         QVERIFY(!contacts.update());
-        for (const QString &text :
-             {contacts.lastError(), Database::plainError(5), Database::plainError(11)}) {
+        for (const QString &text : {contacts.lastError(), Database::plainError(Failure::Busy),
+                                    Database::plainError(Failure::Damaged)}) {
             QVERIFY(!text.isEmpty());
             QVERIFY2(!text.contains(QStringLiteral("current record")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("SQL")), qPrintable(text));
         }
-        QVERIFY(Database::plainError(5).contains(QStringLiteral("in use by another program")));
-        QVERIFY(Database::plainError(11).contains(QStringLiteral("damaged")));
+        QVERIFY(Database::plainError(Failure::Busy)
+                    .contains(QStringLiteral("in use by another program")));
+        QVERIFY(Database::plainError(Failure::Damaged).contains(QStringLiteral("damaged")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace wardlyn;
+using data::ReportText;
 using data::SqlText;
 
 class SqlTextTest : public QObject
@@ -42,6 +43,10 @@ private Q_SLOTS:
         QTest::addRow("count within the bound")
             << patient.count()
             << "SELECT COUNT(*) FROM \"TestDescription\" WHERE \"Treatment\" = ? AND rowid <= ?";
+        QTest::addRow("the whole table's size")
+            << whole.countAll() + QLatin1Char(';') + whole.maxKey()
+            << "SELECT COUNT(*) FROM \"TestDescription\";SELECT max(rowid) FROM "
+               "\"TestDescription\"";
         QTest::addRow("count after a key") << whole.countAfter()
                                            << "SELECT COUNT(*) FROM \"TestDescription\" WHERE "
                                               "rowid > ?";
@@ -104,9 +109,10 @@ private Q_SLOTS:
     // Another engine's key and exact comparison reach every statement.
     void dialect()
     {
-        const data::Dialect other{QStringLiteral("id"), [](const QString &c) {
-                                      return c + QStringLiteral(" IS NOT DISTINCT FROM ?");
-                                  }};
+        const data::Dialect other{
+            QStringLiteral("id"),
+            [](const QString &c) { return c + QStringLiteral(" IS NOT DISTINCT FROM ?"); },
+            [](const QString &e) { return QStringLiteral("(%1 + 0)").arg(e); }};
         const SqlText text(table("TestDescription"), {}, other);
         QCOMPARE(text.first(), QStringLiteral("SELECT id, \"Treatment\", \"Charge\" FROM "
                                               "\"TestDescription\" WHERE id <= ? ORDER BY id "
@@ -115,6 +121,53 @@ private Q_SLOTS:
                  QStringLiteral("UPDATE \"TestDescription\" SET \"Charge\" = ? WHERE id = ? AND "
                                 "\"Charge\" IS NOT DISTINCT FROM ?"));
         QVERIFY(!text.refresh(text.allColumns()).contains(QLatin1String("rowid")));
+        const ReportText report(table("AInt"), &table("TestTransaction"),
+                                QStringLiteral("PatientID"), other);
+        QCOMPARE(report.firstChildCounts(),
+                 QStringLiteral("SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" WHERE "
+                                "(id + 0) <= ? AND \"PatientID\" IN (SELECT \"PatientID\" FROM "
+                                "\"AInt\" WHERE id <= ? ORDER BY id LIMIT ?) GROUP BY "
+                                "\"PatientID\""));
+    }
+
+    // The text of a banded report's reads, with and without a child table.
+    void reportStatements_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("text");
+        const ReportText banded(table("AInt"), &table("TestTransaction"),
+                                QStringLiteral("PatientID"));
+        const ReportText plain(table("AInt"), nullptr, QStringLiteral("PatientID"));
+        QTest::addRow("children per relate value")
+            << banded.childCounts()
+            << "SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" GROUP BY \"PatientID\"";
+        QTest::addRow("walk of the parents, with their relate values")
+            << banded.parentWalk()
+            << "SELECT rowid, \"PatientID\" FROM \"AInt\" WHERE rowid <= ? ORDER BY rowid";
+        QTest::addRow("walk of the parents alone")
+            << plain.parentWalk() << "SELECT rowid FROM \"AInt\" WHERE rowid <= ? ORDER BY rowid";
+        QTest::addRow("the first parents")
+            << plain.firstParents()
+            << "SELECT rowid FROM \"AInt\" WHERE rowid <= ? ORDER BY rowid LIMIT ?";
+        QTest::addRow("the first parents' children, counted by the relate index")
+            << banded.firstChildCounts()
+            << "SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" WHERE +rowid <= ? AND "
+               "\"PatientID\" IN (SELECT \"PatientID\" FROM \"AInt\" WHERE rowid <= ? ORDER BY "
+               "rowid LIMIT ?) GROUP BY \"PatientID\"";
+        QTest::addRow("parent rows by key")
+            << banded.parentRows({QStringLiteral("PatientID"), QStringLiteral("Name")})
+            << "SELECT rowid, \"PatientID\", \"Name\" FROM \"AInt\" WHERE rowid BETWEEN ? AND "
+               "? ORDER BY rowid";
+        QTest::addRow("a parent's children, a page of them")
+            << banded.childRows({QStringLiteral("Treatment"), QStringLiteral("Charge")})
+            << "SELECT \"Treatment\", \"Charge\" FROM \"TestTransaction\" WHERE \"PatientID\" = "
+               "? AND rowid <= ? ORDER BY rowid LIMIT ? OFFSET ?";
+    }
+    void reportStatements()
+    {
+        QFETCH(QString, made);
+        QFETCH(QString, text);
+        QCOMPARE(made, text);
     }
 };
 

@@ -1,0 +1,399 @@
+#include "data/sqliteengine.h"
+
+#include "data/sqlitefile.h"
+#include "data/sqltext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <unordered_set>
+
+namespace wardlyn::data {
+
+class SqliteCursor;
+
+// The statements prepared on the connection. The engine finalizes them all
+// before it closes the connection; a statement that outlives the engine then
+// fails at its next step.
+class SqliteStatements
+{
+public:
+    explicit SqliteStatements(sqlite3 *handle) : connection(handle) {}
+    sqlite3 *connection; // null once closed
+    std::unordered_set<SqliteCursor *> live;
+};
+
+class SqliteCursor : public Cursor
+{
+public:
+    SqliteCursor(std::shared_ptr<SqliteStatements> registry, sqlite3_stmt *statement)
+        : m_registry(std::move(registry)), m_statement(statement),
+          m_texts(sqlite3_bind_parameter_count(statement))
+    {
+        m_registry->live.insert(this);
+    }
+    ~SqliteCursor() override
+    {
+        if (m_statement) {
+            sqlite3_finalize(m_statement);
+            m_registry->live.erase(this);
+        }
+    }
+    SqliteCursor(const SqliteCursor &) = delete;
+    SqliteCursor &operator=(const SqliteCursor &) = delete;
+
+    // The connection closes: the statement goes with it.
+    void finalize()
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        m_code = SQLITE_MISUSE;
+    }
+
+    int parameterCount() const override { return int(m_texts.size()); }
+    void bindNull(int index) override
+    {
+        if (m_statement)
+            sqlite3_bind_null(m_statement, index + 1);
+    }
+    void bindInt64(int index, qint64 value) override
+    {
+        if (m_statement)
+            sqlite3_bind_int64(m_statement, index + 1, value);
+    }
+    void bindText(int index, QByteArray utf8) override
+    {
+        if (!m_statement || index < 0 || index >= int(m_texts.size()))
+            return;
+        // The text bound before is let go only once the statement no longer
+        // points at it.
+        sqlite3_bind_text(m_statement, index + 1, utf8.constData(), int(utf8.size()),
+                          SQLITE_STATIC);
+        m_texts[size_t(index)].swap(utf8);
+    }
+
+    Step step() override
+    {
+        if (!m_statement)
+            return Step::Failed;
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return Step::Row;
+        if (rc == SQLITE_DONE)
+            return Step::Done;
+        m_code = sqlite3_extended_errcode(sqlite3_db_handle(m_statement));
+        return Step::Failed;
+    }
+    void reset() override
+    {
+        if (m_statement)
+            sqlite3_reset(m_statement);
+    }
+    int failureCode() const override { return m_code; }
+    Failure failure() const override { return SqliteEngine::failureOf(m_code); }
+
+    QVariant value(int column) const override
+    {
+        sqlite3_stmt *s = m_statement;
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(s, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(s, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, column)),
+                              sqlite3_column_bytes(s, column));
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+            const int bytes = sqlite3_column_bytes(s, column);
+            // Empty text is a value, unlike NULL.
+            return bytes > 0 ? QString::fromUtf8(text, bytes) : QStringLiteral("");
+        }
+        }
+    }
+    qint64 int64(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    QByteArrayView utf8(int column) const override
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+    }
+    qint64 rowsAffected() const override
+    {
+        return m_statement ? sqlite3_changes64(sqlite3_db_handle(m_statement)) : 0;
+    }
+    qint64 lastInsertKey() const override
+    {
+        return m_statement ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement)) : 0;
+    }
+
+private:
+    std::shared_ptr<SqliteStatements> m_registry;
+    sqlite3_stmt *m_statement;
+    // Bound text, kept alive while the statement points at it.
+    std::vector<QByteArray> m_texts;
+    int m_code = SQLITE_OK;
+};
+
+SqliteEngine::SqliteEngine(QString connectionName, QString path, sqlite3 *handle)
+    : m_connectionName(std::move(connectionName)), m_path(std::move(path)), m_handle(handle),
+      m_statements(std::make_shared<SqliteStatements>(handle))
+{
+}
+
+bool SqliteEngine::startChangeDetection()
+{
+    if (!m_handle ||
+        sqlite3_prepare_v3(m_handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                           &m_versionQuery, nullptr) != SQLITE_OK) {
+        m_versionQuery = nullptr;
+        return false;
+    }
+    othersChanged();
+    watchWalIndex();
+    return true;
+}
+
+SqliteEngine::~SqliteEngine()
+{
+    close();
+}
+
+void SqliteEngine::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    if (m_handle && sqlite3_get_autocommit(m_handle) == 0)
+        run("ROLLBACK");
+    if (m_versionQuery)
+        sqlite3_finalize(m_versionQuery);
+    m_versionQuery = nullptr;
+    for (sqlite3_stmt *statement : std::as_const(m_transactionStatements))
+        sqlite3_finalize(statement);
+    m_transactionStatements.clear();
+    for (SqliteCursor *cursor : m_statements->live)
+        cursor->finalize();
+    m_statements->live.clear();
+    m_statements->connection = nullptr;
+    if (m_walHeader)
+        m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
+    m_walHeader = nullptr;
+    m_handle = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+const Dialect &SqliteEngine::dialect() const
+{
+    return Dialect::sqlite();
+}
+
+QSqlDatabase SqliteEngine::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+Failure SqliteEngine::failureOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return Failure::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+        return Failure::Damaged;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return Failure::ReadOnly;
+    case SQLITE_CONSTRAINT:
+        return Failure::Duplicate;
+    case SQLITE_MISUSE:
+        return Failure::Misuse;
+    default:
+        return Failure::Other;
+    }
+}
+
+std::unique_ptr<Cursor> SqliteEngine::prepare(const QByteArray &sql, Failure *failure, int *code)
+{
+    if (!m_handle) {
+        *code = SQLITE_MISUSE;
+        *failure = Failure::Misuse;
+        return nullptr;
+    }
+    sqlite3_stmt *statement = nullptr;
+    *code = sqlite3_prepare_v3(m_handle, sql.constData(), int(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (*code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        *failure = failureOf(*code);
+        // A text the engine cannot prepare at all is the program's, not the
+        // file's; a failure to read the schema is the file's.
+        if (*failure == Failure::None)
+            *failure = Failure::Other;
+        return nullptr;
+    }
+    *failure = Failure::None;
+    return std::make_unique<SqliteCursor>(m_statements, statement);
+}
+
+Failure SqliteEngine::run(const char *sql)
+{
+    if (!m_handle)
+        return Failure::Misuse;
+    // The few transaction statements are prepared once and kept.
+    sqlite3_stmt *&statement = m_transactionStatements[sql];
+    int rc = SQLITE_OK;
+    if (!statement)
+        rc = sqlite3_prepare_v3(m_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc == SQLITE_DONE)
+            return Failure::None;
+    }
+    const Failure f = failureOf(rc);
+    return f == Failure::None ? Failure::Other : f;
+}
+
+Failure SqliteEngine::begin(const QString &scope)
+{
+    // The file has one write lock, taken at the start: it holds every
+    // numbering scope at once.
+    Q_UNUSED(scope);
+    return run("BEGIN IMMEDIATE");
+}
+
+Failure SqliteEngine::commit()
+{
+    return run("COMMIT");
+}
+
+void SqliteEngine::rollback()
+{
+    if (m_handle && sqlite3_get_autocommit(m_handle) == 0)
+        run("ROLLBACK");
+}
+
+// Every commit to a WAL database, by any connection, rewrites the header of
+// its WAL index (the first 48 bytes of the -shm file, which SQLite keeps
+// mapped in every process that has the file open). Comparing that header
+// from our own mapping costs nanoseconds, where PRAGMA data_version costs
+// several microseconds (it takes and releases the file's read locks). The
+// header also changes with this connection's own commits, so a changed
+// header is confirmed by the pragma, which counts the other connections'
+// commits only. A header caught in the middle of a commit only reads as a
+// change to confirm. The header's layout is SQLite's own, and the pragma
+// alone gives the same answer: the header only tells when asking is not
+// needed.
+constexpr qint64 kWalHeaderSize = 48;
+
+void SqliteEngine::watchWalIndex()
+{
+    m_walIndex.setFileName(m_path + QStringLiteral("-shm"));
+    if (!m_walIndex.open(QIODevice::ReadOnly) || m_walIndex.size() < 2 * kWalHeaderSize)
+        return;
+    m_walHeader = m_walIndex.map(0, kWalHeaderSize);
+    if (m_walHeader)
+        m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
+}
+
+void SqliteEngine::setWatchWalIndex(bool watch)
+{
+    if (watch && !m_walHeader) {
+        watchWalIndex();
+    } else if (!watch && m_walHeader) {
+        m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
+        m_walIndex.close();
+        m_walHeader = nullptr;
+    }
+}
+
+bool SqliteEngine::othersChanged()
+{
+    if (m_walHeader) {
+        if (std::memcmp(m_walHeader, m_walSeen.constData(), kWalHeaderSize) == 0)
+            return false;
+        m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
+    }
+    bool changed = false;
+    if (m_versionQuery) {
+        if (sqlite3_step(m_versionQuery) == SQLITE_ROW) {
+            const qint64 file = sqlite3_column_int64(m_versionQuery, 0);
+            changed = m_fileVersion >= 0 && file != m_fileVersion;
+            m_fileVersion = file;
+        }
+        sqlite3_reset(m_versionQuery);
+    }
+    return changed;
+}
+
+bool SqliteEngine::backup(const QString &target, QString *error) const
+{
+    if (!m_handle) {
+        *error = plainWords(Failure::Misuse);
+        return false;
+    }
+    return copySqliteDatabase(m_handle, target, error);
+}
+
+bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error)
+{
+    const QString temporary = target + QStringLiteral(".part");
+    QFile::remove(temporary);
+    sqlite3 *copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *b = sqlite3_backup_init(copy, "main", source, "main");
+        if (b) {
+            // Pages in steps, so a writer elsewhere is held up only briefly;
+            // a write meanwhile makes the backup start again.
+            do {
+                rc = sqlite3_backup_step(b, 1024);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(20);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(copy);
+    if (rc == SQLITE_OK) {
+        QFile::remove(target);
+        if (QFile::rename(temporary, target)) {
+            sqlitefile::syncFolder(QFileInfo(target).absolutePath());
+            return true;
+        }
+        *error =
+            QStringLiteral("The copy cannot be put at %1.").arg(QDir::toNativeSeparators(target));
+    } else {
+        *error = plainWords(SqliteEngine::failureOf(rc));
+    }
+    QFile::remove(temporary);
+    return false;
+}
+
+} // namespace wardlyn::data

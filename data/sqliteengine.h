@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/engine.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wardlyn::data {
+
+class SqliteStatements;
+
+// The SQLite engine: one connection to a database file, opened by Qt's
+// SQLite driver (see sqlitefile.h) and stepped through SQLite's own API on
+// the driver's handle, which is the same library (checked at open).
+//
+// Statements are SQLite's own, prepared once and kept: Qt's driver describes
+// every result column anew and copies every bound value on each run, which
+// for the short indexed reads the screens make costs as much as the read.
+class SqliteEngine : public Engine
+{
+public:
+    // Takes over the open Qt connection of that name, on the file at path.
+    SqliteEngine(QString connectionName, QString path, sqlite3 *handle);
+    ~SqliteEngine() override;
+    SqliteEngine(const SqliteEngine &) = delete;
+    SqliteEngine &operator=(const SqliteEngine &) = delete;
+
+    const Dialect &dialect() const override;
+    QSqlDatabase connection() const override;
+    std::unique_ptr<Cursor> prepare(const QByteArray &sql, Failure *failure, int *code) override;
+    Failure begin(const QString &scope) override;
+    Failure commit() override;
+    void rollback() override;
+    bool othersChanged() override;
+    bool backup(const QString &target, QString *error) const override;
+    void close() override;
+
+    // Starts telling other connections' commits (see othersChanged): false
+    // when the file's change counter cannot be read.
+    bool startChangeDetection();
+
+    // How SQLite's result codes sort into the program's failures.
+    static Failure failureOf(int code);
+
+    // Whether change detection reads the WAL index header (see
+    // othersChanged); off, every check asks PRAGMA data_version.
+    void setWatchWalIndex(bool watch);
+
+private:
+    Failure run(const char *sql);
+    void watchWalIndex();
+
+    QString m_connectionName;
+    QString m_path;
+    sqlite3 *m_handle;
+    std::shared_ptr<SqliteStatements> m_statements;
+    QHash<const char *, sqlite3_stmt *> m_transactionStatements;
+    sqlite3_stmt *m_versionQuery = nullptr;
+    qint64 m_fileVersion = -1;
+    // The header of the file's WAL index as last seen.
+    QFile m_walIndex;
+    const uchar *m_walHeader = nullptr;
+    QByteArray m_walSeen;
+};
+
+// Copies the database behind an SQLite connection to target with SQLite's
+// online backup, under a temporary name first.
+bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error);
+
+} // namespace wardlyn::data

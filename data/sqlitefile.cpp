@@ -1,0 +1,541 @@
+#include "data/sqlitefile.h"
+
+#include "data/foldcollation.h"
+#include "data/schema.h"
+#include "data/sqliteengine.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <cstring>
+
+namespace wardlyn::data::sqlitefile {
+
+namespace {
+
+int nextConnectionNumber = 0;
+
+int resultCode(const QSqlError &e)
+{
+    bool known = false;
+    const int code = e.nativeErrorCode().toInt(&known);
+    return known ? code : SQLITE_ERROR;
+}
+
+// Why a file cannot be opened, in the operator's words.
+QString openFailure(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("It is in use by another program. Close that program, or wait "
+                              "until it has finished, and start again.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+        return QStringLiteral("It is damaged. Restore it from a backup copy, or run "
+                              "wardlyn --check to see what is wrong.");
+    default:
+        return plainWords(SqliteEngine::failureOf(code));
+    }
+}
+
+bool exec(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *error = openFailure(resultCode(q.lastError()));
+    return false;
+}
+
+bool execAll(QSqlDatabase &db, const QStringList &statements, QString *error)
+{
+    for (const QString &sql : statements) {
+        if (!exec(db, sql, error))
+            return false;
+    }
+    return true;
+}
+
+// Builds a new database file with the schema under a temporary name next to
+// path and renames it into place, so a program killed meanwhile leaves no
+// half-made file behind. Another program that made the file first wins.
+bool createFile(const QString &path, QString *error)
+{
+    const QString temporary =
+        QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
+    QFile::remove(temporary);
+    // What a creation cut short left behind: making a file takes moments, so
+    // one that is older is nobody's any more.
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo &left :
+         folder.entryInfoList({target.fileName() + QStringLiteral(".new-*")}, QDir::Files)) {
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600)
+            QFile::remove(left.absoluteFilePath());
+    }
+    const QString name =
+        QStringLiteral("wardlyn-create-%1").arg(QCoreApplication::applicationPid());
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(temporary);
+        if (db.open()) {
+            auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+            sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
+            ok = exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error) &&
+                 exec(db, QStringLiteral("BEGIN"), error) &&
+                 execAll(db, createStatements(), error) &&
+                 exec(db, QStringLiteral("COMMIT"), error) &&
+                 exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), error);
+            db.close();
+        } else {
+            *error = openFailure(SQLITE_CANTOPEN);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (ok && !QFile::rename(temporary, path) && !QFileInfo::exists(path)) {
+        *error = QStringLiteral("It cannot be created in its folder.");
+        ok = false;
+    }
+    QFile::remove(temporary);
+    QFile::remove(temporary + QStringLiteral("-wal"));
+    QFile::remove(temporary + QStringLiteral("-shm"));
+    if (ok)
+        syncFolder(QFileInfo(path).absolutePath());
+    return ok;
+}
+
+// True when the file begins like an SQLite database (or is empty, which
+// SQLite treats as a new database).
+bool looksLikeDatabase(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("It cannot be read: %1.").arg(f.errorString());
+        return false;
+    }
+    const QByteArray head = f.read(16);
+    if (head.isEmpty() && f.size() == 0)
+        return true;
+    if (head != QByteArray("SQLite format 3\0", 16)) {
+        *error = QStringLiteral("It is not a Wardlyn database.");
+        return false;
+    }
+    return true;
+}
+
+// What an existing file holds, read without writing to it.
+enum class FileState {
+    Unfinished, // a database header and no table: a creation that was cut short
+    Ready,
+    OtherCollation, // the right tables, but text compared some other way
+    Refused,
+};
+
+// The file's tables must hold every column the program reads and writes, and
+// their text must compare by the program's collation.
+FileState inspect(QSqlDatabase &db, sqlite3 *handle, QList<const Table *> *toConvert,
+                  QString *error)
+{
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+            *error = openFailure(resultCode(q.lastError()));
+            return FileState::Refused;
+        }
+        if (q.value(0).toInt() == 0)
+            return FileState::Unfinished;
+    }
+    for (const Table &t : tables()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(
+                QStringLiteral("PRAGMA table_info(%1)").arg(quoted(QString::fromLatin1(t.name))))) {
+            *error = openFailure(resultCode(q.lastError()));
+            return FileState::Refused;
+        }
+        QSet<QString> present;
+        while (q.next())
+            present.insert(q.value(1).toString());
+        if (present.isEmpty()) {
+            *error = QStringLiteral("It is not a Wardlyn database: the table %1 is missing.")
+                         .arg(QString::fromLatin1(t.name));
+            return FileState::Refused;
+        }
+        bool otherCollation = false;
+        for (const Column &c : t.columns) {
+            if (!present.contains(QString::fromLatin1(c.name))) {
+                *error =
+                    QStringLiteral("It is not a Wardlyn database: the table %1 has no column %2.")
+                        .arg(QString::fromLatin1(t.name), QString::fromLatin1(c.name));
+                return FileState::Refused;
+            }
+            const char *collation = nullptr;
+            if (sqlite3_table_column_metadata(handle, "main", t.name, c.name, nullptr, &collation,
+                                              nullptr, nullptr, nullptr) == SQLITE_OK &&
+                (!collation || qstricmp(collation, kFoldCollation) != 0))
+                otherCollation = true;
+        }
+        if (otherCollation)
+            toConvert->append(&t);
+    }
+    return toConvert->isEmpty() ? FileState::Ready : FileState::OtherCollation;
+}
+
+// Rebuilds each table with the program's collation on every text column,
+// keeping its rows, their keys and any further columns of the file. The
+// caller runs it inside one transaction.
+bool convertTables(QSqlDatabase &db, const QList<const Table *> &convert, QString *error)
+{
+    for (const Table *t : convert) {
+        const QString name = QString::fromLatin1(t->name);
+        const QString old = quoted(name + QStringLiteral("_before_conversion"));
+        QStringList columns, definitions;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name)))) {
+                *error = openFailure(resultCode(q.lastError()));
+                return false;
+            }
+            while (q.next()) {
+                const QString column = q.value(1).toString();
+                const bool ours = t->position(column) >= 0;
+                const QString type = q.value(2).toString();
+                columns << quoted(column);
+                definitions << quoted(column) +
+                                   (ours ? QStringLiteral(" TEXT COLLATE ") +
+                                               QLatin1String(kFoldCollation)
+                                         : (type.isEmpty() ? QString() : QLatin1Char(' ') + type));
+            }
+        }
+        const QString list = columns.join(QStringLiteral(", "));
+        if (!execAll(db,
+                     {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(name), old),
+                      QStringLiteral("CREATE TABLE %1 (%2)")
+                          .arg(quoted(name), definitions.join(QStringLiteral(", "))),
+                      QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3")
+                          .arg(quoted(name), list, old),
+                      QStringLiteral("DROP TABLE %1").arg(old)},
+                     error))
+            return false;
+    }
+    return true;
+}
+
+// A read-only connection of SQLite's own to an existing file, with the
+// program's collation; nullptr (and error) when the file cannot be opened.
+sqlite3 *openReadOnly(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error =
+            QStringLiteral("There is no database file at %1.").arg(QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    QString why;
+    if (!looksLikeDatabase(path, &why)) {
+        *error = QStringLiteral("The file %1 cannot be used. %2")
+                     .arg(QDir::toNativeSeparators(path), why);
+        return nullptr;
+    }
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &handle,
+                             SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 5000);
+        rc = sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = QStringLiteral("The database file %1 cannot be opened. %2")
+                     .arg(QDir::toNativeSeparators(path), openFailure(rc));
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+} // namespace
+
+bool check(const QString &path, QStringList *problems, QString *error)
+{
+    sqlite3 *handle = openReadOnly(path, error);
+    if (!handle)
+        return false;
+    problems->clear();
+    // The tables the program needs, then the engine's own check of every
+    // page, row and index.
+    for (const Table &t : tables()) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                           -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, t.name, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            *problems << QStringLiteral("The table %1 is missing.").arg(QLatin1String(t.name));
+        sqlite3_finalize(s);
+    }
+    sqlite3_stmt *check = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+        // One row may hold several problems, a line each, under a heading
+        // naming the schema.
+        const QStringList lines =
+            QString::fromUtf8(text ? text : "").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
+                *problems << line.trimmed();
+        }
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) {
+        // The check itself could not read on: that too is damage, unless
+        // another program holds the file.
+        const int code = rc & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            *error = QStringLiteral("The database file %1 cannot be checked. %2")
+                         .arg(QDir::toNativeSeparators(path), openFailure(rc));
+            sqlite3_close(handle);
+            return false;
+        }
+        *problems << QStringLiteral("The check stopped where the file cannot be read (%1).")
+                         .arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    sqlite3_close(handle);
+    return true;
+}
+
+bool backup(const QString &path, const QString &target, QString *error)
+{
+    sqlite3 *handle = openReadOnly(path, error);
+    if (!handle)
+        return false;
+    const bool ok = copySqliteDatabase(handle, target, error);
+    sqlite3_close(handle);
+    return ok;
+}
+
+// Makes sure what was written to a folder's entries (a rename) is on disk.
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// The file of the loaded object whose name holds `part`.
+QByteArray loadedObject(const char *part)
+{
+    struct Search
+    {
+        const char *part;
+        QByteArray found;
+    } search{part, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part)) {
+                s->found = info->dlpi_name;
+                return 1;
+            }
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+} // namespace
+#endif
+
+namespace {
+
+QString findTwoSqliteLibraries()
+{
+    QString why;
+    // The same version is the least: Qt's driver is asked through Qt.
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                       QStringLiteral("wardlyn-library-probe"));
+        probe.setDatabaseName(QStringLiteral(":memory:"));
+        QString theirs;
+        if (probe.open()) {
+            QSqlQuery q(probe);
+            if (q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next())
+                theirs = q.value(0).toString();
+        }
+        probe.close();
+        probe = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("wardlyn-library-probe"));
+        if (theirs != QLatin1String(sqlite3_sourceid())) {
+            return QStringLiteral("Qt's SQLite driver uses another SQLite (%1) than the "
+                                  "program (%2). Install the driver built for the system's "
+                                  "SQLite library.")
+                .arg(theirs.isEmpty() ? QStringLiteral("unknown") : theirs.left(19),
+                     QLatin1String(sqlite3_sourceid()).left(19));
+        }
+    }
+#ifdef Q_OS_LINUX
+    // And the same library: the driver, loaded as a plugin, resolves SQLite's
+    // functions to the very ones the program calls (a copy built into the
+    // driver would hide its own).
+    const QByteArray driver = loadedObject("libqsqlite");
+    if (driver.isEmpty())
+        return why; // built into Qt itself, so linked like the program
+    void *plugin = dlopen(driver.constData(), RTLD_LAZY | RTLD_NOLOAD);
+    void *theirs = plugin ? dlsym(plugin, "sqlite3_open_v2") : nullptr;
+    if (plugin)
+        dlclose(plugin);
+    if (theirs != reinterpret_cast<void *>(&sqlite3_open_v2))
+        why = QStringLiteral("Qt's SQLite driver (%1) carries an SQLite library of its own, "
+                             "beside the system's one the program uses. Install the driver "
+                             "built for the system's SQLite library.")
+                  .arg(QString::fromLocal8Bit(driver));
+#endif
+    return why;
+}
+
+} // namespace
+
+bool oneSqliteLibrary(QString *why)
+{
+    // The libraries a process has loaded do not change while it runs.
+    static const QString found = findTwoSqliteLibraries();
+    *why = found;
+    return found.isEmpty();
+}
+
+std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
+{
+    QString why;
+    auto fail = [&](const QString &reason) {
+        *error = reason;
+        return nullptr;
+    };
+
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+    if (exists) {
+        if (info.isDir())
+            return fail(QStringLiteral("It is a folder, not a file."));
+        if (!looksLikeDatabase(path, &why))
+            return fail(why);
+        if (!info.isWritable())
+            return fail(QStringLiteral("The file is read-only."));
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            return fail(QStringLiteral("Its folder %1 is read-only.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+    } else {
+        if (!QDir().mkpath(info.absolutePath()))
+            return fail(QStringLiteral("Its folder %1 cannot be created.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            return fail(QStringLiteral("Its folder %1 is read-only.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+    }
+
+    // A new file is made whole under another name and then put in place.
+    if (!exists && !createFile(info.absoluteFilePath(), &why))
+        return fail(why);
+
+    const QString name = QStringLiteral("wardlyn-%1").arg(++nextConnectionNumber);
+    std::unique_ptr<SqliteEngine> engine;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // From here the engine closes the connection, whatever happens.
+        auto *handle = [&]() -> sqlite3 * {
+            db.setDatabaseName(info.absoluteFilePath());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.isValid() || !db.open())
+                return nullptr;
+            return *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+        }();
+        engine = std::make_unique<SqliteEngine>(name, info.absoluteFilePath(), handle);
+        if (!db.isValid())
+            return fail(QStringLiteral("The SQLite driver of Qt is not installed."));
+        if (!db.isOpen())
+            return fail(openFailure(resultCode(db.lastError())));
+        if (!oneSqliteLibrary(&why))
+            return fail(why);
+        if (!handle || sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr,
+                                                foldCollation) != SQLITE_OK)
+            return fail(QStringLiteral("The text comparison cannot be set up."));
+
+        // Read-only checks first: a file that fails them is never written to.
+        QList<const Table *> convert;
+        const FileState state = inspect(db, handle, &convert, &why);
+        if (state == FileState::Refused)
+            return fail(why);
+
+        if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
+            !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||
+            !exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), &why) ||
+            // Room for the hot indexes (the patient-ID indexes of the
+            // ledger, the tests and the admissions take about 45 MB at a
+            // million rows each), so lookups and the row count after
+            // another program's write do not read them from the disk again.
+            // Pages are taken as they are read: a small file uses little.
+            !exec(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
+            return fail(why);
+
+        // A file whose text compares some other way is converted, after a
+        // copy of it as it was is kept beside it.
+        if (state == FileState::OtherCollation) {
+            const QString copy =
+                QStringLiteral("%1.before-conversion-%2")
+                    .arg(info.absoluteFilePath(),
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+            if (!copySqliteDatabase(handle, copy, &why))
+                return fail(QStringLiteral("Its text comparison must be converted, and a copy "
+                                           "of it cannot be kept first: %1")
+                                .arg(why));
+        }
+        const QStringList statements =
+            state == FileState::Unfinished ? createStatements() : indexStatements();
+        if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
+            return fail(why);
+        if ((state == FileState::OtherCollation && !convertTables(db, convert, &why)) ||
+            !execAll(db, statements, &why) || !exec(db, QStringLiteral("COMMIT"), &why)) {
+            QString ignored;
+            exec(db, QStringLiteral("ROLLBACK"), &ignored);
+            return fail(why);
+        }
+    }
+    if (!engine->startChangeDetection())
+        return fail(openFailure(SQLITE_ERROR));
+    return engine;
+}
+
+} // namespace wardlyn::data::sqlitefile

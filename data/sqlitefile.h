@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace wardlyn::data {
+
+class SqliteEngine;
+
+// The hospital's database as an SQLite file: made, checked and converted
+// here, then worked on through the SQLite engine.
+namespace sqlitefile {
+
+// Opens the file at path, creating it (and its folder) with the schema when
+// it does not exist. An existing file is checked before anything is written
+// to it; on failure the file is left untouched, nullptr is returned and
+// error says why in words for the operator (without the file's name, which
+// the caller puts in front).
+std::unique_ptr<SqliteEngine> open(const QString &path, QString *error);
+
+// Read-only work on a file that need not be opened as above (so it is
+// neither created nor converted): the problems PRAGMA integrity_check lists
+// (none: sound), and the online backup of it. False, with error in plain
+// words, when the file cannot be read at all.
+bool check(const QString &path, QStringList *problems, QString *error);
+bool backup(const QString &path, const QString &target, QString *error);
+
+// Whether the program's own SQLite and the one under Qt's SQLite driver are
+// one library: two copies in one process would each keep the file's locks
+// their own way, and a handle of one is no handle of the other. False, with
+// why, when they are not.
+bool oneSqliteLibrary(QString *why);
+
+// Makes sure what was written to a folder's entries (a rename) is on disk.
+void syncFolder(const QString &folder);
+
+} // namespace sqlitefile
+
+} // namespace wardlyn::data
