@@ -17,6 +17,7 @@
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
 #include "data/schema.h"
+#include "data/sqliteengine.h"
 
 #include "toolkit/datacontrol.h"
 #include "toolkit/fields.h"
@@ -544,6 +545,33 @@ void fileCheckPrepared(benchmark::State &state)
     }
 }
 
+// The same checks with the engine asking PRAGMA data_version every time
+// instead of first comparing the WAL index header: what the header saves,
+// on the check alone and on a screen's read of a held row.
+struct PragmaOnly
+{
+    PragmaOnly() { engine().setWatchWalIndex(false); }
+    ~PragmaOnly() { engine().setWatchWalIndex(true); }
+    PragmaOnly(const PragmaOnly &) = delete;
+    PragmaOnly &operator=(const PragmaOnly &) = delete;
+    static data::SqliteEngine &engine()
+    {
+        return dynamic_cast<data::SqliteEngine &>(db().engine());
+    }
+};
+
+void fileCheckPragmaOnly(benchmark::State &state)
+{
+    PragmaOnly pragma;
+    fileCheckRecordSet(state);
+}
+
+void valueHeldPragmaOnly(benchmark::State &state)
+{
+    PragmaOnly pragma;
+    valueHeldRecordSet(state);
+}
+
 // ---------------------------------------------------------------------------
 // The find-next loop of a screen through its data control with eight bound
 // fields, over the whole TransferIntimation table: find first, then find
@@ -820,6 +848,10 @@ std::vector<bench::Comparison> comparisons()
         {"row count, 1,000,000 rows", "rowcount_size/recordset/1000000",
          "rowcount_size/prepared/1000000", 1000, true},
         {"file-change check", "filecheck/recordset", "filecheck/prepared", 5000, true},
+        {"file-change check, pragma only", "filecheck_pragma/recordset", "filecheck/prepared", 5000,
+         true},
+        {"value held, pragma only", "value_held_pragma/recordset", "value_held/prepared", 5000,
+         true},
         {"find loop, data control, 8 fields", "findloop_datacontrol/recordset",
          "findloop_fields/prepared", 5000, true},
         {"grid on 1,000,000 rows + one write", "grid_write/recordset", "grid_write/prepared", 5000,
@@ -857,6 +889,8 @@ void registerBenchmarks()
     }
     us(RegisterBenchmark("filecheck/recordset", fileCheckRecordSet));
     us(RegisterBenchmark("filecheck/prepared", fileCheckPrepared));
+    us(RegisterBenchmark("filecheck_pragma/recordset", fileCheckPragmaOnly));
+    us(RegisterBenchmark("value_held_pragma/recordset", valueHeldPragmaOnly));
     us(RegisterBenchmark("findloop_datacontrol/recordset", findLoopDataControl));
     us(RegisterBenchmark("findloop_fields/prepared", findLoopFieldsPrepared));
     us(RegisterBenchmark("grid_write/recordset", gridWriteRecordSet));

@@ -20,12 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
-#ifdef Q_OS_LINUX
-#include <dlfcn.h>
-#include <link.h>
-#endif
 
-#include <cstring>
 
 namespace wardlyn::data::sqlitefile {
 
@@ -40,7 +35,8 @@ int resultCode(const QSqlError &e)
     return known ? code : SQLITE_ERROR;
 }
 
-// Why a file cannot be opened, in the operator's words.
+} // namespace
+
 QString openFailure(int code)
 {
     switch (code & 0xff) {
@@ -57,6 +53,8 @@ QString openFailure(int code)
         return plainWords(SqliteEngine::failureOf(code));
     }
 }
+
+namespace {
 
 bool exec(QSqlDatabase &db, const QString &sql, QString *error)
 {
@@ -125,8 +123,8 @@ bool createFile(const QString &path, QString *error)
     return ok;
 }
 
-// True when the file begins like an SQLite database (or is empty, which
-// SQLite treats as a new database).
+} // namespace
+
 bool looksLikeDatabase(const QString &path, QString *error)
 {
     QFile f(path);
@@ -143,6 +141,8 @@ bool looksLikeDatabase(const QString &path, QString *error)
     }
     return true;
 }
+
+namespace {
 
 // What an existing file holds, read without writing to it.
 enum class FileState {
@@ -244,100 +244,7 @@ bool convertTables(QSqlDatabase &db, const QList<const Table *> &convert, QStrin
     return true;
 }
 
-// A read-only connection of SQLite's own to an existing file, with the
-// program's collation; nullptr (and error) when the file cannot be opened.
-sqlite3 *openReadOnly(const QString &path, QString *error)
-{
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        *error =
-            QStringLiteral("There is no database file at %1.").arg(QDir::toNativeSeparators(path));
-        return nullptr;
-    }
-    QString why;
-    if (!looksLikeDatabase(path, &why)) {
-        *error = QStringLiteral("The file %1 cannot be used. %2")
-                     .arg(QDir::toNativeSeparators(path), why);
-        return nullptr;
-    }
-    sqlite3 *handle = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &handle,
-                             SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, 5000);
-        rc = sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
-    }
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        *error = QStringLiteral("The database file %1 cannot be opened. %2")
-                     .arg(QDir::toNativeSeparators(path), openFailure(rc));
-        sqlite3_close(handle);
-        return nullptr;
-    }
-    return handle;
-}
-
 } // namespace
-
-bool check(const QString &path, QStringList *problems, QString *error)
-{
-    sqlite3 *handle = openReadOnly(path, error);
-    if (!handle)
-        return false;
-    problems->clear();
-    // The tables the program needs, then the engine's own check of every
-    // page, row and index.
-    for (const Table &t : tables()) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-                           -1, &s, nullptr);
-        sqlite3_bind_text(s, 1, t.name, -1, SQLITE_STATIC);
-        if (sqlite3_step(s) != SQLITE_ROW)
-            *problems << QStringLiteral("The table %1 is missing.").arg(QLatin1String(t.name));
-        sqlite3_finalize(s);
-    }
-    sqlite3_stmt *check = nullptr;
-    int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &check, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
-        // One row may hold several problems, a line each, under a heading
-        // naming the schema.
-        const QStringList lines =
-            QString::fromUtf8(text ? text : "").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &line : lines) {
-            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
-                *problems << line.trimmed();
-        }
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) {
-        // The check itself could not read on: that too is damage, unless
-        // another program holds the file.
-        const int code = rc & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-            *error = QStringLiteral("The database file %1 cannot be checked. %2")
-                         .arg(QDir::toNativeSeparators(path), openFailure(rc));
-            sqlite3_close(handle);
-            return false;
-        }
-        *problems << QStringLiteral("The check stopped where the file cannot be read (%1).")
-                         .arg(QString::fromUtf8(sqlite3_errstr(rc)));
-    }
-    sqlite3_close(handle);
-    return true;
-}
-
-bool backup(const QString &path, const QString &target, QString *error)
-{
-    sqlite3 *handle = openReadOnly(path, error);
-    if (!handle)
-        return false;
-    const bool ok = copySqliteDatabase(handle, target, error);
-    sqlite3_close(handle);
-    return ok;
-}
 
 // Makes sure what was written to a folder's entries (a rename) is on disk.
 void syncFolder(const QString &folder)
@@ -351,90 +258,6 @@ void syncFolder(const QString &folder)
 #else
     Q_UNUSED(folder);
 #endif
-}
-
-#ifdef Q_OS_LINUX
-namespace {
-
-// The file of the loaded object whose name holds `part`.
-QByteArray loadedObject(const char *part)
-{
-    struct Search
-    {
-        const char *part;
-        QByteArray found;
-    } search{part, {}};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part)) {
-                s->found = info->dlpi_name;
-                return 1;
-            }
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
-} // namespace
-#endif
-
-namespace {
-
-QString findTwoSqliteLibraries()
-{
-    QString why;
-    // The same version is the least: Qt's driver is asked through Qt.
-    {
-        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                       QStringLiteral("wardlyn-library-probe"));
-        probe.setDatabaseName(QStringLiteral(":memory:"));
-        QString theirs;
-        if (probe.open()) {
-            QSqlQuery q(probe);
-            if (q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next())
-                theirs = q.value(0).toString();
-        }
-        probe.close();
-        probe = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("wardlyn-library-probe"));
-        if (theirs != QLatin1String(sqlite3_sourceid())) {
-            return QStringLiteral("Qt's SQLite driver uses another SQLite (%1) than the "
-                                  "program (%2). Install the driver built for the system's "
-                                  "SQLite library.")
-                .arg(theirs.isEmpty() ? QStringLiteral("unknown") : theirs.left(19),
-                     QLatin1String(sqlite3_sourceid()).left(19));
-        }
-    }
-#ifdef Q_OS_LINUX
-    // And the same library: the driver, loaded as a plugin, resolves SQLite's
-    // functions to the very ones the program calls (a copy built into the
-    // driver would hide its own).
-    const QByteArray driver = loadedObject("libqsqlite");
-    if (driver.isEmpty())
-        return why; // built into Qt itself, so linked like the program
-    void *plugin = dlopen(driver.constData(), RTLD_LAZY | RTLD_NOLOAD);
-    void *theirs = plugin ? dlsym(plugin, "sqlite3_open_v2") : nullptr;
-    if (plugin)
-        dlclose(plugin);
-    if (theirs != reinterpret_cast<void *>(&sqlite3_open_v2))
-        why = QStringLiteral("Qt's SQLite driver (%1) carries an SQLite library of its own, "
-                             "beside the system's one the program uses. Install the driver "
-                             "built for the system's SQLite library.")
-                  .arg(QString::fromLocal8Bit(driver));
-#endif
-    return why;
-}
-
-} // namespace
-
-bool oneSqliteLibrary(QString *why)
-{
-    // The libraries a process has loaded do not change while it runs.
-    static const QString found = findTwoSqliteLibraries();
-    *why = found;
-    return found.isEmpty();
 }
 
 std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)

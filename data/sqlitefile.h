@@ -33,6 +33,13 @@ bool backup(const QString &path, const QString &target, QString *error);
 // why, when they are not.
 bool oneSqliteLibrary(QString *why);
 
+// Why a file cannot be opened, for an SQLite result code, in the operator's
+// words.
+QString openFailure(int code);
+// True when the file begins like an SQLite database (or is empty, which
+// SQLite treats as a new database); otherwise error says why.
+bool looksLikeDatabase(const QString &path, QString *error);
+
 // Makes sure what was written to a folder's entries (a rename) is on disk.
 void syncFolder(const QString &folder);
 

@@ -3,6 +3,7 @@
 #include "data/foldcollation.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "data/sqlitefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -89,6 +90,15 @@ private Q_SLOTS:
         QTest::addRow("TestDescription Charge") << "TestDescription" << kPriceCharge << "Charge";
         QTest::addRow("Contact NAME") << "Contact" << kContactName << "NAME";
     }
+    // The program steps SQLite itself on the handle Qt's driver opened: both
+    // must be one library, or each would keep the file's locks its own way.
+    void oneSqliteLibraryUnderTheDriver()
+    {
+        QString why;
+        QVERIFY2(sqlitefile::oneSqliteLibrary(&why), qPrintable(why));
+        QVERIFY(why.isEmpty());
+    }
+
     void fixedPositions()
     {
         QFETCH(QString, table);

@@ -168,6 +168,7 @@ private Q_SLOTS:
         QVERIFY(!insert.exec());
         QVERIFY(insert.failed());
         QCOMPARE(insert.errorCode() & 0xff, SQLITE_CONSTRAINT);
+        QCOMPARE(insert.failure(), Failure::Duplicate);
         QVERIFY(!insert.next());
         // The next run starts clean.
         Statement count(QStringLiteral("SELECT count(*) FROM TransferIntimation"));
@@ -201,6 +202,7 @@ private Q_SLOTS:
         q.bindValue(0, QStringLiteral("1"));
         QVERIFY(!q.exec());
         QCOMPARE(q.errorCode(), SQLITE_MISUSE);
+        QCOMPARE(q.failure(), Failure::Misuse);
         QVERIFY(!q.next());
         // A moved statement keeps what it was.
         Statement moved = std::move(q);
