@@ -160,10 +160,15 @@ bool SqliteEngine::startChangeDetection()
 
 SqliteEngine::~SqliteEngine()
 {
-    close();
+    closeConnection();
 }
 
 void SqliteEngine::close()
+{
+    closeConnection();
+}
+
+void SqliteEngine::closeConnection()
 {
     if (m_connectionName.isEmpty())
         return;

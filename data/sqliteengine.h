@@ -23,7 +23,7 @@ class SqliteStatements;
 // Statements are SQLite's own, prepared once and kept: Qt's driver describes
 // every result column anew and copies every bound value on each run, which
 // for the short indexed reads the screens make costs as much as the read.
-class SqliteEngine : public Engine
+class SqliteEngine final : public Engine
 {
 public:
     // Takes over the open Qt connection of that name, on the file at path.
@@ -55,6 +55,7 @@ public:
 
 private:
     Failure run(const char *sql);
+    void closeConnection();
     void watchWalIndex();
 
     QString m_connectionName;
