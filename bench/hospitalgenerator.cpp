@@ -12,10 +12,48 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <cmath>
 #include <random>
 #include <vector>
 
 namespace wardlyn::bench {
+
+HospitalSize HospitalSize::scaled(double scale)
+{
+    HospitalSize size;
+    size.admissions = int(std::llround(size.admissions * scale));
+    size.finalBills = int(std::llround(size.finalBills * scale));
+    return size;
+}
+
+bool takeScale(int &argc, char **argv, double *scale, QString *error)
+{
+    *scale = 1;
+    int out = 1;
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        QString value;
+        if (arg == QLatin1String("--scale") && i + 1 < argc)
+            value = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.startsWith(QLatin1String("--scale=")))
+            value = arg.mid(8);
+        else {
+            argv[out++] = argv[i];
+            continue;
+        }
+        bool number = false;
+        const double x = value.toDouble(&number);
+        if (!number || !(x > 0)) {
+            *error = QStringLiteral("--scale takes a positive number, not \"%1\".").arg(value);
+            ok = false;
+        } else {
+            *scale = x;
+        }
+    }
+    argc = out;
+    return ok;
+}
 
 namespace {
 

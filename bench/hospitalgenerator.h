@@ -15,7 +15,17 @@ struct HospitalSize
     int movesPerPatient = 5; // TransferIntimation rows of each patient
     int testsPerPatient = 5; // TestTransaction rows of each patient, TreatNo "1".."n"
     int finalBills = 100000; // also one settled TreatBill per billed patient
+
+    // The default hospital with its patients (and so their bed moves, tests
+    // and bills) times `scale`: 10 gives 2,000,000 admissions and 10,000,000
+    // bed moves and test rows, 0.01 gives 10,000 of each. The beds stay.
+    static HospitalSize scaled(double scale);
 };
+
+// The scale given as --scale X (or --scale=X) among the arguments, taken
+// out of them; 1 without one. False, with error, when X is not a positive
+// number.
+bool takeScale(int &argc, char **argv, double *scale, QString *error);
 
 struct TableCount
 {
