@@ -3,6 +3,7 @@
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -30,8 +31,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setDefaultSectionSize(90);
     horizontalHeader()->setHighlightSections(false);
     // Column widths are measured over the rows in view and a few more, never
-    // over the whole record set.
-    verticalHeader()->setResizeContentsPrecision(kMeasuredRows);
+    // over the whole record set (the horizontal header's precision is the
+    // one a column's size hint goes by).
+    horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
 }
 
 void FlexGrid::bindTo(data::RecordSet *recordSet)
@@ -40,14 +42,30 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
     m_model = new data::RecordSetModel(recordSet, this);
     setModel(m_model);
     delete old;
-    connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitColumns);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::fitColumns);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::fitColumns);
-    fitColumns();
+    connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitSoon);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::fitSoon);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::fitSoon);
+    fitSoon();
+}
+
+void FlexGrid::fitSoon()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Unless a paint has fitted them already.
+            if (m_fitPending)
+                fitColumns();
+        },
+        Qt::QueuedConnection);
 }
 
 void FlexGrid::fitColumns()
 {
+    m_fitPending = false;
     if (!m_model)
         return;
     QHeaderView *header = horizontalHeader();
@@ -67,7 +85,16 @@ void FlexGrid::fitColumns()
 void FlexGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    fitColumns();
+    fitSoon();
+}
+
+bool FlexGrid::viewportEvent(QEvent *event)
+{
+    // A fit still to come is made before the cells are painted, so no frame
+    // shows the columns unfitted.
+    if (event->type() == QEvent::Paint && m_fitPending)
+        fitColumns();
+    return QTableView::viewportEvent(event);
 }
 
 int FlexGrid::rows() const

@@ -33,9 +33,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    // Fits the columns once the events under way are done: a refresh, the
+    // rows it adds, the values it changes and the grid's own resizing then
+    // measure the cells once, not once each.
+    void fitSoon();
+
     data::RecordSetModel *m_model = nullptr;
+    bool m_fitPending = false;
 };
 
 } // namespace wardlyn::shell

@@ -181,8 +181,9 @@ private Q_SLOTS:
         const int areaWidth = record()->area()->viewport()->width();
         QVERIFY(vacancy->subWindow()->geometry().right() < areaWidth);
         QVERIFY(shell::control<shell::FlexGrid>(vacancy, "MSFlexGrid1")->rows() > 1);
-        // At its normal width the grid shows every column whole.
-        const shell::FlexGrid *grid = shell::control<shell::FlexGrid>(vacancy, "MSFlexGrid1");
+        // At its normal width the grid shows every column whole, once shown.
+        auto *grid = shell::control<shell::FlexGrid>(vacancy, "MSFlexGrid1");
+        grid->grab();
         for (int c = 1; c < grid->cols(); ++c)
             QVERIFY2(grid->columnViewportPosition(c - 1) + grid->columnWidth(c - 1) <=
                          grid->viewport()->width(),

@@ -17,16 +17,20 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace wardlyn;
 using namespace wardlyn::shell;
@@ -142,6 +146,18 @@ public:
     }
     TextField *field = new TextField(this);
     QPushButton *add = new QPushButton(QStringLiteral("Add"), this);
+};
+
+// Counts the cells whose size is measured.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
 };
 
 class ToolkitTest : public QObject
@@ -909,6 +925,50 @@ private Q_SLOTS:
         for (int r = 1; r <= 100; ++r)
             QCOMPARE(grid.textMatrix(r, 8), QString::number(7 + (r - 1) * 50));
         QCOMPARE(grid.textMatrix(101, 8), QString());
+    }
+
+    // Fitting the columns measures the rows in view and a few more, once for
+    // the changes of one step, however many rows the set has.
+    void gridMeasuresTheRowsInViewOncePerStep()
+    {
+        {
+            auto db = t->db().connection();
+            QVERIFY(db.transaction());
+            for (int i = 1; i <= 3000; ++i)
+                t->insert(QStringLiteral("TransferIntimation"),
+                          {{QStringLiteral("PatientID"), QString::number(i)},
+                           {QStringLiteral("Charge"), QString::number(i)}});
+            QVERIFY(db.commit());
+        }
+        data::RecordSet moves(t->db(), QStringLiteral("TransferIntimation"));
+        moves.refresh();
+        FlexGrid grid;
+        CountingDelegate counting;
+        grid.setItemDelegate(&counting);
+        grid.resize(600, 300);
+        grid.bindTo(&moves);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QApplication::processEvents();
+        const int columns = grid.cols() - 1;
+        const int inView = grid.viewport()->height() / grid.verticalHeader()->defaultSectionSize();
+        // A fit: the rows in view, or 50 rows round them, each column once;
+        // the grid fitted when bound and again when shown at its size.
+        const int oneFit = std::max(inView + 2, 50) * columns;
+        QVERIFY2(counting.measured > 0 && counting.measured <= 2 * oneFit,
+                 qPrintable(QString::number(counting.measured)));
+        // A write elsewhere, then a refresh that adds the row and changes
+        // the values shown: one fit more.
+        counting.measured = 0;
+        data::RecordSet other(t->db(), QStringLiteral("TransferIntimation"));
+        other.addNew();
+        other.setValue(QStringLiteral("PatientID"), QStringLiteral("3001"));
+        QVERIFY(other.update());
+        moves.refresh();
+        grid.grab();
+        QApplication::processEvents();
+        QVERIFY2(counting.measured > 0 && counting.measured <= oneFit,
+                 qPrintable(QString::number(counting.measured)));
     }
 };
 
