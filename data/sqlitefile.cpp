@@ -21,7 +21,6 @@
 #include <unistd.h>
 #endif
 
-
 namespace wardlyn::data::sqlitefile {
 
 namespace {

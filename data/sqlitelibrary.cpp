@@ -98,5 +98,4 @@ bool oneSqliteLibrary(QString *why)
     return found.isEmpty();
 }
 
-
 } // namespace wardlyn::data::sqlitefile
