@@ -10,7 +10,7 @@
 namespace wardlyn::data {
 
 Database::Database(std::unique_ptr<Engine> engine, QString path)
-    : m_engine(std::move(engine)), m_path(std::move(path))
+    : m_engine(std::move(engine)), m_path(std::move(path)), m_keptCount(keptRowCountQuery())
 {
 }
 
@@ -19,7 +19,8 @@ Database::~Database()
     if (m_inWrite)
         rollbackWrite();
     // The kept statements go before the connection they were prepared on.
-    m_sizeStatements.clear();
+    m_countStatements.clear();
+    m_keptCount = Statement();
     m_engine->close();
 }
 
@@ -114,26 +115,40 @@ std::optional<Database::TableSize> Database::tableSize(const QString &table) con
         return it->size;
     const Table *schema = findTable(table);
     expect(schema != nullptr, "Database::tableSize", QStringLiteral("no table %1").arg(table));
-    // Two statements: a count alone walks the pages of the smallest index
-    // without reading its rows, which a combined select would do. Both are
-    // prepared once per table and kept.
-    auto kept = m_sizeStatements.find(table);
-    if (kept == m_sizeStatements.end()) {
-        const SqlText text(*schema, {}, m_engine->dialect());
-        kept = m_sizeStatements
-                   .emplace(table, std::pair(Statement(text.countAll()), Statement(text.maxKey())))
-                   .first;
-    }
     KeptSize size;
-    for (auto [statement, value] : {std::pair(&kept->second.first, &size.size.rows),
-                                    std::pair(&kept->second.second, &size.size.maxKey)}) {
-        if (!statement->on(*this).exec() || !statement->next()) {
-            failed(statement->failure());
-            statement->finish();
-            return std::nullopt;
+    // The count the file keeps for the table; a file whose kept row is
+    // missing is counted (a count alone walks the pages of the smallest
+    // index without reading its rows).
+    m_keptCount.on(*this).bindText(0, table);
+    const bool kept = m_keptCount.exec() && m_keptCount.next();
+    if (kept) {
+        size.size.rows = m_keptCount.int64(0);
+        size.size.maxKey = m_keptCount.int64(1);
+    }
+    m_keptCount.finish();
+    if (m_keptCount.failed()) {
+        failed(m_keptCount.failure());
+        return std::nullopt;
+    }
+    if (!kept) {
+        auto counted = m_countStatements.find(table);
+        if (counted == m_countStatements.end()) {
+            const SqlText text(*schema, {}, m_engine->dialect());
+            counted =
+                m_countStatements
+                    .emplace(table, std::pair(Statement(text.countAll()), Statement(text.maxKey())))
+                    .first;
         }
-        *value = statement->int64(0);
-        statement->finish();
+        for (auto [statement, value] : {std::pair(&counted->second.first, &size.size.rows),
+                                        std::pair(&counted->second.second, &size.size.maxKey)}) {
+            if (!statement->on(*this).exec() || !statement->next()) {
+                failed(statement->failure());
+                statement->finish();
+                return std::nullopt;
+            }
+            *value = statement->int64(0);
+            statement->finish();
+        }
     }
     size.version = now;
     m_sizes.insert(table, size);

@@ -49,7 +49,7 @@ public:
 
     // The number of rows of a whole table and its largest key (rowid), kept
     // while nothing but this connection's own known writes changed the file;
-    // counted anew (a walk of the table's smallest index) otherwise. The
+    // read anew otherwise from the counts the file keeps (see schema.h). The
     // largest key may be above the true one after deletes, never below.
     struct TableSize
     {
@@ -110,8 +110,10 @@ private:
         quint64 version = 0;
     };
     mutable QHash<QString, KeptSize> m_sizes;
-    // The row count and the largest key of each table, prepared once.
-    mutable std::map<QString, std::pair<Statement, Statement>> m_sizeStatements;
+    // The file's kept count of a table; where a file has none, the count and
+    // the largest key of each table, prepared once.
+    mutable Statement m_keptCount;
+    mutable std::map<QString, std::pair<Statement, Statement>> m_countStatements;
 };
 
 } // namespace wardlyn::data

@@ -208,7 +208,9 @@ QStringList createStatements()
         sql << QStringLiteral("CREATE TABLE %1 (%2)")
                    .arg(quoted(QString::fromLatin1(t.name)), cols.join(QStringLiteral(", ")));
     }
-    sql << indexStatements();
+    sql << indexStatements() << rowCountTableStatement();
+    for (const Table &t : kTables)
+        sql << rowCountStatements(t);
     // Constants only: nothing typed by an operator reaches this text.
     for (const PriceEntry &p : kStartingPrices)
         sql << QStringLiteral("INSERT INTO %1 VALUES ('%2', '%3')")
@@ -230,6 +232,48 @@ QStringList indexStatements()
             sql << indexStatement(t, i);
     }
     return sql;
+}
+
+QString rowCountTableStatement()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY, rows INTEGER NOT "
+                          "NULL, maxKey INTEGER NOT NULL) WITHOUT ROWID")
+        .arg(quoted(QLatin1String(kRowCountTable)));
+}
+
+QStringList rowCountTriggerNames(const Table &table)
+{
+    const QString stem =
+        QStringLiteral("%1_%2_").arg(QLatin1String(kRowCountTable), QLatin1String(table.name));
+    return {stem + QStringLiteral("insert"), stem + QStringLiteral("delete")};
+}
+
+QStringList rowCountStatements(const Table &table)
+{
+    // Names from the schema only: nothing typed reaches this text.
+    const QString counts = quoted(QLatin1String(kRowCountTable));
+    const QString name = quoted(QLatin1String(table.name));
+    const QString literal = QStringLiteral("'%1'").arg(QLatin1String(table.name));
+    const QStringList triggers = rowCountTriggerNames(table);
+    return {
+        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(triggers[0])),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(triggers[1])),
+        QStringLiteral("INSERT OR REPLACE INTO %1 (name, rows, maxKey) VALUES (%2, (SELECT "
+                       "COUNT(*) FROM %3), (SELECT ifnull(max(rowid), 0) FROM %3))")
+            .arg(counts, literal, name),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN UPDATE %3 SET rows = rows + 1, "
+                       "maxKey = max(maxKey, new.rowid) WHERE name = %4; END")
+            .arg(quoted(triggers[0]), name, counts, literal),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN UPDATE %3 SET rows = rows - 1 "
+                       "WHERE name = %4; END")
+            .arg(quoted(triggers[1]), name, counts, literal),
+    };
+}
+
+QString keptRowCountQuery()
+{
+    return QStringLiteral("SELECT rows, maxKey FROM %1 WHERE name = ?")
+        .arg(quoted(QLatin1String(kRowCountTable)));
 }
 
 } // namespace wardlyn::data

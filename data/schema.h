@@ -58,6 +58,20 @@ QStringList createStatements();
 // SQL that adds any index an existing file lacks.
 QStringList indexStatements();
 
+// Every table's row count and largest key, kept in the file by triggers in
+// the transaction of each insert and delete, whoever writes: a count after
+// another program's write is one indexed read instead of a walk of the
+// table. The largest key only grows.
+inline constexpr const char *kRowCountTable = "WardlynRowCount";
+// The table of the counts (if it is missing).
+QString rowCountTableStatement();
+// The names of the two triggers that keep a table's count.
+QStringList rowCountTriggerNames(const Table &table);
+// Counts the table anew and (re)creates its triggers.
+QStringList rowCountStatements(const Table &table);
+// The kept count and largest key of the table named by the one parameter.
+QString keptRowCountQuery();
+
 // The fixed positions of the columns the screens read by position; the
 // schema declares each column there (a test checks every one).
 namespace position {

@@ -122,6 +122,41 @@ bool createFile(const QString &path, QString *error)
     return ok;
 }
 
+// Makes sure every table's row count is kept: a table whose triggers or
+// kept row are missing (a file of an earlier version, a table converted, a
+// trigger or the counts dropped by another tool) is counted anew and given
+// them. The caller runs it inside the write transaction of the open.
+bool keepRowCounts(QSqlDatabase &db, QString *error)
+{
+    if (!exec(db, rowCountTableStatement(), error))
+        return false;
+    QSet<QString> triggers, counted;
+    for (auto [sql, names] :
+         {std::pair(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"),
+                    &triggers),
+          std::pair(
+              QStringLiteral("SELECT name FROM %1").arg(quoted(QLatin1String(kRowCountTable))),
+              &counted)}) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            *error = openFailure(resultCode(q.lastError()));
+            return false;
+        }
+        while (q.next())
+            names->insert(q.value(0).toString());
+    }
+    for (const Table &t : tables()) {
+        const QStringList names = rowCountTriggerNames(t);
+        if (triggers.contains(names[0]) && triggers.contains(names[1]) &&
+            counted.contains(QLatin1String(t.name)))
+            continue;
+        if (!execAll(db, rowCountStatements(t), error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool looksLikeDatabase(const QString &path, QString *error)
@@ -349,7 +384,8 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
         if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
             return fail(why);
         if ((state == FileState::OtherCollation && !convertTables(db, convert, &why)) ||
-            !execAll(db, statements, &why) || !exec(db, QStringLiteral("COMMIT"), &why)) {
+            !execAll(db, statements, &why) || !keepRowCounts(db, &why) ||
+            !exec(db, QStringLiteral("COMMIT"), &why)) {
             QString ignored;
             exec(db, QStringLiteral("ROLLBACK"), &ignored);
             return fail(why);

@@ -58,9 +58,10 @@ QStringList tableNames(Database &db)
     return names;
 }
 
+// The schema's tables and the table of their kept counts.
 QStringList schemaTables()
 {
-    QStringList names;
+    QStringList names{QLatin1String(kRowCountTable)};
     for (const Table &t : tables())
         names << QString::fromLatin1(t.name);
     names.sort();
@@ -236,10 +237,13 @@ private Q_SLOTS:
         QVERIFY(q.exec(QStringLiteral("SELECT Extra FROM Contact")) && q.next());
         QCOMPARE(q.value(0).toInt(), 42);
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                      "AND sql NOT LIKE '%COLLATE WFOLD%'")) &&
+                                      "AND name <> '%1' AND sql NOT LIKE '%COLLATE WFOLD%'")
+                           .arg(QLatin1String(kRowCountTable))) &&
                 q.next());
         QCOMPARE(q.value(0).toInt(), 0);
         QCOMPARE(tableNames(*db), schemaTables());
+        // The rebuilt table's count is kept again.
+        QCOMPARE(db->tableSize(QStringLiteral("Contact"))->rows, 1);
         // The file as it was is kept beside it.
         const QStringList copies =
             QDir(dir.path())

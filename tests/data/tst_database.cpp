@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <unistd.h>
 
 using namespace wardlyn::data;
@@ -35,6 +37,26 @@ QStringList fileColumns(Database &db, const QString &table)
     while (q.next())
         names << q.value(1).toString();
     return names;
+}
+
+// Runs statements on the file as another tool does: a connection of its
+// own with the fold collation (as the sqlite3 shell with the extension
+// loaded), knowing nothing else of the program.
+void asAnotherTool(const QString &path, const QStringList &statements)
+{
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE,
+                             nullptr),
+             SQLITE_OK);
+    sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
+    for (const QString &sql : statements) {
+        char *message = nullptr;
+        const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
+        const QString why = QString::fromUtf8(message ? message : "");
+        sqlite3_free(message);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(sql + QStringLiteral(": ") + why));
+    }
+    sqlite3_close(handle);
 }
 
 } // namespace
@@ -128,6 +150,64 @@ private Q_SLOTS:
         beds.refresh();
         QCOMPARE(beds.rowCount(), 1);
         QCOMPARE(beds.text(QStringLiteral("BedCode")), QStringLiteral("AGA"));
+    }
+
+    // The file keeps every table's row count, whoever writes and whatever
+    // another tool did to the triggers that keep it.
+    void keptCountsHoldForEveryWriter_data()
+    {
+        const QStringList contactTriggers =
+            rowCountTriggerNames(*findTable(QStringLiteral("Contact")));
+        const QString insertThree =
+            QStringLiteral("INSERT INTO Contact (NAME) VALUES ('a'), ('b'), ('c')");
+        QTest::addColumn<QStringList>("byTool");
+        QTest::addColumn<bool>("reopen");
+        QTest::addRow("another tool's inserts and deletes")
+            << QStringList{insertThree, QStringLiteral("DELETE FROM Contact WHERE NAME = 'B'"),
+                           QStringLiteral("INSERT INTO Contact (NAME) VALUES ('d'), ('e')")}
+            << false;
+        QTest::addRow("a file made before the counts were kept")
+            << QStringList{QStringLiteral("DROP TABLE %1").arg(QLatin1String(kRowCountTable)),
+                           QStringLiteral("DROP TRIGGER %1").arg(quoted(contactTriggers[0])),
+                           QStringLiteral("DROP TRIGGER %1").arg(quoted(contactTriggers[1])),
+                           insertThree, QStringLiteral("INSERT INTO Contact (NAME) VALUES ('f')")}
+            << true;
+        QTest::addRow("a trigger dropped, then rows added")
+            << QStringList{QStringLiteral("DROP TRIGGER %1").arg(quoted(contactTriggers[0])),
+                           insertThree, QStringLiteral("DELETE FROM Contact WHERE NAME = 'a'")}
+            << true;
+    }
+    void keptCountsHoldForEveryWriter()
+    {
+        QFETCH(QStringList, byTool);
+        QFETCH(bool, reopen);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        QString error;
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        QCOMPARE(db->tableSize(QStringLiteral("Contact"))->rows, 0);
+        asAnotherTool(path, byTool);
+        if (reopen) {
+            db.reset();
+            db = Database::open(path, &error);
+            QVERIFY2(db, qPrintable(error));
+        }
+        QSqlQuery q(db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*), max(rowid) FROM Contact")) && q.next());
+        const qint64 rows = q.value(0).toLongLong();
+        const qint64 maxKey = q.value(1).toLongLong();
+        q.finish();
+        const auto size = db->tableSize(QStringLiteral("Contact"));
+        QVERIFY(size);
+        QCOMPARE(size->rows, rows);
+        QVERIFY(size->maxKey >= maxKey);
+        // Kept from here on, also by the triggers given back.
+        asAnotherTool(path, {QStringLiteral("INSERT INTO Contact (NAME) VALUES ('g')")});
+        QCOMPARE(db->tableSize(QStringLiteral("Contact"))->rows, rows + 1);
+        // The price list the file started with is counted too.
+        QCOMPARE(db->tableSize(QStringLiteral("TestDescription"))->rows,
+                 qint64(startingPriceList().size()));
     }
 
     void unusableFileIsRefusedAndLeftAlone_data()
