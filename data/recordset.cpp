@@ -12,7 +12,8 @@
 namespace wardlyn::data {
 
 RecordSet::RecordSet(Database &database, const QString &table, QObject *parent)
-    : QObject(parent), m_db(database), m_table(nullptr), m_fresh(database, this), m_writer(database)
+    : QObject(parent), m_db(database), m_table(nullptr), m_reader(database, m_conditions, m_error),
+      m_fresh(database, this), m_writer(database)
 {
     setSource(table);
 }
@@ -57,32 +58,9 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
     // values: a screen that narrows the set to another patient keeps them.
     if (!sameTable || columns != m_conditionColumns) {
         m_conditionColumns = columns;
-        m_sql.build(*m_table, m_conditionColumns);
-        m_writer.setTable(*m_table, m_sql.text());
+        m_reader.statements().build(*m_table, m_conditionColumns);
+        m_writer.setTable(*m_table, m_reader.statements().text());
     }
-}
-
-Statement &RecordSet::prepared(Statement &s) const
-{
-    return s.on(m_db);
-}
-
-void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index, bool fresh) const
-{
-    for (const Condition &c : m_conditions)
-        q.bindText((*index)++, boundText(c.value));
-    for (const Condition &c : extra)
-        q.bindText((*index)++, boundText(c.value));
-    if (!fresh)
-        q.bindValue((*index)++, m_upper);
-}
-
-void RecordSet::setError(const Statement &q) const
-{
-    // The engine's own wording never reaches the operator.
-    const int code = q.errorCode();
-    m_error = Database::plainError(code);
-    m_db.noteFailure(code);
 }
 
 bool RecordSet::refresh()
@@ -100,7 +78,7 @@ bool RecordSet::refreshSource(bool readRow)
     // The first row is read with the columns this set has been asked for,
     // as reads ahead are; a later read of another column reads it whole.
     const quint32 mask = !readRow ? 0 : readMask();
-    return refreshWith(m_sql.refresh(mask, false), mask, readRow);
+    return refreshWith(m_reader.statements().refresh(mask, false), mask, readRow);
 }
 
 void RecordSet::beginRefresh()
@@ -115,7 +93,7 @@ void RecordSet::beginRefresh()
 bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
 {
     beginRefresh();
-    Statement &q = prepared(statement);
+    Statement &q = m_reader.prepared(statement);
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
         q.bindValue(i++, boundValue(c.value));
@@ -133,21 +111,21 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
             m_bof = m_eof = false;
         } else if (q.failed()) {
             ok = false;
-            setError(q);
+            m_reader.setError(q);
         }
         q.finish();
         if (ok && !hit) {
             // No row of the source: the bound still counts for later moves.
-            Statement &max = prepared(m_sql.fixed().max);
+            Statement &max = m_reader.prepared(m_reader.statements().fixed().max);
             ok = max.exec();
             if (ok)
                 m_upper = max.next() ? max.int64(0) : 0;
             else
-                setError(max);
+                m_reader.setError(max);
             max.finish();
         }
     } else {
-        setError(q);
+        m_reader.setError(q);
     }
     if (!ok)
         m_upper = 0;
@@ -173,13 +151,13 @@ void RecordSet::takeRow(const Statement &q, int firstColumn, quint32 mask) const
 
 bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
 {
-    Statement &q = prepared(s);
+    Statement &q = m_reader.prepared(s);
     int i = 0;
-    bindConditions(q, {}, &i);
+    m_reader.bind(q, {}, m_upper, &i);
     if (keyValue.isValid())
         q.bindValue(i++, keyValue);
     if (!q.exec()) {
-        setError(q);
+        m_reader.setError(q);
         return false;
     }
     const bool hit = q.next();
@@ -188,7 +166,7 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
         takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
     } else if (q.failed()) {
-        setError(q);
+        m_reader.setError(q);
     }
     q.finish();
     return hit;
@@ -229,26 +207,26 @@ bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, 
     for (const Condition &c : criterion)
         checkedPosition(c.column);
     const quint32 mask = readMask();
-    Statement &q = prepared(m_sql.find(criterion, mask, fresh));
+    Statement &q = m_reader.prepared(m_reader.statements().find(criterion, mask, fresh));
     int i = 0;
-    bindConditions(q, criterion, &i, fresh);
+    m_reader.bind(q, criterion, m_upper, &i, fresh);
     q.bindValue(i++, after);
     if (!q.exec()) {
-        setError(q);
+        m_reader.setError(q);
         return false;
     }
     m_ahead.read(q, m_fresh.stamp(m_upper), criterion, after, limit, mask, fresh);
     if (fresh && !m_ahead.isEmpty())
         m_upper = m_ahead.stamp().upper;
     if (q.failed())
-        setError(q);
+        m_reader.setError(q);
     q.finish();
     return true;
 }
 
 bool RecordSet::loadRow(qint64 key, quint32 mask) const
 {
-    Statement &q = prepared(m_sql.load(mask));
+    Statement &q = m_reader.prepared(m_reader.statements().load(mask));
     q.bindValue(0, key);
     bool hit = false;
     if (q.exec() && q.next()) {
@@ -256,7 +234,7 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
         takeRow(q, 1, mask);
     } else {
         if (q.failed())
-            setError(q);
+            m_reader.setError(q);
         m_row.fill(QVariant());
         m_rowMask = allColumns();
     }
@@ -270,35 +248,7 @@ int RecordSet::rowCount() const
     if (m_count >= 0 && m_fresh.holds(m_countStamp, m_upper))
         return int(m_count);
     const Freshness::Stamp now = m_fresh.stamp(m_upper);
-    qint64 n = -1;
-    if (m_conditions.isEmpty()) {
-        // The whole table: its size is kept by the database while only this
-        // program's own known writes changed it; rows added since the
-        // refresh, beyond the bound, are counted off.
-        if (const auto size = m_db.tableSize(QLatin1String(m_table->name))) {
-            n = size->rows;
-            if (m_upper < size->maxKey) {
-                Statement &q = prepared(m_sql.fixed().tail);
-                q.bindValue(0, m_upper);
-                if (q.exec() && q.next())
-                    n -= q.int64(0);
-                else
-                    n = -1, setError(q);
-                q.finish();
-            }
-        } else {
-            m_error = Database::plainError(m_db.isDamaged() ? 11 : -1);
-        }
-    } else {
-        Statement &q = prepared(m_sql.fixed().count);
-        int i = 0;
-        bindConditions(q, {}, &i);
-        if (q.exec() && q.next())
-            n = q.int64(0);
-        else
-            setError(q);
-        q.finish();
-    }
+    const qint64 n = m_reader.count(m_upper);
     if (n < 0)
         return 0;
     m_count = n;
@@ -319,12 +269,12 @@ void RecordSet::moveToEnd(Statement &statement)
 
 void RecordSet::moveFirst()
 {
-    moveToEnd(m_sql.fixed().first);
+    moveToEnd(m_reader.statements().fixed().first);
 }
 
 void RecordSet::moveLast()
 {
-    moveToEnd(m_sql.fixed().last);
+    moveToEnd(m_reader.statements().fixed().last);
 }
 
 void RecordSet::moveNext()
@@ -345,7 +295,7 @@ void RecordSet::movePrevious()
     dropPending();
     if (m_bof)
         return;
-    if (!positionOn(m_sql.fixed().previous, m_key)) {
+    if (!positionOn(m_reader.statements().fixed().previous, m_key)) {
         m_bof = true;
         m_deleted = false;
         m_key = 0;
@@ -568,61 +518,19 @@ bool RecordSet::remove()
     return true;
 }
 
-QVector<qint64> RecordSet::keysFrom(Statement &statement, qint64 key, int limit) const
-{
-    Statement &q = prepared(statement);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    q.bindValue(i++, key);
-    q.bindValue(i++, limit);
-    QVector<qint64> keys;
-    if (q.exec()) {
-        keys.reserve(limit);
-        while (q.next())
-            keys << q.int64(0);
-    }
-    if (q.failed())
-        setError(q);
-    q.finish();
-    return keys;
-}
-
 QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
 {
-    return keysFrom(m_sql.fixed().keysAfter, after, limit);
+    return m_reader.keysAfter(m_upper, after, limit);
 }
 
 QVector<qint64> RecordSet::keysBefore(qint64 before, int limit) const
 {
-    return keysFrom(m_sql.fixed().keysBefore, before, limit);
+    return m_reader.keysBefore(m_upper, before, limit);
 }
 
 QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) const
 {
-    return rowsOf(m_sql.fixed().rowsBetween, first, last);
-}
-
-QVector<QVector<QVariant>> RecordSet::rowsOf(Statement &statement, qint64 a, qint64 b) const
-{
-    Statement &q = prepared(statement);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    q.bindValue(i++, a);
-    q.bindValue(i++, b);
-    QVector<QVector<QVariant>> rows;
-    if (q.exec()) {
-        const int n = m_table->columnCount() + 1;
-        while (q.next()) {
-            QVector<QVariant> row(n);
-            for (int c = 0; c < n; ++c)
-                row[c] = q.value(c);
-            rows << row;
-        }
-    }
-    if (q.failed())
-        setError(q);
-    q.finish();
-    return rows;
+    return m_reader.rowsBetween(m_upper, first, last);
 }
 
 bool RecordSet::refreshOnLast()
@@ -634,33 +542,16 @@ bool RecordSet::refreshOnLast()
     // The last row is read with the columns this set has been asked for, as
     // a refresh reads the first.
     const quint32 mask = readMask();
-    return refreshWith(m_sql.refresh(mask, true), mask, true);
+    return refreshWith(m_reader.statements().refresh(mask, true), mask, true);
 }
 
 std::optional<bool> RecordSet::refreshOnLastWithHead()
 {
-    Statement &q = prepared(m_sql.fixed().head);
-    int i = 0;
-    for (const Condition &c : std::as_const(m_conditions))
-        q.bindText(i++, boundText(c.value));
     QVector<QVector<QVariant>> head;
     qint64 upper = 0;
-    const int n = m_table->columnCount() + 1; // the key and the columns
-    if (q.exec()) {
-        while (head.size() <= m_headRows && q.next()) {
-            if (head.isEmpty())
-                upper = q.int64(0);
-            QVector<QVariant> row(n);
-            for (int c = 0; c < n; ++c)
-                row[c] = q.value(c + 1);
-            head << std::move(row);
-        }
-    }
-    const bool failed = q.failed();
-    q.finish();
     // A failure is told by the plain refresh, as is an empty source, whose
     // bound it reads; a longer source is read from its end.
-    if (failed || head.isEmpty() || head.size() > m_headRows)
+    if (!m_reader.head(m_headRows, &head, &upper))
         return std::nullopt;
     beginRefresh();
     m_upper = upper;
@@ -682,29 +573,14 @@ QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const
     // The first rows, as the refresh read them.
     if (after == 0 && m_fresh.holds(m_headStamp, m_upper))
         return m_head.mid(0, limit);
-    return rowsOf(m_sql.fixed().rowsAfter, after, limit);
+    return m_reader.rowsAfter(m_upper, after, limit);
 }
 
 QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &criterion) const
 {
-    QStringList columns;
-    columns.reserve(criterion.size());
-    for (const Condition &c : criterion) {
+    for (const Condition &c : criterion)
         checkedPosition(c.column);
-        columns << c.column;
-    }
-    Statement &q = prepared(m_sql.values(m_table->columnName(checkedPosition(column)), columns));
-    int i = 0;
-    bindConditions(q, criterion, &i);
-    QVector<QVariant> values;
-    if (q.exec()) {
-        while (q.next())
-            values << q.value(0);
-    }
-    if (q.failed())
-        setError(q);
-    q.finish();
-    return values;
+    return m_reader.values(m_upper, m_table->columnName(checkedPosition(column)), criterion);
 }
 
 } // namespace wardlyn::data

@@ -5,7 +5,7 @@
 #include "data/readahead.h"
 #include "data/rowwriter.h"
 #include "data/schema.h"
-#include "data/sourcestatements.h"
+#include "data/sourcereader.h"
 #include "data/statement.h"
 
 #include <QHash>
@@ -164,15 +164,6 @@ private:
     // Runs a refresh statement (the bound, then a row's key and the columns
     // in `mask`) and makes its row current.
     bool refreshWith(Statement &statement, quint32 mask, bool readRow);
-    // The statement, prepared on first use and kept for the life of the source.
-    Statement &prepared(Statement &s) const;
-    // Rows of a statement bound with the set's conditions and two values,
-    // each as its key followed by the column values.
-    QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 a, qint64 b) const;
-    QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
-    // Binds the conditions, then extra, then (unless fresh) the bound.
-    void bindConditions(Statement &q, const Conditions &extra, int *index,
-                        bool fresh = false) const;
     bool positionOn(Statement &s, const QVariant &keyValue = {});
     void moveToEnd(Statement &statement);
     bool findAfter(const Conditions &criterion, qint64 after);
@@ -186,7 +177,6 @@ private:
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
     void takeRow(const Statement &q, int firstColumn, quint32 mask) const;
     bool loadRow(qint64 key, quint32 mask) const;
-    void setError(const Statement &q) const;
     void dropPending();
     int checkedPosition(const QString &column) const;
     bool currentStillExists() const;
@@ -195,7 +185,8 @@ private:
     const Table *m_table;
     Conditions m_conditions;
     QStringList m_conditionColumns; // the columns the statements were built for
-    mutable SourceStatements m_sql;
+    mutable QString m_error;
+    SourceReader m_reader;
     Freshness m_fresh;
     RowWriter m_writer;
 
@@ -225,7 +216,6 @@ private:
 
     mutable QHash<QString, int> m_positions; // column name -> position
     mutable ReadAhead m_ahead;
-    mutable QString m_error;
 
 public:
     // Runs the source anew, as refresh() does, and makes its last row
