@@ -45,6 +45,15 @@ void RowWriter::setError(const Statement &q)
     m_db.noteFailure(code);
 }
 
+bool RowWriter::run(Statement &q)
+{
+    const bool ok = q.exec();
+    if (!ok)
+        setError(q);
+    q.finish();
+    return ok;
+}
+
 bool RowWriter::begin(const QString &scope, QString *error)
 {
     // The one place a write begins. SQLite's write lock is the whole file's,
@@ -105,13 +114,9 @@ bool RowWriter::insert(QVector<QVariant> *values, qint64 *key)
         Statement &q = m_insert.on(m_db);
         for (int i = 0; i < values->size(); ++i)
             q.bindValue(i, boundValue(values->at(i)));
-        if (!q.exec()) {
-            setError(q);
-            q.finish();
+        if (!run(q))
             return false;
-        }
         *key = q.lastInsertKey();
-        q.finish();
         return true;
     });
 }
@@ -210,13 +215,9 @@ bool RowWriter::remove(qint64 key, int *removed)
     return write(QString(), false, [&] {
         Statement &q = m_remove.on(m_db);
         q.bindValue(0, key);
-        if (!q.exec()) {
-            setError(q);
-            q.finish();
+        if (!run(q))
             return false;
-        }
-        *removed = q.rowsAffected();
-        q.finish();
+        *removed = int(q.rowsAffected());
         return true;
     });
 }

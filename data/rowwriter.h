@@ -74,6 +74,9 @@ private:
                      const QVector<QVariant> &asRead, const Conditions &still);
     void tellConflict(const QVector<int> &columns, QVector<QVariant> *asRead,
                       const Conditions &still, const QVector<QVariant> *row);
+    // Runs a statement that returns no rows; false, with the error, when it
+    // fails.
+    bool run(Statement &q);
     void setError(const Statement &q);
 
     Database &m_db;

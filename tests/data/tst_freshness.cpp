@@ -28,6 +28,21 @@ void fillBeds(test::TempDatabase &t)
                           {kCharge, QStringLiteral("100")}});
 }
 
+// The beds, and a second connection to their file, as another program has.
+struct Beds
+{
+    Beds()
+    {
+        fillBeds(t);
+        QString error;
+        second = Database::open(t.path(), &error);
+        if (!second)
+            qFatal("second connection: %s", qPrintable(error));
+    }
+    test::TempDatabase t;
+    std::unique_ptr<Database> second;
+};
+
 QString chargeOf(const QVector<QVariant> &row, const RecordSet &set)
 {
     return row.value(1 + set.table().position(kCharge)).toString();
@@ -48,15 +63,11 @@ private Q_SLOTS:
     void whatTheSetKeptIsReadAgainAfterAWrite()
     {
         QFETCH(bool, otherProgram);
-        test::TempDatabase t;
-        fillBeds(t);
-        QString error;
-        auto second = Database::open(t.path(), &error);
-        QVERIFY2(second, qPrintable(error));
+        Beds f;
 
         // Every kind of thing kept: the head rows and the count of a short
         // source, the current row, the rows a find read ahead.
-        RecordSet beds(t.db(), kTable);
+        RecordSet beds(f.t.db(), kTable);
         beds.setSource(kTable, {{QStringLiteral("BedCode"), QStringLiteral("AGA")}});
         beds.setHeadRows(8);
         QVERIFY(beds.refreshOnLast());
@@ -68,7 +79,7 @@ private Q_SLOTS:
 
         // Bed 1 (current) costs more, bed 2 (next in the walk) is taken,
         // bed 3 goes.
-        RecordSet writer(otherProgram ? *second : t.db(), kTable);
+        RecordSet writer(otherProgram ? *f.second : f.t.db(), kTable);
         writer.refresh();
         const auto change = [&](const QString &bed, const QString &column, const QString &value) {
             QVERIFY(writer.findFirst({{kBedNo, bed}}));
@@ -109,19 +120,15 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(bool, otherProgram);
         QFETCH(bool, current);
-        test::TempDatabase t;
-        fillBeds(t);
-        QString error;
-        auto second = Database::open(t.path(), &error);
-        QVERIFY2(second, qPrintable(error));
-        RecordSet beds(t.db(), kTable);
+        Beds f;
+        RecordSet beds(f.t.db(), kTable);
         QVERIFY(!beds.freshness().sourceCurrent());
         QVERIFY(beds.refresh());
         QVERIFY(beds.freshness().sourceCurrent());
         if (table.isEmpty()) {
             beds.setSource(kTable, {{kBedNo, QStringLiteral("1")}});
         } else {
-            RecordSet writer(otherProgram ? *second : t.db(), table);
+            RecordSet writer(otherProgram ? *f.second : f.t.db(), table);
             writer.refresh();
             writer.addNew();
             QVERIFY(writer.update());
