@@ -6,15 +6,7 @@
 
 namespace wardlyn::data {
 
-Freshness::Freshness(const Database &database, QObject *owner) : m_db(database)
-{
-    // Each of this program's writes adds one to the change count and names
-    // its table; one to another table cannot have changed the source.
-    QObject::connect(&database, &Database::tableChanged, owner, [this](const QString &table) {
-        if (table != m_table)
-            ++m_otherWrites;
-    });
-}
+Freshness::Freshness(const Database &database, QObject *owner) : m_db(database), m_owner(owner) {}
 
 Freshness::Stamp Freshness::stamp(qint64 upper) const
 {
@@ -41,6 +33,17 @@ void Freshness::renew()
 
 bool Freshness::sourceCurrent() const
 {
+    if (!m_watching) {
+        // Each of this program's writes adds one to the change count and
+        // names its table; one to another table cannot have changed the
+        // source. Until now they went uncounted.
+        m_watching = true;
+        QObject::connect(&m_db, &Database::tableChanged, m_owner, [this](const QString &table) {
+            if (table != m_table)
+                ++m_otherWrites;
+        });
+        return false;
+    }
     return m_sourceGeneration == m_generation && m_sourceVersion == tableVersion();
 }
 

@@ -27,8 +27,7 @@ public:
         quint64 generation = 0;
     };
 
-    // Writes this program notes to other tables than `table` leave the
-    // source current (see sourceCurrent); `owner` ends the watch.
+    // `owner` ends the watch of this program's writes (see sourceCurrent).
     Freshness(const Database &database, QObject *owner);
 
     // The stamp of a read made now within the bound `upper`. Taken before
@@ -46,7 +45,10 @@ public:
     // True while no row can have joined or left the source since it was
     // last read anew: nothing was written to its table since, by this
     // program or by another connection. Such a source holds every row its
-    // table holds, and a find over it needs no refresh first.
+    // table holds, and a find over it needs no refresh first. The first ask
+    // starts watching this program's writes to other tables, which leave the
+    // source current, and answers false: a set never asked costs no write
+    // anything.
     bool sourceCurrent() const;
     void setTable(const QString &table) { m_table = table; }
 
@@ -56,9 +58,11 @@ private:
     quint64 tableVersion() const;
 
     const Database &m_db;
+    QObject *m_owner;
     QString m_table;
     quint64 m_generation = 1;
-    quint64 m_otherWrites = 0;
+    mutable bool m_watching = false;
+    mutable quint64 m_otherWrites = 0;
     quint64 m_sourceGeneration = 0;
     quint64 m_sourceVersion = 0;
 };
