@@ -21,35 +21,11 @@ void reopen(data::RecordSet &set, const QString &table, const data::Conditions &
 
 } // namespace
 
-WholeTable::WholeTable(data::RecordSet &recordSet) : set(recordSet)
-{
-    m_watch = QObject::connect(&set.database(), &data::Database::tableChanged, &set,
-                               [this](const QString &table) {
-                                   if (table == QLatin1String(set.table().name))
-                                       m_stale = true;
-                                   else
-                                       ++m_others;
-                               });
-}
-
-WholeTable::~WholeTable()
-{
-    QObject::disconnect(m_watch);
-}
-
 bool WholeTable::findFirst(const data::Conditions &criterion)
 {
-    // Each of this program's own writes adds one to the data version; any
-    // other step (another connection's commit) means the table may have
-    // grown.
-    const quint64 version = set.database().dataVersion();
-    if (!m_stale && version == m_seen + m_others)
+    if (set.freshness().sourceCurrent())
         return set.findFirst(criterion);
-    const bool found = set.refreshAndFind(criterion);
-    m_stale = false;
-    m_seen = set.database().dataVersion();
-    m_others = 0;
-    return found;
+    return set.refreshAndFind(criterion);
 }
 
 namespace {

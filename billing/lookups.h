@@ -2,7 +2,6 @@
 
 #include "data/recordset.h"
 
-#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -13,16 +12,15 @@
 namespace wardlyn::billing {
 
 // A record set over a whole table that is refreshed only when its table may
-// have gained rows since its last refresh: after this program wrote to that
-// table, or after another connection changed the file. It always holds
-// every row stored so far (values are read from the file, so edits show at
-// once), and a walk over one patient's rows is one find, not a refresh and
-// a find.
+// have gained rows since its last refresh (the set's source is no longer
+// current: this program wrote to that table, or another connection changed
+// the file). It always holds every row stored so far (values are read from
+// the file, so edits show at once), and a walk over one patient's rows is
+// one find, not a refresh and a find.
 class WholeTable
 {
 public:
-    explicit WholeTable(data::RecordSet &recordSet);
-    ~WholeTable();
+    explicit WholeTable(data::RecordSet &recordSet) : set(recordSet) {}
     WholeTable(const WholeTable &) = delete;
     WholeTable &operator=(const WholeTable &) = delete;
 
@@ -30,12 +28,6 @@ public:
     // Find first over every row stored so far: when the table may have
     // gained rows, the refresh and the find are one read.
     bool findFirst(const data::Conditions &criterion);
-
-private:
-    QMetaObject::Connection m_watch;
-    bool m_stale = true;
-    quint64 m_seen = 0;   // the database's data version at the last refresh
-    quint64 m_others = 0; // this program's writes to other tables since
 };
 
 // The state of a patient's admission row (the first one with his ID).

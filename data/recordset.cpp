@@ -1,9 +1,8 @@
 #include "data/recordset.h"
-#include "data/fault.h"
-#include "data/sqltext.h"
 
+#include "data/binding.h"
 #include "data/database.h"
-#include "data/foldcollation.h"
+#include "data/fault.h"
 
 #include <QtGlobal>
 
@@ -12,47 +11,9 @@
 
 namespace wardlyn::data {
 
-namespace {
-
-// A condition's value as it is bound: its text, a missing value a null
-// text (which binds NULL).
-QString boundText(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? QString() : v.toString();
-}
-
-QVariant boundValue(const QVariant &v)
-{
-    // Every column is text; binding text keeps comparisons in the text
-    // collation whatever type the caller handed in.
-    if (v.isNull() || !v.isValid())
-        return QVariant(QMetaType::fromType<QString>());
-    return v.toString();
-}
-
-// Text as stored and compared for a change: a missing value reads as empty.
-QString plainText(const QVariant &v)
-{
-    // A null string inside a valid variant reads as empty too: bound as it
-    // is, it would be NULL, which equals nothing.
-    const QString text = v.isValid() && !v.isNull() ? v.toString() : QString();
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-QString quotedValue(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// Rows a find or a move reads ahead: the first time, then on each further
-// read of the same walk.
-constexpr int kFirstReadAhead = 32;
-constexpr int kMaxReadAhead = 256;
-
-} // namespace
-
 RecordSet::RecordSet(Database &database, const QString &table, QObject *parent)
-    : QObject(parent), m_db(database), m_table(nullptr)
+    : QObject(parent), m_db(database), m_table(nullptr), m_reader(database, m_conditions, m_error),
+      m_fresh(database, this), m_writer(database)
 {
     setSource(table);
 }
@@ -90,92 +51,16 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
         columns << c.column;
     }
     m_conditions = conditions;
-    m_ahead = {};
-    m_head = {};
-    m_count = -1;
+    // What was read is of another source now.
+    m_fresh.setTable(QLatin1String(m_table->name));
+    m_fresh.invalidate();
     // The statements depend on the columns of the conditions, not on their
     // values: a screen that narrows the set to another patient keeps them.
     if (!sameTable || columns != m_conditionColumns) {
         m_conditionColumns = columns;
-        buildStatements();
+        m_reader.statements().build(*m_table, m_conditionColumns);
+        m_writer.setTable(*m_table, m_reader.statements().text());
     }
-}
-
-void RecordSet::buildStatements()
-{
-    m_text.emplace(*m_table, m_conditionColumns);
-    const SqlText &text = *m_text;
-    m_sql = {};
-    // The bound and the first row in one statement, so both come from the
-    // same state of the file. Only the first row is stepped onto.
-    m_sql.refresh.sql = text.refresh(allColumns());
-    m_sql.max.sql = text.maxKey();
-    m_sql.tail.sql = text.countAfter();
-    m_sql.count.sql = text.count();
-    m_sql.first.sql = text.first();
-    m_sql.last.sql = text.last();
-    m_sql.previous.sql = text.previous();
-    m_sql.load.sql = text.load(allColumns());
-    m_sql.insert.sql = text.insert();
-    m_sql.remove.sql = text.remove();
-    m_sql.keysAfter.sql = text.keysAfter();
-    m_sql.keysBefore.sql = text.keysBefore();
-    m_sql.rowsBetween.sql = text.rowsBetween();
-    m_findStatements.clear();
-    m_loadStatements.clear();
-    m_refreshStatements.clear();
-}
-
-Statement &RecordSet::prepared(Statement &s) const
-{
-    return s.on(m_db);
-}
-
-Statement &RecordSet::findStatement(const Conditions &criterion, quint32 mask, bool fresh)
-{
-    const auto sameColumns = [&criterion](const QStringList &columns) {
-        if (columns.size() != criterion.size())
-            return false;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (columns[i] != criterion[i].column)
-                return false;
-        }
-        return true;
-    };
-    for (FindStatement &f : m_findStatements) {
-        if (f.mask == mask && f.fresh == fresh && sameColumns(f.columns))
-            return f.statement;
-    }
-    if (m_findStatements.size() >= kMaxFindStatements)
-        m_findStatements.clear();
-    QStringList columns;
-    for (const Condition &c : criterion)
-        columns << c.column;
-    FindStatement f;
-    f.columns = columns;
-    f.mask = mask;
-    f.fresh = fresh;
-    // The bound as the same reading of the file has it, when fresh: every
-    // row read lies within it.
-    f.statement.sql = fresh ? m_text->refreshAndFind(columns, mask) : m_text->find(columns, mask);
-    m_findStatements.push_back(std::move(f));
-    return m_findStatements.back().statement;
-}
-
-void RecordSet::bindConditions(Statement &q, const Conditions &extra, int *index, bool fresh) const
-{
-    for (const Condition &c : m_conditions)
-        q.bindText((*index)++, boundText(c.value));
-    for (const Condition &c : extra)
-        q.bindText((*index)++, boundText(c.value));
-    if (!fresh)
-        q.bindValue((*index)++, m_upper);
-}
-
-void RecordSet::setError(const Statement &q) const
-{
-    // The engine's own wording never reaches the operator.
-    m_error = m_db.failed(q.failure());
 }
 
 bool RecordSet::refresh()
@@ -192,19 +77,23 @@ bool RecordSet::refreshSource(bool readRow)
 {
     // The first row is read with the columns this set has been asked for,
     // as reads ahead are; a later read of another column reads it whole.
-    const quint32 mask = !readRow ? 0 : m_used ? m_used : allColumns();
-    return refreshWith(refreshStatement(mask), mask, readRow);
+    const quint32 mask = !readRow ? 0 : readMask();
+    return refreshWith(m_reader.statements().refresh(mask, false), mask, readRow);
 }
 
-bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
+void RecordSet::beginRefresh()
 {
     dropPending();
     m_error.clear();
     m_noMatch = false;
     m_deleted = false;
-    m_ahead.valid = false;
-    m_head.valid = false;
-    Statement &q = prepared(statement);
+    m_fresh.renew();
+}
+
+bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
+{
+    beginRefresh();
+    Statement &q = m_reader.prepared(statement);
     int i = 0;
     for (const Condition &c : std::as_const(m_conditions))
         q.bindValue(i++, boundValue(c.value));
@@ -218,25 +107,25 @@ bool RecordSet::refreshWith(Statement &statement, quint32 mask, bool readRow)
             takeRow(q, 2, mask);
             // Values not read yet are read from the file when asked for.
             if (!readRow)
-                m_rowVersion = 0;
+                m_rowStamp = {};
             m_bof = m_eof = false;
         } else if (q.failed()) {
             ok = false;
-            setError(q);
+            m_reader.setError(q);
         }
         q.finish();
         if (ok && !hit) {
             // No row of the source: the bound still counts for later moves.
-            Statement &max = prepared(m_sql.max);
+            Statement &max = m_reader.prepared(m_reader.statements().fixed().max);
             ok = max.exec();
             if (ok)
                 m_upper = max.next() ? max.int64(0) : 0;
             else
-                setError(max);
+                m_reader.setError(max);
             max.finish();
         }
     } else {
-        setError(q);
+        m_reader.setError(q);
     }
     if (!ok)
         m_upper = 0;
@@ -257,18 +146,18 @@ void RecordSet::takeRow(const Statement &q, int firstColumn, quint32 mask) const
     for (int c = 0; c < n; ++c)
         m_row[c] = (mask & (quint32(1) << c)) ? q.value(at++) : QVariant();
     m_rowMask = mask;
-    m_rowVersion = m_db.dataVersion();
+    m_rowStamp = m_fresh.stamp(m_upper);
 }
 
 bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
 {
-    Statement &q = prepared(s);
+    Statement &q = m_reader.prepared(s);
     int i = 0;
-    bindConditions(q, {}, &i);
+    m_reader.bind(q, {}, m_upper, &i);
     if (keyValue.isValid())
         q.bindValue(i++, keyValue);
     if (!q.exec()) {
-        setError(q);
+        m_reader.setError(q);
         return false;
     }
     const bool hit = q.next();
@@ -277,7 +166,7 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
         takeRow(q, 1, allColumns());
         m_bof = m_eof = m_deleted = false;
     } else if (q.failed()) {
-        setError(q);
+        m_reader.setError(q);
     }
     q.finish();
     return hit;
@@ -285,30 +174,17 @@ bool RecordSet::positionOn(Statement &s, const QVariant &keyValue)
 
 bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
 {
-    const ReadAhead &a = m_ahead;
-    bool usable = a.valid && a.version == m_db.dataVersion() && a.upper == m_upper &&
-                  after >= a.after && a.criterion.size() == criterion.size();
-    for (qsizetype i = 0; usable && i < criterion.size(); ++i) {
-        // Compared as bound: as text, a missing value as a null text.
-        const QString value = boundText(criterion[i].value);
-        const QString read = boundText(a.criterion[i].value);
-        usable = criterion[i].column == a.criterion[i].column && value.isNull() == read.isNull() &&
-                 value == read;
-    }
-    int at = -1;
-    if (usable) {
-        const auto it = std::upper_bound(a.keys.cbegin(), a.keys.cend(), after);
-        if (it != a.keys.cend())
-            at = int(it - a.keys.cbegin());
-        else if (a.complete)
-            return false;
-    }
-    if (at < 0) {
-        // A walk that goes on past what was read reads more at a time.
-        const int limit = usable ? qMin(a.limit * 4, kMaxReadAhead) : kFirstReadAhead;
-        if (!readAhead(criterion, after, limit) || m_ahead.keys.isEmpty())
+    int at = 0, limit = 0;
+    switch (m_ahead.next(m_fresh, m_upper, criterion, after, readMask(), &at, &limit)) {
+    case ReadAhead::Answer::Row:
+        break;
+    case ReadAhead::Answer::NoMatch:
+        return false;
+    case ReadAhead::Answer::Unknown:
+        if (!readAhead(criterion, after, limit) || m_ahead.isEmpty())
             return false;
         at = 0;
+        break;
     }
     takeAhead(at);
     return true;
@@ -316,102 +192,41 @@ bool RecordSet::findAfter(const Conditions &criterion, qint64 after)
 
 void RecordSet::takeAhead(int at)
 {
-    m_key = m_ahead.keys[at];
-    const int n = m_table->columnCount();
-    m_row.resize(n);
-    const QVariant *cell = m_ahead.cells.constData() + qsizetype(at) * m_ahead.width;
-    for (int c = 0; c < n; ++c) {
-        if (m_ahead.mask & (quint32(1) << c))
-            m_row[c] = *cell++;
-        else if (m_row[c].isValid())
-            m_row[c] = QVariant(); // not read with this row
-    }
-    m_rowMask = m_ahead.mask;
-    m_rowVersion = m_ahead.version;
+    m_key = m_ahead.key(at);
+    m_row.resize(m_table->columnCount());
+    m_ahead.copyRow(at, &m_row);
+    m_rowMask = m_ahead.mask();
+    m_rowStamp = m_ahead.stamp();
     m_bof = m_eof = m_deleted = false;
 }
 
 bool RecordSet::readAhead(const Conditions &criterion, qint64 after, int limit, bool fresh)
 {
-    // The rows read before make room for these.
-    ReadAhead &a = m_ahead;
-    a.valid = false;
-    a.keys.clear();
-    a.cells.clear();
+    m_ahead.clear();
     // The columns of a criterion are checked when it is first read with.
     for (const Condition &c : criterion)
         checkedPosition(c.column);
-    const quint32 mask = m_used ? m_used : allColumns();
-    Statement &q = prepared(findStatement(criterion, mask, fresh));
+    const quint32 mask = readMask();
+    Statement &q = m_reader.prepared(m_reader.statements().find(criterion, mask, fresh));
     int i = 0;
-    bindConditions(q, criterion, &i, fresh);
+    m_reader.bind(q, criterion, m_upper, &i, fresh);
     q.bindValue(i++, after);
     if (!q.exec()) {
-        setError(q);
+        m_reader.setError(q);
         return false;
     }
-    const int first = fresh ? 1 : 0; // the bound comes first
-    a.criterion = criterion;
-    a.after = after;
-    a.upper = m_upper;
-    a.version = m_db.dataVersion();
-    a.limit = limit;
-    a.mask = mask;
-    a.width = qPopulationCount(mask);
-    while (a.keys.size() < limit && q.next()) {
-        if (fresh && a.keys.isEmpty())
-            m_upper = a.upper = q.int64(0);
-        a.keys << q.int64(first);
-        for (int c = 1; c <= a.width; ++c)
-            a.cells << q.value(first + c);
-    }
-    // A read cut short by an error says nothing about the rows after it.
+    m_ahead.read(q, m_fresh.stamp(m_upper), criterion, after, limit, mask, fresh);
+    if (fresh && !m_ahead.isEmpty())
+        m_upper = m_ahead.stamp().upper;
     if (q.failed())
-        setError(q);
-    a.complete = a.keys.size() < limit && !q.failed();
+        m_reader.setError(q);
     q.finish();
-    a.valid = true;
     return true;
-}
-
-Statement &RecordSet::refreshStatement(quint32 mask, bool last)
-{
-    if (mask == allColumns() && !last)
-        return m_sql.refresh;
-    for (LoadStatement &r : m_refreshStatements) {
-        if (r.mask == mask && r.last == last)
-            return r.statement;
-    }
-    if (m_refreshStatements.size() >= kMaxFindStatements)
-        m_refreshStatements.clear();
-    LoadStatement r;
-    r.mask = mask;
-    r.last = last;
-    // The bound and the row in one statement, so both come from the same
-    // state of the file.
-    r.statement.sql = m_text->refresh(mask, last);
-    m_refreshStatements.push_back(std::move(r));
-    return m_refreshStatements.back().statement;
 }
 
 bool RecordSet::loadRow(qint64 key, quint32 mask) const
 {
-    Statement *s = &m_sql.load;
-    if (mask != allColumns()) {
-        auto it = std::find_if(m_loadStatements.begin(), m_loadStatements.end(),
-                               [mask](const LoadStatement &l) { return l.mask == mask; });
-        if (it == m_loadStatements.end()) {
-            if (m_loadStatements.size() >= kMaxFindStatements)
-                m_loadStatements.clear();
-            LoadStatement l;
-            l.mask = mask;
-            l.statement.sql = m_text->load(mask);
-            m_loadStatements.push_back(std::move(l));
-            it = m_loadStatements.end() - 1;
-        }
-        s = &it->statement;
-    }
-    Statement &q = prepared(*s);
+    Statement &q = m_reader.prepared(m_reader.statements().load(mask));
     q.bindValue(0, key);
     bool hit = false;
     if (q.exec() && q.next()) {
@@ -419,54 +234,25 @@ bool RecordSet::loadRow(qint64 key, quint32 mask) const
         takeRow(q, 1, mask);
     } else {
         if (q.failed())
-            setError(q);
+            m_reader.setError(q);
         m_row.fill(QVariant());
         m_rowMask = allColumns();
     }
     q.finish();
-    m_rowVersion = m_db.dataVersion();
+    m_rowStamp = m_fresh.stamp(m_upper);
     return hit;
 }
 
 int RecordSet::rowCount() const
 {
-    const quint64 now = m_db.dataVersion();
-    if (m_count >= 0 && m_countVersion == now && m_countUpper == m_upper)
+    if (m_count >= 0 && m_fresh.holds(m_countStamp, m_upper))
         return int(m_count);
-    qint64 n = -1;
-    if (m_conditions.isEmpty()) {
-        // The whole table: its size is kept by the database while only this
-        // program's own known writes changed it; rows added since the
-        // refresh, beyond the bound, are counted off.
-        if (const auto size = m_db.tableSize(QLatin1String(m_table->name))) {
-            n = size->rows;
-            if (m_upper < size->maxKey) {
-                Statement &q = prepared(m_sql.tail);
-                q.bindValue(0, m_upper);
-                if (q.exec() && q.next())
-                    n -= q.int64(0);
-                else
-                    n = -1, setError(q);
-                q.finish();
-            }
-        } else {
-            m_error = Database::plainError(m_db.isDamaged() ? Failure::Damaged : Failure::Other);
-        }
-    } else {
-        Statement &q = prepared(m_sql.count);
-        int i = 0;
-        bindConditions(q, {}, &i);
-        if (q.exec() && q.next())
-            n = q.int64(0);
-        else
-            setError(q);
-        q.finish();
-    }
+    const Freshness::Stamp now = m_fresh.stamp(m_upper);
+    const qint64 n = m_reader.count(m_upper);
     if (n < 0)
         return 0;
     m_count = n;
-    m_countVersion = now;
-    m_countUpper = m_upper;
+    m_countStamp = now;
     return int(n);
 }
 
@@ -483,12 +269,12 @@ void RecordSet::moveToEnd(Statement &statement)
 
 void RecordSet::moveFirst()
 {
-    moveToEnd(m_sql.first);
+    moveToEnd(m_reader.statements().fixed().first);
 }
 
 void RecordSet::moveLast()
 {
-    moveToEnd(m_sql.last);
+    moveToEnd(m_reader.statements().fixed().last);
 }
 
 void RecordSet::moveNext()
@@ -509,7 +295,7 @@ void RecordSet::movePrevious()
     dropPending();
     if (m_bof)
         return;
-    if (!positionOn(m_sql.previous, m_key)) {
+    if (!positionOn(m_reader.statements().fixed().previous, m_key)) {
         m_bof = true;
         m_deleted = false;
         m_key = 0;
@@ -533,11 +319,11 @@ bool RecordSet::refreshAndFind(const Conditions &criterion)
     dropPending();
     m_error.clear();
     m_deleted = false;
-    m_ahead.valid = false;
+    m_fresh.renew();
     // Nothing found, or the read failed: the refresh alone gives the bound
     // and the first row (or tells the failure).
-    if (!readAhead(criterion, std::numeric_limits<qint64>::min(), kFirstReadAhead, true) ||
-        m_ahead.keys.isEmpty()) {
+    if (!readAhead(criterion, std::numeric_limits<qint64>::min(), ReadAhead::kFirstRows, true) ||
+        m_ahead.isEmpty()) {
         refreshLater();
         m_noMatch = true;
         return false;
@@ -569,13 +355,12 @@ QVariant RecordSet::value(int position) const
         return {};
     const quint32 bit = quint32(1) << position;
     m_used |= bit;
-    if (m_rowVersion != m_db.dataVersion()) {
+    if (!m_fresh.holds(m_rowStamp, m_upper)) {
         loadRow(m_key, m_used);
     } else if (!(m_rowMask & bit)) {
-        // A column the rows were read without: read this row whole, and let
-        // the next read ahead include the column.
+        // A column the rows were read without: read this row whole. The
+        // next read ahead includes the column.
         loadRow(m_key, allColumns());
-        m_ahead.valid = false;
     }
     return m_row.value(position);
 }
@@ -589,7 +374,7 @@ bool RecordSet::currentStillExists() const
 {
     if (!hasCurrent())
         return false;
-    if (m_rowVersion != m_db.dataVersion() || m_rowMask != allColumns())
+    if (!m_fresh.holds(m_rowStamp, m_upper) || m_rowMask != allColumns())
         return loadRow(m_key, allColumns());
     return true;
 }
@@ -605,7 +390,7 @@ void RecordSet::addNew()
 bool RecordSet::edit()
 {
     m_error.clear();
-    m_conflict.clear();
+    m_writer.clearOutcome();
     if (m_mode == EditMode::Adding)
         return true;
     if (!currentStillExists()) {
@@ -641,7 +426,7 @@ void RecordSet::setNumbering(std::optional<Numbering> numbering)
 {
     if (numbering)
         checkedPosition(numbering->column);
-    m_numbering = std::move(numbering);
+    m_writer.setNumbering(std::move(numbering));
 }
 
 bool RecordSet::update()
@@ -652,229 +437,51 @@ bool RecordSet::update()
 bool RecordSet::updateIf(const Conditions &still)
 {
     m_error.clear();
-    m_conflict.clear();
-    m_refusedByRule = false;
+    m_writer.clearOutcome();
     if (m_mode == EditMode::None) {
         m_error = QStringLiteral("There is no new or changed record to save.");
         return false;
     }
     const bool adding = m_mode == EditMode::Adding;
-    QString why;
-    if (!m_db.beginWrite(&why)) {
-        m_error = why;
+    for (const Condition &c : still)
+        checkedPosition(c.column);
+    // A write that does not reach the file leaves the set as it was; a
+    // refused edit keeps the file's values as the ones read (see RowWriter).
+    QVector<QVariant> row = m_pending;
+    qint64 key = m_key;
+    const bool stored =
+        adding ? m_writer.insert(&row, &key)
+               : m_writer.update(m_key, m_pending, &m_asRead, still,
+                                 [this](qint64 k) -> const QVector<QVariant> * {
+                                     return loadRow(k, allColumns()) ? &m_row : nullptr;
+                                 });
+    if (!stored) {
+        m_error = m_writer.error();
         return false;
     }
-    // A write that does not reach the file leaves the set as it was.
-    const qint64 key = m_key, upper = m_upper;
-    const QVector<QVariant> pending = m_pending;
-    if (m_rule) {
-        const QString refusal = m_rule();
-        if (!refusal.isEmpty()) {
-            m_db.rollbackWrite();
-            m_error = refusal;
-            m_refusedByRule = true;
-            return false;
-        }
-    }
-    if (!(adding ? insertPending() : updatePending(still)) || !m_db.commitWrite(&why)) {
-        m_db.rollbackWrite();
-        if (m_error.isEmpty())
-            m_error = why;
-        m_key = key;
-        m_upper = upper;
-        m_pending = pending;
-        return false;
-    }
+    m_key = key;
+    m_upper = qMax(m_upper, key);
     m_mode = EditMode::None;
     m_row.resize(m_table->columnCount());
-    for (int i = 0; i < m_pending.size(); ++i)
-        m_row[i] = boundValue(m_pending[i]);
+    for (int i = 0; i < row.size(); ++i)
+        m_row[i] = boundValue(row[i]);
     m_rowMask = allColumns();
     m_pending.clear();
     m_asRead.clear();
     m_bof = m_eof = m_deleted = false;
     m_db.noteWrite(QLatin1String(m_table->name), adding ? 1 : 0, adding ? m_key : 0);
     // An edit wrote only its changed columns: the others are read anew.
-    m_rowVersion = adding ? m_db.dataVersion() : 0;
+    m_rowStamp = adding ? m_fresh.stamp(m_upper) : Freshness::Stamp();
     Q_EMIT currentChanged();
     return true;
 }
 
-bool RecordSet::takeNumber(QVariant *number)
-{
-    return numberBy(*m_numbering, number, true);
-}
-
 std::optional<QString> RecordSet::proposeNumber(const Numbering &rule)
 {
-    QVariant number;
-    if (!numberBy(rule, &number, false))
-        return std::nullopt;
-    return number.toString();
-}
-
-Statement &RecordSet::numberStatement(const QString &sql)
-{
-    for (Statement &s : m_numberStatements) {
-        if (s.sql == sql)
-            return s;
-    }
-    // A few rules per set at most; start afresh rather than grow.
-    if (m_numberStatements.size() >= 8)
-        m_numberStatements.clear();
-    m_numberStatements.emplace_back(sql);
-    return m_numberStatements.back();
-}
-
-bool RecordSet::numberBy(const Numbering &n, QVariant *number, bool keptSize)
-{
-    QStringList scope;
-    for (const Condition &c : n.scope)
-        scope << c.column;
-    qint64 candidate = n.offset;
-    if (n.scope.isEmpty() && keptSize) {
-        // Inside the write lock the kept size of the table is the file's.
-        const auto size = m_db.tableSize(QLatin1String(m_table->name));
-        if (!size) {
-            m_error = Database::plainError(m_db.isDamaged() ? Failure::Damaged : Failure::Other);
-            return false;
-        }
-        candidate += size->rows;
-    } else {
-        Statement &count = prepared(numberStatement(m_text->countScope(scope)));
-        for (int i = 0; i < n.scope.size(); ++i)
-            count.bindValue(i, boundValue(n.scope[i].value));
-        if (!count.exec() || !count.next()) {
-            setError(count);
-            return false;
-        }
-        candidate += count.int64(0);
-        count.finish();
-    }
-
-    Statement &taken = prepared(numberStatement(m_text->numberTaken(scope, n.column)));
-    for (;;) {
-        int i = 0;
-        for (; i < n.scope.size(); ++i)
-            taken.bindValue(i, boundValue(n.scope[i].value));
-        taken.bindValue(i, QString::number(candidate));
-        if (!taken.exec()) {
-            setError(taken);
-            return false;
-        }
-        const bool used = taken.next();
-        if (taken.failed()) {
-            setError(taken);
-            taken.finish();
-            return false;
-        }
-        taken.finish();
-        if (!used)
-            break;
-        ++candidate;
-    }
-    *number = QString::number(candidate);
-    return true;
-}
-
-bool RecordSet::insertPending()
-{
-    if (m_numbering) {
-        QVariant number;
-        if (!takeNumber(&number))
-            return false;
-        m_pending[checkedPosition(m_numbering->column)] = number;
-    }
-    Statement &q = prepared(m_sql.insert);
-    for (int i = 0; i < m_pending.size(); ++i)
-        q.bindValue(i, boundValue(m_pending[i]));
-    if (!q.exec()) {
-        setError(q);
-        q.finish();
-        return false;
-    }
-    const qint64 key = q.lastInsertKey();
-    q.finish();
-    m_key = key;
-    m_upper = qMax(m_upper, key);
-    return true;
-}
-
-bool RecordSet::updatePending(const Conditions &still)
-{
-    QVector<int> changed;
-    for (int i = 0; i < m_pending.size(); ++i) {
-        if (plainText(m_pending[i]) != plainText(m_asRead.value(i)))
-            changed << i;
-    }
-    for (const Condition &c : still)
-        checkedPosition(c.column);
-    QStringList changedColumns, stillColumns;
-    for (int c : std::as_const(changed))
-        changedColumns << m_table->columnName(c);
-    for (const Condition &c : still)
-        stillColumns << c.column;
-    // Exactly as read: another program's change in letter case counts.
-    // Nothing changed: the statement still checks that the row is there and
-    // meets the conditions.
-    Statement q(m_text->update(changedColumns, stillColumns));
-    q.on(m_db);
-    int i = 0;
-    for (int c : std::as_const(changed))
-        q.bindValue(i++, boundValue(m_pending[c]));
-    q.bindValue(i++, m_key);
-    for (int c : std::as_const(changed))
-        q.bindValue(i++, plainText(m_asRead.value(c)));
-    for (const Condition &c : still)
-        q.bindValue(i++, boundValue(c.value));
-    if (!q.exec()) {
-        setError(q);
-        return false;
-    }
-    if (q.rowsAffected() == 1)
-        return true;
-    tellConflict(changed, still);
-    return false;
-}
-
-void RecordSet::tellConflict(const QVector<int> &columns, const Conditions &still)
-{
-    if (!loadRow(m_key, allColumns())) {
-        m_error = QStringLiteral("This record was deleted by another program, so your changes "
-                                 "were not saved.");
-        return;
-    }
-    QStringList shown;
-    auto note = [&](int c) {
-        const QString column = m_table->columnName(c);
-        for (const Condition &known : std::as_const(m_conflict)) {
-            if (known.column == column)
-                return;
-        }
-        m_conflict << Condition{column, plainText(m_row[c])};
-        shown << QStringLiteral("%1 %2").arg(column, quotedValue(plainText(m_row[c])));
-    };
-    for (int c : columns) {
-        if (plainText(m_row[c]) != plainText(m_asRead.value(c))) {
-            note(c);
-            // A second write, made knowing the file's value, stores.
-            m_asRead[c] = m_row[c];
-        }
-    }
-    // A condition the row no longer meets stays unmet at a second write.
-    bool unmet = false;
-    for (const Condition &c : still) {
-        const int pos = checkedPosition(c.column);
-        if (foldCompare(plainText(m_row[pos]), plainText(c.value)) != 0) {
-            note(pos);
-            unmet = true;
-        }
-    }
-    m_error = QStringLiteral("This record was changed by another program after it was read "
-                             "here, so nothing was saved. The file now holds: %1.")
-                  .arg(shown.join(QStringLiteral(", ")));
-    if (!unmet)
-        m_error += QStringLiteral(" Save again to store your values in their place.");
+    std::optional<QString> number = m_writer.proposeNumber(rule);
+    if (!number)
+        m_error = m_writer.error();
+    return number;
 }
 
 void RecordSet::dropPending()
@@ -900,23 +507,9 @@ bool RecordSet::remove()
         m_error = QStringLiteral("There is no record to delete here.");
         return false;
     }
-    QString why;
-    if (!m_db.beginWrite(&why)) {
-        m_error = why;
-        return false;
-    }
-    Statement &q = prepared(m_sql.remove);
-    q.bindValue(0, m_key);
-    if (!q.exec()) {
-        setError(q);
-        q.finish();
-        m_db.rollbackWrite();
-        return false;
-    }
-    const int changed = q.rowsAffected();
-    q.finish();
-    if (!m_db.commitWrite(&why)) {
-        m_error = why;
+    int changed = 0;
+    if (!m_writer.remove(m_key, &changed)) {
+        m_error = m_writer.error();
         return false;
     }
     m_deleted = true;
@@ -925,74 +518,19 @@ bool RecordSet::remove()
     return true;
 }
 
-QVector<qint64> RecordSet::keysFrom(Statement &statement, qint64 key, int limit) const
-{
-    Statement &q = prepared(statement);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    q.bindValue(i++, key);
-    q.bindValue(i++, limit);
-    QVector<qint64> keys;
-    if (q.exec()) {
-        keys.reserve(limit);
-        while (q.next())
-            keys << q.int64(0);
-    }
-    if (q.failed())
-        setError(q);
-    q.finish();
-    return keys;
-}
-
 QVector<qint64> RecordSet::keysAfter(qint64 after, int limit) const
 {
-    return keysFrom(m_sql.keysAfter, after, limit);
+    return m_reader.keysAfter(m_upper, after, limit);
 }
 
 QVector<qint64> RecordSet::keysBefore(qint64 before, int limit) const
 {
-    return keysFrom(m_sql.keysBefore, before, limit);
+    return m_reader.keysBefore(m_upper, before, limit);
 }
 
 QVector<QVector<QVariant>> RecordSet::rowsBetween(qint64 first, qint64 last) const
 {
-    return rowsOf(m_sql.rowsBetween, first, last);
-}
-
-QVector<QVector<QVariant>> RecordSet::rowsOf(Statement &statement, qint64 a, qint64 b) const
-{
-    Statement &q = prepared(statement);
-    int i = 0;
-    bindConditions(q, {}, &i);
-    q.bindValue(i++, a);
-    q.bindValue(i++, b);
-    QVector<QVector<QVariant>> rows;
-    if (q.exec()) {
-        const int n = m_table->columnCount() + 1;
-        while (q.next()) {
-            QVector<QVariant> row(n);
-            for (int c = 0; c < n; ++c)
-                row[c] = q.value(c);
-            rows << row;
-        }
-    }
-    if (q.failed())
-        setError(q);
-    q.finish();
-    return rows;
-}
-
-RecordSet::MoreStatements &RecordSet::moreStatements() const
-{
-    if (m_more.table == m_table && m_more.columns == m_conditionColumns)
-        return m_more;
-    m_more = {};
-    m_more.table = m_table;
-    m_more.columns = m_conditionColumns;
-    // Every row of the source with the bound; no LIMIT (see findStatement).
-    m_more.head.sql = m_text->refresh(allColumns());
-    m_more.rowsAfter.sql = m_text->rowsAfter();
-    return m_more;
+    return m_reader.rowsBetween(m_upper, first, last);
 }
 
 bool RecordSet::refreshOnLast()
@@ -1003,49 +541,27 @@ bool RecordSet::refreshOnLast()
     }
     // The last row is read with the columns this set has been asked for, as
     // a refresh reads the first.
-    const quint32 mask = m_used ? m_used : allColumns();
-    return refreshWith(refreshStatement(mask, true), mask, true);
+    const quint32 mask = readMask();
+    return refreshWith(m_reader.statements().refresh(mask, true), mask, true);
 }
 
 std::optional<bool> RecordSet::refreshOnLastWithHead()
 {
-    m_head.valid = false;
-    Statement &q = prepared(moreStatements().head);
-    int i = 0;
-    for (const Condition &c : std::as_const(m_conditions))
-        q.bindText(i++, boundText(c.value));
-    Head head;
-    const int n = m_table->columnCount() + 1; // the key and the columns
-    if (q.exec()) {
-        while (head.rows.size() <= m_headRows && q.next()) {
-            if (head.rows.isEmpty())
-                head.upper = q.int64(0);
-            QVector<QVariant> row(n);
-            for (int c = 0; c < n; ++c)
-                row[c] = q.value(c + 1);
-            head.rows << std::move(row);
-        }
-    }
-    const bool failed = q.failed();
-    q.finish();
+    QVector<QVector<QVariant>> head;
+    qint64 upper = 0;
     // A failure is told by the plain refresh, as is an empty source, whose
     // bound it reads; a longer source is read from its end.
-    if (failed || head.rows.isEmpty() || head.rows.size() > m_headRows)
+    if (!m_reader.head(m_headRows, &head, &upper))
         return std::nullopt;
-    dropPending();
-    m_error.clear();
-    m_noMatch = false;
-    m_deleted = false;
-    m_ahead.valid = false;
-    m_upper = head.upper;
-    const QVector<QVariant> &last = head.rows.constLast();
+    beginRefresh();
+    m_upper = upper;
+    const QVector<QVariant> &last = head.constLast();
     m_key = last[0].toLongLong();
     m_row = last.mid(1);
     m_rowMask = allColumns();
-    m_rowVersion = m_db.dataVersion();
+    m_rowStamp = m_fresh.stamp(m_upper);
     m_bof = m_eof = false;
-    head.valid = true;
-    head.version = m_rowVersion;
+    m_headStamp = m_rowStamp;
     m_head = std::move(head);
     Q_EMIT refreshed();
     Q_EMIT currentChanged();
@@ -1055,39 +571,16 @@ std::optional<bool> RecordSet::refreshOnLastWithHead()
 QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const
 {
     // The first rows, as the refresh read them.
-    if (after == 0 && m_head.valid && m_head.upper == m_upper &&
-        m_head.version == m_db.dataVersion())
-        return m_head.rows.mid(0, limit);
-    return rowsOf(moreStatements().rowsAfter, after, limit);
+    if (after == 0 && m_fresh.holds(m_headStamp, m_upper))
+        return m_head.mid(0, limit);
+    return m_reader.rowsAfter(m_upper, after, limit);
 }
 
 QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &criterion) const
 {
-    QStringList columns;
-    columns.reserve(criterion.size());
-    for (const Condition &c : criterion) {
+    for (const Condition &c : criterion)
         checkedPosition(c.column);
-        columns << c.column;
-    }
-    const QStringList key = QStringList{column} + columns;
-    MoreStatements &more = moreStatements();
-    if (more.valuesFor != key) {
-        more.valuesFor = key;
-        more.values = {};
-        more.values.sql = m_text->values(m_table->columnName(checkedPosition(column)), columns);
-    }
-    Statement &q = prepared(more.values);
-    int i = 0;
-    bindConditions(q, criterion, &i);
-    QVector<QVariant> values;
-    if (q.exec()) {
-        while (q.next())
-            values << q.value(0);
-    }
-    if (q.failed())
-        setError(q);
-    q.finish();
-    return values;
+    return m_reader.values(m_upper, m_table->columnName(checkedPosition(column)), criterion);
 }
 
 } // namespace wardlyn::data

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/conditions.h"
+#include "data/freshness.h"
+#include "data/readahead.h"
+#include "data/rowwriter.h"
 #include "data/schema.h"
-#include "data/sqltext.h"
+#include "data/sourcereader.h"
 #include "data/statement.h"
 
 #include <QHash>
@@ -19,27 +23,6 @@
 namespace wardlyn::data {
 
 class Database;
-
-// One equality condition of a source or a find: column = value. The value is
-// always bound as a parameter; text compares without regard to letter case.
-struct Condition
-{
-    QString column;
-    QVariant value;
-};
-using Conditions = QList<Condition>;
-
-// How rows added through a record set get a number that must be unique in
-// its column: inside the write's own transaction, the rows of the table that
-// meet scope are counted, offset is added, and while a row in scope already
-// holds that number in column the next one is taken. Numbers compare as
-// their decimal text.
-struct Numbering
-{
-    QString column;
-    Conditions scope;
-    int offset = 1;
-};
 
 // A window onto the rows of one table that satisfy equality conditions, in
 // stored order. Nothing is copied: every move, find and count is one indexed
@@ -129,7 +112,7 @@ public:
 
     // Numbers the rows added from now on (none: stop numbering).
     void setNumbering(std::optional<Numbering> numbering);
-    const std::optional<Numbering> &numbering() const { return m_numbering; }
+    const std::optional<Numbering> &numbering() const { return m_writer.numbering(); }
     // The number `rule` gives as the file stands now, by the same counting
     // as a numbered write; a proposal only, since another program may take
     // it first (the write takes its own). Empty when the file cannot be read.
@@ -142,15 +125,15 @@ public:
     // the write go on; any other text refuses it: nothing is written, the
     // row stays pending, lastError() is that text and refusedByRule() is
     // true. None: every write goes ahead.
-    using WriteRule = std::function<QString()>;
-    void setWriteRule(WriteRule rule) { m_rule = std::move(rule); }
-    bool refusedByRule() const { return m_refusedByRule; }
+    using WriteRule = RowWriter::WriteRule;
+    void setWriteRule(WriteRule rule) { m_writer.setWriteRule(std::move(rule)); }
+    bool refusedByRule() const { return m_writer.refusedByRule(); }
 
     EditMode editMode() const { return m_mode; }
     QString lastError() const { return m_error; }
     // After a write refused because the row changed in the file: the file's
     // values of the columns concerned. Empty after any other outcome.
-    const Conditions &conflict() const { return m_conflict; }
+    const Conditions &conflict() const { return m_writer.conflict(); }
 
     // Key of the current row (SQLite rowid), 0 when none.
     qint64 currentKey() const { return hasCurrent() ? m_key : 0; }
@@ -165,66 +148,22 @@ public:
     QVector<qint64> keysBefore(qint64 before, int limit) const;
     QVector<QVector<QVariant>> rowsBetween(qint64 first, qint64 last) const;
 
+    // When what the set keeps of the file (and what a view keeps of the
+    // set) is still the file's.
+    const Freshness &freshness() const { return m_fresh; }
+
 Q_SIGNALS:
     void currentChanged();
     void refreshed();
 
 private:
-    // The statements of the current source, built when its columns change.
-    struct Statements
-    {
-        Statement refresh, max, count, tail, first, last, previous, load, insert, remove, keysAfter,
-            keysBefore, rowsBetween;
-    };
-    // The matching rows that follow a key, read ahead in one statement. While
-    // nothing was written since and the bounds are the same, it tells the
-    // next match after any key from `after` on without asking the file.
-    struct ReadAhead
-    {
-        bool valid = false;
-        Conditions criterion; // empty for plain moves
-        qint64 after = 0;
-        qint64 upper = 0;
-        quint64 version = 0;
-        bool complete = false; // no match beyond the last key
-        int limit = 0;
-        quint32 mask = 0; // the columns read
-        int width = 0;    // the number of columns read
-        QVector<qint64> keys;
-        QVector<QVariant> cells; // the columns read of each row, row after row
-    };
-    // Statements kept per criterion and per set of columns read.
-    static constexpr size_t kMaxFindStatements = 16;
-    // A prepared statement for a criterion's columns and the columns read.
-    struct FindStatement
-    {
-        QStringList columns;
-        quint32 mask = 0;
-        bool fresh = false;
-        Statement statement;
-    };
-    // A prepared statement that reads some columns of one row.
-    struct LoadStatement
-    {
-        quint32 mask = 0;
-        Statement statement;
-        bool last = false; // of a refresh: onto the last row
-    };
-
-    // The statement, prepared on first use and kept for the life of the source.
-    Statement &prepared(Statement &s) const;
-    // Rows of a statement bound with the set's conditions and two values,
-    // each as its key followed by the column values.
-    QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 a, qint64 b) const;
+    // Drops the pending row and what the set keeps, as the source is read
+    // anew.
+    void beginRefresh();
     bool refreshSource(bool readRow);
     // Runs a refresh statement (the bound, then a row's key and the columns
     // in `mask`) and makes its row current.
     bool refreshWith(Statement &statement, quint32 mask, bool readRow);
-    QVector<qint64> keysFrom(Statement &statement, qint64 key, int limit) const;
-    void buildStatements();
-    // Binds the conditions, then extra, then (unless fresh) the bound.
-    void bindConditions(Statement &q, const Conditions &extra, int *index,
-                        bool fresh = false) const;
     bool positionOn(Statement &s, const QVariant &keyValue = {});
     void moveToEnd(Statement &statement);
     bool findAfter(const Conditions &criterion, qint64 after);
@@ -233,21 +172,11 @@ private:
     bool readAhead(const Conditions &criterion, qint64 after, int limit, bool fresh = false);
     // Makes row `at` of the read ahead current.
     void takeAhead(int at);
-    Statement &findStatement(const Conditions &criterion, quint32 mask, bool fresh);
-    Statement &refreshStatement(quint32 mask, bool last = false);
+    // The columns reads ahead fetch: those asked for, or all until any is.
+    quint32 readMask() const { return m_used ? m_used : allColumns(); }
     quint32 allColumns() const { return (quint32(1) << m_table->columnCount()) - 1; }
     void takeRow(const Statement &q, int firstColumn, quint32 mask) const;
     bool loadRow(qint64 key, quint32 mask) const;
-    void setError(const Statement &q) const;
-    bool insertPending();
-    bool updatePending(const Conditions &still);
-    bool takeNumber(QVariant *number);
-    // keptSize: count a whole table through the database's kept size (inside
-    // a write, where it is the file's); otherwise count in one statement.
-    bool numberBy(const Numbering &rule, QVariant *number, bool keptSize);
-    // The count and the taken-number statements of a rule, kept per text.
-    Statement &numberStatement(const QString &sql);
-    void tellConflict(const QVector<int> &columns, const Conditions &still);
     void dropPending();
     int checkedPosition(const QString &column) const;
     bool currentStillExists() const;
@@ -256,8 +185,10 @@ private:
     const Table *m_table;
     Conditions m_conditions;
     QStringList m_conditionColumns; // the columns the statements were built for
-    // The text of every statement of the source, from the schema.
-    std::optional<SqlText> m_text;
+    mutable QString m_error;
+    SourceReader m_reader;
+    Freshness m_fresh;
+    RowWriter m_writer;
 
     qint64 m_upper = 0;
     qint64 m_key = 0;
@@ -269,34 +200,22 @@ private:
     EditMode m_mode = EditMode::None;
     QVector<QVariant> m_pending;
     QVector<QVariant> m_asRead; // of an edit: the values its changes are based on
-    std::optional<Numbering> m_numbering;
-    WriteRule m_rule;
-    bool m_refusedByRule = false;
-    std::vector<Statement> m_numberStatements;
-    Conditions m_conflict;
 
-    // Values of the current row as last read, valid while the database's
-    // data version is unchanged. Reads ahead and reloads after a write fetch
-    // only the columns this set has been asked for (m_used), once it has
-    // been asked for any; the row holds the columns in m_rowMask and reads
-    // the whole row when another one is wanted.
+    // Values of the current row as last read. Reads ahead and reloads after
+    // a write fetch only the columns this set has been asked for (m_used),
+    // once it has been asked for any; the row holds the columns in m_rowMask
+    // and reads the whole row when another one is wanted.
     mutable QVector<QVariant> m_row;
-    mutable quint64 m_rowVersion = 0;
+    mutable Freshness::Stamp m_rowStamp;
     mutable quint32 m_rowMask = 0;
     mutable quint32 m_used = 0;
 
-    // The row count as last counted, for this data version and bound.
+    // The row count as last counted.
     mutable qint64 m_count = -1;
-    mutable quint64 m_countVersion = 0;
-    mutable qint64 m_countUpper = 0;
+    mutable Freshness::Stamp m_countStamp;
 
-    mutable Statements m_sql;
-    std::vector<FindStatement> m_findStatements;
-    mutable std::vector<LoadStatement> m_loadStatements;
-    std::vector<LoadStatement> m_refreshStatements; // per set of columns read
-    mutable QHash<QString, int> m_positions;        // column name -> position
+    mutable QHash<QString, int> m_positions; // column name -> position
     mutable ReadAhead m_ahead;
-    mutable QString m_error;
 
 public:
     // Runs the source anew, as refresh() does, and makes its last row
@@ -318,33 +237,15 @@ public:
     QVector<QVariant> valuesOf(const QString &column, const Conditions &criterion) const;
 
 private:
-    // The statements of the functions above, built for the table and the
-    // condition columns they name.
-    struct MoreStatements
-    {
-        const Table *table = nullptr;
-        QStringList columns;
-        Statement rowsAfter, head;
-        QStringList valuesFor; // the column and criterion columns of values
-        Statement values;
-    };
-    MoreStatements &moreStatements() const;
-    mutable MoreStatements m_more;
     // Reads every row of the source with the bound and makes the last one
     // current; nullopt (nothing changed) when the source holds more rows
     // than a view reads first.
     std::optional<bool> refreshOnLastWithHead();
     // The source's rows as the last refresh onto its last row read them
     // all, each as its key followed by the column values.
-    struct Head
-    {
-        bool valid = false;
-        quint64 version = 0;
-        qint64 upper = 0;
-        QVector<QVector<QVariant>> rows;
-    };
     int m_headRows = 0;
-    mutable Head m_head;
+    Freshness::Stamp m_headStamp;
+    QVector<QVector<QVariant>> m_head;
 };
 
 } // namespace wardlyn::data

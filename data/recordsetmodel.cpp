@@ -87,6 +87,8 @@ bool RecordSetModel::appended(int rows)
     }
     m_rows = rows;
     m_upper = m_set->upperKey();
+    // The last block read may end where the new rows begin.
+    m_blocks.clear();
     endInsertRows();
     return true;
 }
@@ -103,19 +105,16 @@ void RecordSetModel::follow()
     }
     const int rows = m_set->rowCount();
     if (rows == m_rows && m_set->upperKey() == m_upper) {
-        // Same rows, perhaps new values.
-        m_blocks.clear();
+        // Same rows, perhaps new values: the blocks read are no longer
+        // fresh (a refresh or a write came before).
         if (m_rows > 0 && m_columns > 0)
             Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
         return;
     }
     if (!appended(rows))
         reload();
-    else {
-        m_blocks.clear();
-        if (m_rows > 0 && m_columns > 0)
-            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
-    }
+    else if (m_rows > 0 && m_columns > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
 }
 
 void RecordSetModel::onTableChanged(const QString &table)
@@ -203,11 +202,11 @@ bool RecordSetModel::keyOf(int row, qint64 *key) const
 
 const QVector<QVector<QVariant>> *RecordSetModel::block(int blockNumber) const
 {
-    // Values another program may have changed are read again.
-    const quint64 version = m_set->database().dataVersion();
-    if (version != m_blocksVersion) {
+    // Values written since, here or by another program, are read again.
+    const Freshness &fresh = m_set->freshness();
+    if (!fresh.holds(m_blocksStamp, m_set->upperKey())) {
         m_blocks.clear();
-        m_blocksVersion = version;
+        m_blocksStamp = fresh.stamp(m_set->upperKey());
     }
     auto it = m_blocks.constFind(blockNumber);
     if (it != m_blocks.constEnd())

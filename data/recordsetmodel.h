@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/freshness.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
@@ -65,8 +67,9 @@ private:
     mutable QVector<qint64> m_keys;
     mutable QVector<qint64> m_tailKeys;
     mutable bool m_keysComplete = false;
+    // Blocks of values, kept while the record set's freshness holds them.
     mutable QHash<int, QVector<QVector<QVariant>>> m_blocks;
-    mutable quint64 m_blocksVersion = 0;
+    mutable Freshness::Stamp m_blocksStamp;
 };
 
 } // namespace wardlyn::data
