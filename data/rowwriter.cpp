@@ -54,11 +54,10 @@ bool RowWriter::run(Statement &q)
 
 bool RowWriter::begin(const QString &scope, QString *error)
 {
-    // The one place a write begins. SQLite's write lock is the whole file's,
-    // so what the write numbers (scope) is not passed on; an engine that
-    // locks per numbering scope takes it as beginWrite's second argument.
-    Q_UNUSED(scope);
-    return m_db.beginWrite(error);
+    // The one place a write begins: the engine holds what numbering within
+    // the scope needs from the start (SQLite's write lock is the whole
+    // file's).
+    return m_db.beginWrite(error, scope);
 }
 
 void RowWriter::clearOutcome()
@@ -112,9 +111,15 @@ bool RowWriter::insert(QVector<QVariant> *values, qint64 *key)
         Statement &q = m_insert.on(m_db);
         for (int i = 0; i < values->size(); ++i)
             q.bindValue(i, boundValue(values->at(i)));
-        if (!run(q))
+        // The new row's key: the row the insert returns, where the engine's
+        // dialect asks for one, or else the engine's own last key.
+        if (!q.exec()) {
+            setError(q);
+            q.finish();
             return false;
-        *key = q.lastInsertKey();
+        }
+        *key = q.next() ? q.int64(0) : q.lastInsertKey();
+        q.finish();
         return true;
     });
 }

@@ -24,7 +24,7 @@ QString equalsParameter(const QString &column)
 
 const Dialect &Dialect::sqlite()
 {
-    static const Dialect d{QStringLiteral("rowid"), sqliteExactEquals, sqliteUnindexed};
+    static const Dialect d{QStringLiteral("rowid"), sqliteExactEquals, sqliteUnindexed, {}};
     return d;
 }
 
@@ -192,8 +192,9 @@ QString SqlText::insert() const
         names << quoted(c);
         marks << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(from(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+        .arg(from(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+             m_dialect->returningKey);
 }
 
 QString SqlText::remove() const

@@ -19,6 +19,9 @@ struct Dialect
     // An expression the engine must not look up by an index (a bound on the
     // key where another column's index serves the read).
     QString (*unindexed)(const QString &expression);
+    // What an insert ends with to return the new row's key as a row (empty:
+    // the engine tells the last key it gave).
+    QString returningKey;
 
     static const Dialect &sqlite();
 };

@@ -112,7 +112,8 @@ private Q_SLOTS:
         const data::Dialect other{
             QStringLiteral("id"),
             [](const QString &c) { return c + QStringLiteral(" IS NOT DISTINCT FROM ?"); },
-            [](const QString &e) { return QStringLiteral("(%1 + 0)").arg(e); }};
+            [](const QString &e) { return QStringLiteral("(%1 + 0)").arg(e); },
+            QStringLiteral(" RETURNING id")};
         const SqlText text(table("TestDescription"), {}, other);
         QCOMPARE(text.first(), QStringLiteral("SELECT id, \"Treatment\", \"Charge\" FROM "
                                               "\"TestDescription\" WHERE id <= ? ORDER BY id "
@@ -121,6 +122,8 @@ private Q_SLOTS:
                  QStringLiteral("UPDATE \"TestDescription\" SET \"Charge\" = ? WHERE id = ? AND "
                                 "\"Charge\" IS NOT DISTINCT FROM ?"));
         QVERIFY(!text.refresh(text.allColumns()).contains(QLatin1String("rowid")));
+        QCOMPARE(text.insert(), QStringLiteral("INSERT INTO \"TestDescription\" (\"Treatment\", "
+                                               "\"Charge\") VALUES (?, ?) RETURNING id"));
         const ReportText report(table("AInt"), &table("TestTransaction"),
                                 QStringLiteral("PatientID"), other);
         QCOMPARE(report.firstChildCounts(),
