@@ -108,7 +108,10 @@ ReportSource::ReportSource(Database &database, const QString &parentTable,
     m_parentWalk.sql = m_text->parentWalk();
     m_parentQuery.sql = m_text->parentRows(m_parentColumns);
     if (m_child) {
-        m_childCounts.sql = m_text->childCounts();
+        // The counts the file keeps as rows are written, where it keeps
+        // them; a grouped count of the whole child table otherwise.
+        m_keptChildren = keepsChildCounts(*m_child, m_relate);
+        m_childCounts.sql = m_keptChildren ? keptChildCountQuery() : m_text->childCounts();
         m_childQuery.sql = m_text->childRows(m_childColumns);
     }
 }
@@ -164,12 +167,15 @@ bool ReportSource::beginCount()
     m_childTotal = m_childUpper;
 
     if (m_child) {
-        // The whole index of the relate column, group by group, in one pass.
-        // A statement reads one state of the file from its first step to
-        // its last, and rows are added with ever larger keys, so the largest
-        // key taken when it ends bounds every row it counted; the page
-        // reads keep to that bound (see stepCount).
+        // The children per relate value in one pass (the kept counts, or the
+        // whole index of the relate column group by group). A statement
+        // reads one state of the file from its first step to its last, and
+        // rows are added with ever larger keys, so the largest key taken
+        // when it ends bounds every row it counted; the page reads keep to
+        // that bound (see stepCount).
         m_stage = Stage::Children;
+        if (m_keptChildren)
+            m_childCounts.on(m_db).bindText(0, QLatin1String(m_child->name));
         return startWalk(m_childCounts);
     }
     m_stage = Stage::Parents;

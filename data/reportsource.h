@@ -122,6 +122,7 @@ private:
     // rows, reading each relate value where the engine holds it.
     Statement *m_walk = nullptr;
     Statement m_childCounts;
+    bool m_keptChildren = false;
     Statement m_parentWalk;
     Statement m_parentQuery;
     Statement m_childQuery;

@@ -208,9 +208,11 @@ QStringList createStatements()
         sql << QStringLiteral("CREATE TABLE %1 (%2)")
                    .arg(quoted(QString::fromLatin1(t.name)), cols.join(QStringLiteral(", ")));
     }
-    sql << indexStatements() << rowCountTableStatement();
+    sql << indexStatements() << rowCountTableStatement() << childCountTableStatement();
     for (const Table &t : kTables)
         sql << rowCountStatements(t);
+    for (const ChildCount &c : keptChildCounts())
+        sql << childCountStatements(c);
     // Constants only: nothing typed by an operator reaches this text.
     for (const PriceEntry &p : kStartingPrices)
         sql << QStringLiteral("INSERT INTO %1 VALUES ('%2', '%3')")
@@ -274,6 +276,74 @@ QString keptRowCountQuery()
 {
     return QStringLiteral("SELECT rows, maxKey FROM %1 WHERE name = ?")
         .arg(quoted(QLatin1String(kRowCountTable)));
+}
+
+QList<ChildCount> keptChildCounts()
+{
+    return {{findTable(QStringLiteral("TestTransaction")), "PatientID"},
+            {findTable(QStringLiteral("TransferIntimation")), "PatientID"}};
+}
+
+bool keepsChildCounts(const Table &table, const QString &column)
+{
+    for (const ChildCount &c : keptChildCounts()) {
+        if (c.table == &table && column == QLatin1String(c.column))
+            return true;
+    }
+    return false;
+}
+
+QString childCountTableStatement()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (child TEXT NOT NULL, relate TEXT NOT NULL "
+                          "COLLATE %2, n INTEGER NOT NULL, PRIMARY KEY (child, relate)) "
+                          "WITHOUT ROWID")
+        .arg(quoted(QLatin1String(kChildCountTable)), QLatin1String(kFoldCollation));
+}
+
+QStringList childCountTriggerNames(const Table &table)
+{
+    const QString stem = QStringLiteral("%1_%2_").arg(QLatin1String(kChildCountTable),
+                                                      QLatin1String(table.name));
+    return {stem + QStringLiteral("insert"), stem + QStringLiteral("delete"),
+            stem + QStringLiteral("update")};
+}
+
+QStringList childCountStatements(const ChildCount &counted)
+{
+    // Names from the schema only: nothing typed reaches this text.
+    const QString counts = quoted(QLatin1String(kChildCountTable));
+    const QString name = quoted(QLatin1String(counted.table->name));
+    const QString literal = QStringLiteral("'%1'").arg(QLatin1String(counted.table->name));
+    const QString column = quoted(QLatin1String(counted.column));
+    const QStringList triggers = childCountTriggerNames(*counted.table);
+    const QString added =
+        QStringLiteral("INSERT INTO %1 (child, relate, n) VALUES (%2, ifnull(new.%3, ''), 1) ON "
+                       "CONFLICT (child, relate) DO UPDATE SET n = n + 1;")
+            .arg(counts, literal, column);
+    const QString removed =
+        QStringLiteral("UPDATE %1 SET n = n - 1 WHERE child = %2 AND relate = ifnull(old.%3, '');")
+            .arg(counts, literal, column);
+    QStringList sql;
+    for (const QString &trigger : triggers)
+        sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(trigger));
+    sql << QStringLiteral("DELETE FROM %1 WHERE child = %2").arg(counts, literal)
+        << QStringLiteral("INSERT INTO %1 (child, relate, n) SELECT %2, ifnull(%3, ''), COUNT(*) "
+                          "FROM %4 GROUP BY ifnull(%3, '') COLLATE %5")
+               .arg(counts, literal, column, name, QLatin1String(kFoldCollation))
+        << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+               .arg(quoted(triggers[0]), name, added)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+               .arg(quoted(triggers[1]), name, removed)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+               .arg(quoted(triggers[2]), column, name, removed, added);
+    return sql;
+}
+
+QString keptChildCountQuery()
+{
+    return QStringLiteral("SELECT relate, n FROM %1 WHERE child = ?")
+        .arg(quoted(QLatin1String(kChildCountTable)));
 }
 
 } // namespace wardlyn::data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <span>
@@ -71,6 +72,29 @@ QStringList rowCountTriggerNames(const Table &table);
 QStringList rowCountStatements(const Table &table);
 // The kept count and largest key of the table named by the one parameter.
 QString keptRowCountQuery();
+
+// The number of rows of a child table per value of the column that relates
+// it to its parent (a patient's bed moves and tests per patient ID), kept in
+// the file by triggers as rows are written, so a banded report counts its
+// children by walking one narrow table. Values that differ only in letter
+// case count as one, as the fold collation compares them; NULL counts as an
+// empty text.
+inline constexpr const char *kChildCountTable = "WardlynChildCount";
+struct ChildCount
+{
+    const Table *table;
+    const char *column;
+};
+// The child tables and columns whose counts are kept.
+QList<ChildCount> keptChildCounts();
+// Whether the rows of the table are counted per value of the column.
+bool keepsChildCounts(const Table &table, const QString &column);
+QString childCountTableStatement();
+QStringList childCountTriggerNames(const Table &table);
+// Counts the table's rows per value anew and (re)creates its triggers.
+QStringList childCountStatements(const ChildCount &counted);
+// The kept values and counts of the child table named by the one parameter.
+QString keptChildCountQuery();
 
 // The fixed positions of the columns the screens read by position; the
 // schema declares each column there (a test checks every one).

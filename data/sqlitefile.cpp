@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -122,8 +124,8 @@ bool createFile(const QString &path, QString *error)
     return ok;
 }
 
-// Makes sure every table's row count is kept: a table whose triggers or
-// kept row are missing (a file of an earlier version, a table converted, a
+// Makes sure every table's row count (and every child table's counts per
+// relate value) is kept: a table whose triggers or kept row are missing (a file of an earlier version, a table converted, a
 // trigger or the counts dropped by another tool) is counted anew and given
 // them. The caller runs it inside the write transaction of the open.
 bool keepRowCounts(QSqlDatabase &db, QString *error)
@@ -152,6 +154,17 @@ bool keepRowCounts(QSqlDatabase &db, QString *error)
             counted.contains(QLatin1String(t.name)))
             continue;
         if (!execAll(db, rowCountStatements(t), error))
+            return false;
+    }
+    // The counts of children per relate value, likewise.
+    if (!exec(db, childCountTableStatement(), error))
+        return false;
+    for (const ChildCount &c : keptChildCounts()) {
+        const QStringList names = childCountTriggerNames(*c.table);
+        if (std::all_of(names.cbegin(), names.cend(),
+                        [&](const QString &n) { return triggers.contains(n); }))
+            continue;
+        if (!execAll(db, childCountStatements(c), error))
             return false;
     }
     return true;

@@ -58,10 +58,10 @@ QStringList tableNames(Database &db)
     return names;
 }
 
-// The schema's tables and the table of their kept counts.
+// The schema's tables and the tables of their kept counts.
 QStringList schemaTables()
 {
-    QStringList names{QLatin1String(kRowCountTable)};
+    QStringList names{QLatin1String(kRowCountTable), QLatin1String(kChildCountTable)};
     for (const Table &t : tables())
         names << QString::fromLatin1(t.name);
     names.sort();

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/foldcollation.h"
 #include "data/recordset.h"
+#include "data/reportsource.h"
 #include "data/schema.h"
 #include "data/sqlitefile.h"
 
@@ -208,6 +209,67 @@ private Q_SLOTS:
         // The price list the file started with is counted too.
         QCOMPARE(db->tableSize(QStringLiteral("TestDescription"))->rows,
                  qint64(startingPriceList().size()));
+    }
+
+    // A banded report counts each patient's children from the counts the
+    // file keeps: they hold whoever writes, in every letter case, and after
+    // the triggers that keep them were dropped.
+    void keptChildCountsHoldForEveryWriter_data()
+    {
+        const QStringList triggers =
+            childCountTriggerNames(*findTable(QStringLiteral("TestTransaction")));
+        QTest::addColumn<QStringList>("byTool");
+        QTest::addColumn<bool>("reopen");
+        QTest::addRow("inserts, deletes and a child moved to another patient")
+            << QStringList{QStringLiteral("INSERT INTO TestTransaction (PatientID) VALUES ('x'), "
+                                          "('X'), ('1'), (NULL), ('')"),
+                           QStringLiteral("DELETE FROM TestTransaction WHERE rowid = 1"),
+                           QStringLiteral("UPDATE TestTransaction SET PatientID = '2' WHERE "
+                                          "PatientID = '1' AND rowid = 2")}
+            << false;
+        QTest::addRow("triggers dropped, then rows added")
+            << QStringList{QStringLiteral("DROP TRIGGER %1").arg(quoted(triggers[0])),
+                           QStringLiteral("DROP TRIGGER %1").arg(quoted(triggers[1])),
+                           QStringLiteral("DROP TRIGGER %1").arg(quoted(triggers[2])),
+                           QStringLiteral("INSERT INTO TestTransaction (PatientID) VALUES ('x'), "
+                                          "('2'), ('2')"),
+                           QStringLiteral("DELETE FROM TestTransaction WHERE rowid = 3")}
+            << true;
+    }
+    void keptChildCountsHoldForEveryWriter()
+    {
+        QFETCH(QStringList, byTool);
+        QFETCH(bool, reopen);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        QString error;
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        asAnotherTool(path, {QStringLiteral("INSERT INTO AInt (PatientID) VALUES ('1'), ('2'), "
+                                            "('x'), ('3')"),
+                             QStringLiteral("INSERT INTO TestTransaction (PatientID) VALUES "
+                                            "('1'), ('1'), ('2'), ('x')")});
+        asAnotherTool(path, byTool);
+        if (reopen) {
+            db.reset();
+            db = Database::open(path, &error);
+            QVERIFY2(db, qPrintable(error));
+        }
+        ReportSource report(*db, QStringLiteral("AInt"), {QStringLiteral("PatientID")},
+                            QStringLiteral("TestTransaction"), {QStringLiteral("Treatment")});
+        QVERIFY(report.beginCount());
+        QList<int> counted;
+        ReportSource::Step step = ReportSource::Step::More;
+        while (step == ReportSource::Step::More)
+            step = report.stepCount(100, [&](qint64, int children) { counted << children; });
+        QCOMPARE(step, ReportSource::Step::Done);
+        QList<int> expected;
+        QSqlQuery q(db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT count(*) FROM TestTransaction c WHERE "
+                                      "c.PatientID = p.PatientID) FROM AInt p ORDER BY p.rowid")));
+        while (q.next())
+            expected << q.value(0).toInt();
+        QCOMPARE(counted, expected);
     }
 
     void unusableFileIsRefusedAndLeftAlone_data()
