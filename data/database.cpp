@@ -61,14 +61,6 @@ QString Database::failed(Failure failure) const
     return plainError(failure);
 }
 
-quint64 Database::dataVersion() const
-{
-    // This connection's own writes are counted by noteWrite.
-    if (m_engine->othersChanged())
-        ++m_version;
-    return m_version;
-}
-
 bool Database::beginWrite(QString *error, const QString &numberingScope)
 {
     expect(!m_inWrite, "Database::beginWrite", QStringLiteral("a write is already under way"));

@@ -40,7 +40,13 @@ public:
     // whenever another connection (a second copy of the program, a tool)
     // committed a change to the file. Record sets use it to know whether
     // what they read earlier is still what the file holds.
-    quint64 dataVersion() const;
+    quint64 dataVersion() const
+    {
+        // This connection's own writes are counted by noteWrite.
+        if (m_engine->othersChanged())
+            ++m_version;
+        return m_version;
+    }
     // A write to table through this connection. rowsAdded tells how many
     // rows it added (negative: removed) when that is known, key the largest
     // key it added; without it the table's kept row count is forgotten.

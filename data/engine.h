@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
+#include <cstring>
 #include <memory>
 
 namespace wardlyn::data {
@@ -77,8 +79,22 @@ public:
     virtual void rollback() = 0;
 
     // True when another connection committed a change since the last call.
-    // This connection's own writes are not reported.
-    virtual bool othersChanged() = 0;
+    // This connection's own writes are not reported. Every read of a held
+    // value asks, so an engine may name bytes in memory that change with
+    // every commit by anyone (a change hint): while they read as last seen,
+    // the answer is no without asking the engine.
+    bool othersChanged()
+    {
+        if (m_hint) {
+            if (std::memcmp(m_hint, m_hintSeen.data(), kChangeHintSize) == 0)
+                return false;
+            std::memcpy(m_hintSeen.data(), m_hint, kChangeHintSize);
+        }
+        return confirmChange();
+    }
+    // The size of a change hint: a fixed size, compared in a few
+    // instructions.
+    static constexpr size_t kChangeHintSize = 48;
 
     // A consistent copy of the whole database at target, made while others
     // may go on writing. False, with error in plain words, when it fails.
@@ -86,6 +102,22 @@ public:
 
     // Ends every statement and closes the connection.
     virtual void close() = 0;
+
+protected:
+    // The change hint (see othersChanged: kChangeHintSize bytes), or none
+    // (nullptr): kept mapped by the engine for as long as it is named.
+    void setChangeHint(const void *hint)
+    {
+        m_hint = hint;
+        if (hint)
+            std::memcpy(m_hintSeen.data(), hint, kChangeHintSize);
+    }
+    // The engine's own answer, asked when the hint changed or there is none.
+    virtual bool confirmChange() = 0;
+
+private:
+    const void *m_hint = nullptr;
+    std::array<char, kChangeHintSize> m_hintSeen{};
 };
 
 } // namespace wardlyn::data

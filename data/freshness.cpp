@@ -8,17 +8,6 @@ namespace wardlyn::data {
 
 Freshness::Freshness(const Database &database, QObject *owner) : m_db(database), m_owner(owner) {}
 
-Freshness::Stamp Freshness::stamp(qint64 upper) const
-{
-    return {m_db.dataVersion(), upper, m_generation};
-}
-
-bool Freshness::holds(const Stamp &stamp, qint64 upper) const
-{
-    return stamp.generation == m_generation && stamp.upper == upper &&
-           stamp.version == m_db.dataVersion();
-}
-
 void Freshness::invalidate()
 {
     ++m_generation;

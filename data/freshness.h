@@ -1,13 +1,13 @@
 #pragma once
 
+#include "data/database.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class QObject;
 
 namespace wardlyn::data {
-
-class Database;
 
 // The one rule for everything a record set keeps of the file instead of
 // reading it again: its current row, its row count, the rows it read ahead
@@ -32,10 +32,14 @@ public:
 
     // The stamp of a read made now within the bound `upper`. Taken before
     // the read, so a change committed while it runs counts against it.
-    Stamp stamp(qint64 upper) const;
+    Stamp stamp(qint64 upper) const { return {m_db.dataVersion(), upper, m_generation}; }
     // True while what was read with `stamp` is what the file holds within
     // the bound `upper`.
-    bool holds(const Stamp &stamp, qint64 upper) const;
+    bool holds(const Stamp &stamp, qint64 upper) const
+    {
+        return stamp.generation == m_generation && stamp.upper == upper &&
+               stamp.version == m_db.dataVersion();
+    }
 
     // Drops everything kept so far; the source is no longer current either.
     void invalidate();

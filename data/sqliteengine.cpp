@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <unordered_set>
 
 namespace wardlyn::data {
@@ -184,6 +183,7 @@ void SqliteEngine::closeConnection()
         cursor->finalize();
     m_statements->live.clear();
     m_statements->connection = nullptr;
+    setChangeHint(nullptr);
     if (m_walHeader)
         m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
     m_walHeader = nullptr;
@@ -306,9 +306,10 @@ void SqliteEngine::rollback()
 // header is confirmed by the pragma, which counts the other connections'
 // commits only. A header caught in the middle of a commit only reads as a
 // change to confirm. The header's layout is SQLite's own, and the pragma
-// alone gives the same answer: the header only tells when asking is not
-// needed.
+// alone gives the same answer: the header, the engine's change hint, only
+// tells when asking is not needed.
 constexpr qint64 kWalHeaderSize = 48;
+static_assert(kWalHeaderSize == Engine::kChangeHintSize);
 
 void SqliteEngine::watchWalIndex()
 {
@@ -316,8 +317,7 @@ void SqliteEngine::watchWalIndex()
     if (!m_walIndex.open(QIODevice::ReadOnly) || m_walIndex.size() < 2 * kWalHeaderSize)
         return;
     m_walHeader = m_walIndex.map(0, kWalHeaderSize);
-    if (m_walHeader)
-        m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
+    setChangeHint(m_walHeader);
 }
 
 void SqliteEngine::setWatchWalIndex(bool watch)
@@ -325,19 +325,15 @@ void SqliteEngine::setWatchWalIndex(bool watch)
     if (watch && !m_walHeader) {
         watchWalIndex();
     } else if (!watch && m_walHeader) {
+        setChangeHint(nullptr);
         m_walIndex.unmap(const_cast<uchar *>(m_walHeader));
         m_walIndex.close();
         m_walHeader = nullptr;
     }
 }
 
-bool SqliteEngine::othersChanged()
+bool SqliteEngine::confirmChange()
 {
-    if (m_walHeader) {
-        if (std::memcmp(m_walHeader, m_walSeen.constData(), kWalHeaderSize) == 0)
-            return false;
-        m_walSeen = QByteArray(reinterpret_cast<const char *>(m_walHeader), kWalHeaderSize);
-    }
     bool changed = false;
     if (m_versionQuery) {
         if (sqlite3_step(m_versionQuery) == SQLITE_ROW) {

@@ -38,7 +38,6 @@ public:
     Failure begin(const QString &scope) override;
     Failure commit() override;
     void rollback() override;
-    bool othersChanged() override;
     bool backup(const QString &target, QString *error) const override;
     void close() override;
 
@@ -54,6 +53,7 @@ public:
     void setWatchWalIndex(bool watch);
 
 private:
+    bool confirmChange() override;
     Failure run(const char *sql);
     void closeConnection();
     void watchWalIndex();
@@ -68,7 +68,6 @@ private:
     // The header of the file's WAL index as last seen.
     QFile m_walIndex;
     const uchar *m_walHeader = nullptr;
-    QByteArray m_walSeen;
 };
 
 // Copies the database behind an SQLite connection to target with SQLite's
