@@ -116,6 +116,10 @@ int child(const QString &path, const QString &item)
     action->trigger();
     settle(currentScreen(record));
     const double again = double(clock.nsecsElapsed()) / 1e6;
+    // WARDLYN_SCREEN_SHOT=FILE keeps a picture of the main window with the
+    // screen open again, to look at what the figures are of.
+    if (const QString shot = qEnvironmentVariable("WARDLYN_SCREEN_SHOT"); !shot.isEmpty())
+        record.grab().save(shot);
     std::printf("%.3f %.3f %.0f\n", first, again, added);
     record.host().closeAll();
     return 0;
