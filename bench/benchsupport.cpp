@@ -135,7 +135,10 @@ void ComparisonReporter::ReportRuns(const std::vector<Run> &runs)
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (run.run_type != Run::RT_Iteration && !median)
             continue;
-        const std::string name = run.run_name.str();
+        // Named without the warm-up, which every pair has.
+        benchmark::BenchmarkName key = run.run_name;
+        key.min_warmup_time.clear();
+        const std::string name = key.str();
         if (median || !m_medians.count(name))
             m_times[name] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
         if (median)

@@ -925,7 +925,9 @@ void registerBenchmarks()
     us(RegisterBenchmark("gridopen/recordset", gridOpenRecordSet, false));
     us(RegisterBenchmark("gridopen/prepared", gridOpenPrepared));
     us(RegisterBenchmark("gridopen_empty/recordset", gridOpenRecordSet, true));
-    us(RegisterBenchmark("grid_jump_to_end/recordset", gridJumpToEnd)->Iterations(5));
+    RegisterBenchmark("grid_jump_to_end/recordset", gridJumpToEnd)
+        ->Iterations(5)
+        ->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("grid_memory/recordset", gridMemory)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
