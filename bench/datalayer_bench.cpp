@@ -224,6 +224,35 @@ QStringList codes()
     return list;
 }
 
+// One walk of each side is a function of its own, so that an instruction
+// count can take each side's walks alone:
+//   valgrind --tool=callgrind --toggle-collect='*vacantWalk*' ...
+// gives the walks' instructions and their number of calls.
+[[gnu::noinline]] QStringList vacantWalkRecordSet(RecordSet &set, const QString &code)
+{
+    const Conditions criterion{{QStringLiteral("BedCode"), code},
+                               {QStringLiteral("Reserved"), QStringLiteral("FALSE")}};
+    QStringList beds;
+    for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion))
+        beds << set.text(QStringLiteral("BedNo"));
+    return beds;
+}
+
+[[gnu::noinline]] QStringList vacantWalkPrepared(data::Statement &q, const QString &code, bool once)
+{
+    q.bindValue(0, code);
+    q.bindValue(1, QStringLiteral("FALSE"));
+    q.exec();
+    QStringList beds;
+    while (q.next()) {
+        const QString number = q.value(0).toString();
+        if (!once || !beds.contains(number))
+            beds << number;
+    }
+    q.finish();
+    return beds;
+}
+
 void vacantBedsRecordSet(benchmark::State &state)
 {
     const QStringList all = codes();
@@ -232,12 +261,8 @@ void vacantBedsRecordSet(benchmark::State &state)
     set.refresh();
     qint64 found = 0;
     for (auto _ : state) {
-        const Conditions criterion{
-            {QStringLiteral("BedCode"), all[int(picks.below(unsigned(all.size())))]},
-            {QStringLiteral("Reserved"), QStringLiteral("FALSE")}};
-        QStringList beds;
-        for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion))
-            beds << set.text(QStringLiteral("BedNo"));
+        const QStringList beds =
+            vacantWalkRecordSet(set, all[int(picks.below(unsigned(all.size())))]);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -269,16 +294,8 @@ void vacantBedsPrepared(benchmark::State &state, bool once)
                                 "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
     qint64 found = 0;
     for (auto _ : state) {
-        q.bindValue(0, all[int(picks.below(unsigned(all.size())))]);
-        q.bindValue(1, QStringLiteral("FALSE"));
-        q.exec();
-        QStringList beds;
-        while (q.next()) {
-            const QString number = q.value(0).toString();
-            if (!once || !beds.contains(number))
-                beds << number;
-        }
-        q.finish();
+        const QStringList beds =
+            vacantWalkPrepared(q, all[int(picks.below(unsigned(all.size())))], once);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -708,6 +725,51 @@ void gridOpenPrepared(benchmark::State &state)
 // Neither side counts the table again: the grid counted it when it opened
 // and moves its count by the rows it wrote, and the hand-written side
 // counts once before the loop and adds its own inserts.
+// One step of each side is a function of its own, for an instruction count
+// (callgrind --toggle-collect='*gridWriteStep*').
+[[gnu::noinline]] bool gridWriteStepRecordSet(RecordSet &moves, RecordSet &shown,
+                                              const RecordSetModel &model, const QString &patient)
+{
+    moves.addNew();
+    moves.setValue(QStringLiteral("PatientID"), patient);
+    moves.setValue(QStringLiteral("ToBedCode"), QStringLiteral("AGA"));
+    moves.setValue(QStringLiteral("ToBedNo"), QStringLiteral("7"));
+    moves.setValue(QStringLiteral("Charge"), QStringLiteral("300"));
+    if (!moves.update())
+        return false;
+    shown.refresh();
+    readVisible(model, 0);
+    return true;
+}
+
+struct GridWriteStatements
+{
+    data::Statement insert, bound, rows;
+    qint64 rowCount = 0, upper = 0;
+};
+
+[[gnu::noinline]] bool gridWriteStepPrepared(GridWriteStatements &g, const QString &patient)
+{
+    g.insert.bindValue(0, patient);
+    g.insert.bindValue(1, QStringLiteral("AGA"));
+    g.insert.bindValue(2, QStringLiteral("7"));
+    g.insert.bindValue(3, QStringLiteral("300"));
+    if (!g.insert.exec())
+        return false;
+    g.insert.finish();
+    ++g.rowCount;
+    g.bound.exec();
+    if (g.bound.next())
+        benchmark::DoNotOptimize(g.upper = g.bound.int64(0));
+    g.bound.finish();
+    g.rows.exec();
+    while (g.rows.next())
+        for (int c = 0; c < 9; ++c)
+            benchmark::DoNotOptimize(g.rows.value(c));
+    g.rows.finish();
+    return true;
+}
+
 void gridWriteRecordSet(benchmark::State &state)
 {
     WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
@@ -719,17 +781,10 @@ void gridWriteRecordSet(benchmark::State &state)
     RecordSet moves(db(), QStringLiteral("TransferIntimation"));
     moves.refresh();
     for (auto _ : state) {
-        moves.addNew();
-        moves.setValue(QStringLiteral("PatientID"), patients.next());
-        moves.setValue(QStringLiteral("ToBedCode"), QStringLiteral("AGA"));
-        moves.setValue(QStringLiteral("ToBedNo"), QStringLiteral("7"));
-        moves.setValue(QStringLiteral("Charge"), QStringLiteral("300"));
-        if (!moves.update()) {
+        if (!gridWriteStepRecordSet(moves, shown, model, patients.next())) {
             fail(state, moves.lastError());
             break;
         }
-        shown.refresh();
-        readVisible(model, 0);
     }
     state.counters["rows"] = model.rowCount();
 }
@@ -738,42 +793,25 @@ void gridWritePrepared(benchmark::State &state)
 {
     WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
     Patients patients(kHandWritten);
-    data::Statement insert =
+    GridWriteStatements g{
         prepared(QStringLiteral("INSERT INTO TransferIntimation (PatientID, "
-                                "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)"));
-    data::Statement rows = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                                   "ORDER BY rowid LIMIT %2")
-                                        .arg(allColumns("TransferIntimation"))
-                                        .arg(kVisibleRows));
-    // A grid's own step after a save: the new bound. Its row count is kept.
-    data::Statement bound = prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation"));
+                                "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)")),
+        // A grid's own step after a save: the new bound. Its row count is kept.
+        prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation")),
+        prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation ORDER BY rowid LIMIT %2")
+                     .arg(allColumns("TransferIntimation"))
+                     .arg(kVisibleRows))};
     data::Statement count = prepared(QStringLiteral("SELECT COUNT(*) FROM TransferIntimation"));
     bench::run(count);
-    qint64 rowCount = count.next() ? count.int64(0) : 0;
+    g.rowCount = count.next() ? count.int64(0) : 0;
     count.finish();
-    qint64 upper = 0;
     for (auto _ : state) {
-        insert.bindValue(0, patients.next());
-        insert.bindValue(1, QStringLiteral("AGA"));
-        insert.bindValue(2, QStringLiteral("7"));
-        insert.bindValue(3, QStringLiteral("300"));
-        if (!insert.exec()) {
-            fail(state, QStringLiteral("SQLite result %1").arg(insert.errorCode()));
+        if (!gridWriteStepPrepared(g, patients.next())) {
+            fail(state, QStringLiteral("SQLite result %1").arg(g.insert.errorCode()));
             break;
         }
-        insert.finish();
-        ++rowCount;
-        bound.exec();
-        if (bound.next())
-            benchmark::DoNotOptimize(upper = bound.int64(0));
-        bound.finish();
-        rows.exec();
-        while (rows.next())
-            for (int c = 0; c < 9; ++c)
-                benchmark::DoNotOptimize(rows.value(c));
-        rows.finish();
     }
-    state.counters["rows"] = double(rowCount);
+    state.counters["rows"] = double(g.rowCount);
 }
 
 // A jump from the top to the last rows, as dragging the scroll bar down does.
