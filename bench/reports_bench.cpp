@@ -402,6 +402,16 @@ int main(int argc, char **argv)
         return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!window.isEmpty()) {
+        // The notes Qt prints in every measuring process (no runtime
+        // folder, the offscreen platform's window features) would bury the
+        // parent's table; anything else is passed on.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")) &&
+                !text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
+    }
     QApplication app(argc, argv);
 
     QList<int> counts;
