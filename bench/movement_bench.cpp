@@ -102,13 +102,29 @@ int readAll(data::Statement &q, QVector<QVariant> &last)
     return rows;
 }
 
+// Steps through a prepared query's rows and keeps them all, every column of
+// each, as a grid holds the rows it shows.
+using Rows = QVector<QVector<QVariant>>;
+void keepAll(data::Statement &q, int columns, Rows &rows)
+{
+    rows.clear();
+    while (q.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q.value(c);
+        rows << std::move(row);
+    }
+    q.finish();
+}
+
 // ---------------------------------------------------------------------------
 // Find on the transfer screen: the patient's rows into the record set, onto
 // his last row (its eight columns read by the bound fields), and into the
 // grid (a model over the set; every cell of his rows read, as the grid shows
 // them). Both sides make one statement: the record set's refresh onto the
 // last row reads all his rows, and the grid takes them from it; by hand the
-// rows are read and the last one kept.
+// rows are read and kept for the grid, the last one current, and the same
+// values read from them.
 
 void findPatientScreen(benchmark::State &state)
 {
@@ -140,12 +156,20 @@ void findPatientPrepared(benchmark::State &state)
                                                      "WHERE PatientID = ? ORDER BY rowid")
                                           .arg(columnsOf("TransferIntimation")));
     const int n = admissions(state);
-    QVector<QVariant> last(9);
+    Rows grid;
     int shown = 0;
     for (auto _ : state) {
         rows.bindValue(0, picks.patient(n));
         bench::run(rows);
-        shown = readAll(rows, last); // the last row read is the current one
+        keepAll(rows, 9, grid);
+        shown = int(grid.size());
+        if (grid.isEmpty())
+            break;
+        for (int c = 1; c < 9; ++c) // the current row's columns, after the key
+            benchmark::DoNotOptimize(grid.constLast()[c]);
+        for (const QVector<QVariant> &row : std::as_const(grid))
+            for (int c = 1; c < 9; ++c)
+                benchmark::DoNotOptimize(row[c]);
     }
     if (shown != 5)
         state.SkipWithError("the patient's rows were not found");
@@ -156,8 +180,8 @@ void findPatientPrepared(benchmark::State &state)
 // the screen reads from the last line of its grid, the patient's moves since
 // the find. Both sides time the find and the fill: the screen's find onto
 // his last move (the grid takes his rows from it), then the grid's last
-// line; by hand, his rows with every column (as the grid holds them), then
-// the last row's bed.
+// line; by hand, his rows with every column kept (as the grid holds them),
+// then the last row's bed.
 
 void fromBedScreen(benchmark::State &state)
 {
@@ -187,14 +211,16 @@ void fromBedPrepared(benchmark::State &state)
                                                      "WHERE PatientID = ? ORDER BY rowid")
                                           .arg(columnsOf("TransferIntimation")));
     const int n = admissions(state);
-    QVector<QVariant> last(9);
+    Rows grid;
     QString code, number;
     for (auto _ : state) {
         q.bindValue(0, picks.patient(n));
         bench::run(q);
-        readAll(q, last);
-        code = last[6].toString(); // ToBedCode, after the key
-        number = last[7].toString();
+        keepAll(q, 9, grid);
+        if (grid.isEmpty())
+            break;
+        code = grid.constLast()[6].toString(); // ToBedCode, after the key
+        number = grid.constLast()[7].toString();
         benchmark::DoNotOptimize(code);
     }
     if (number.isEmpty())
