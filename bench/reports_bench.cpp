@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -181,15 +182,10 @@ public:
 private:
     static qint64 number(QByteArrayView id)
     {
-        if (id.isEmpty() || id.size() > 12 || (id[0] == '0' && id.size() > 1))
-            return -1;
-        qint64 v = 0;
-        for (const char c : id) {
-            if (c < '0' || c > '9')
-                return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
+        const bool plain =
+            !id.isEmpty() && id.size() <= 12 && (id[0] != '0' || id.size() == 1) &&
+            std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return plain ? id.toLongLong() : -1;
     }
     std::vector<int> m_byNumber;
     QHash<QString, int> m_byText;
