@@ -1,10 +1,14 @@
 #include "benchsupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace wardlyn::bench {
 
@@ -25,6 +29,76 @@ void run(data::Statement &statement)
     std::fprintf(stderr, "cannot run %s: SQLite result %d\n", qPrintable(statement.sql),
                  statement.errorCode());
     std::exit(1);
+}
+
+Picks::Picks(Side side)
+{
+    static std::mt19937 recordSet{4711};
+    static std::mt19937 handWritten{1913};
+    m_rng = side == Side::RecordSet ? &recordSet : &handWritten;
+}
+
+unsigned Picks::below(unsigned n)
+{
+    return (*m_rng)() % n;
+}
+
+benchmark::internal::Benchmark *warmed(benchmark::internal::Benchmark *b)
+{
+    return b->MinWarmUpTime(kWarmUpSeconds);
+}
+
+void initialize(int &argc, char **argv)
+{
+    static const char kInterleave[] = "--benchmark_enable_random_interleaving";
+    static std::vector<char *> args;
+    args.assign(argv, argv + argc);
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::strncmp(argv[i], kInterleave, sizeof kInterleave - 1) == 0;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given)
+        args.insert(args.begin() + 1, interleave);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    // What Google Benchmark left, back into the caller's arguments.
+    for (int i = 0; i < n; ++i)
+        argv[i] = args[size_t(i)];
+    argc = n;
+}
+
+std::map<std::string, double> measureInFreshProcess(const QStringList &args, QString *error)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    std::map<std::string, double> figures;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        *error = QStringLiteral("the measuring process failed: %1 %2")
+                     .arg(QCoreApplication::applicationFilePath(), args.join(QLatin1Char(' ')));
+        return figures;
+    }
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        bool ok = false;
+        if (parts.size() == 2) {
+            const double value = parts[1].toDouble(&ok);
+            if (ok)
+                figures[parts[0].toStdString()] = value;
+        }
+    }
+    if (figures.empty())
+        *error = QStringLiteral("the measuring process printed no figures");
+    return figures;
+}
+
+void printFigures(const std::map<std::string, double> &figures)
+{
+    for (const auto &[name, value] : figures)
+        std::printf("%s %.17g\n", name.c_str(), value);
+    std::fflush(stdout);
 }
 
 namespace {
@@ -61,7 +135,10 @@ void ComparisonReporter::ReportRuns(const std::vector<Run> &runs)
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (run.run_type != Run::RT_Iteration && !median)
             continue;
-        const std::string name = run.run_name.str();
+        // Named without the warm-up, which every pair has.
+        benchmark::BenchmarkName key = run.run_name;
+        key.min_warmup_time.clear();
+        const std::string name = key.str();
         if (median || !m_medians.count(name))
             m_times[name] = run.GetAdjustedRealTime() * toMicroseconds(run.time_unit);
         if (median)

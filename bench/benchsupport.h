@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +52,44 @@ private:
 // prepared or run stops the program.
 data::Statement handWritten(const data::Database &db, const QString &sql);
 void run(data::Statement &statement);
+
+// Which side of a pair a benchmark times.
+enum class Side { RecordSet, HandWritten };
+
+// Pseudo-random picks (patients, bed codes) for one side of a pair. Each side
+// draws from its own seeded sequence, so the two sides read different
+// patients and neither finds the pages the other just read in the cache; and
+// a side's sequence goes on across Google Benchmark's runs of its functions
+// (the trial runs, the warm-up, the repetitions), so no timed run replays
+// picks an earlier run warmed.
+class Picks
+{
+public:
+    explicit Picks(Side side);
+    // 0 .. n-1.
+    unsigned below(unsigned n);
+    // A patient ID "1" .. "n".
+    QString patient(int n) { return QString::number(1 + below(unsigned(n))); }
+
+private:
+    std::mt19937 *m_rng;
+};
+
+// Seconds each benchmark of a pair runs untimed before it is measured, so
+// both sides meet the page cache equally warmed by their own picks.
+constexpr double kWarmUpSeconds = 0.1;
+benchmark::internal::Benchmark *warmed(benchmark::internal::Benchmark *b);
+
+// benchmark::Initialize, with the benchmarks of every repetition run in
+// random order (--benchmark_enable_random_interleaving) unless the flag is
+// given: the two sides of a pair then alternate which runs first.
+void initialize(int &argc, char **argv);
+
+// A figure measured in a fresh process: the program runs itself again with
+// `args` (its flag for one measurement) and reads back the figures the
+// child printed with printFigures. Empty, with error, when the child failed.
+std::map<std::string, double> measureInFreshProcess(const QStringList &args, QString *error);
+void printFigures(const std::map<std::string, double> &figures);
 
 // Takes "--NAME VALUE" or "--NAME=VALUE" out of the arguments; `fallback`
 // when it is not given.

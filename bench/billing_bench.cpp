@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 
 using namespace wardlyn;
@@ -58,17 +57,18 @@ int testRows(int k)
     return s.admissions * s.testsPerPatient;
 }
 
-// A pseudo-random patient (and treatment number) per iteration.
+// A pseudo-random patient (and treatment number) per iteration, from the
+// side's own sequence.
 class Patients
 {
 public:
-    explicit Patients(int k) : m_count(unsigned(sizeOf(k).admissions)) {}
-    QString next() { return QString::number(1 + m_rng() % m_count); }
-    QString treatNo() { return QString::number(1 + m_rng() % 5); }
+    Patients(int k, bench::Side side) : m_count(sizeOf(k).admissions), m_picks(side) {}
+    QString next() { return m_picks.patient(m_count); }
+    QString treatNo() { return QString::number(1 + m_picks.below(5)); }
 
 private:
-    unsigned m_count;
-    std::mt19937 m_rng{4711};
+    int m_count;
+    bench::Picks m_picks;
 };
 
 // The patients still admitted (the generated file discharges most): the
@@ -77,7 +77,7 @@ private:
 class AdmittedPatients
 {
 public:
-    explicit AdmittedPatients(int k)
+    AdmittedPatients(int k, bench::Side side) : m_picks(side)
     {
         data::Statement q = bench::handWritten(
             *databases[k], QStringLiteral("SELECT PatientID FROM AInt WHERE EntryType = 'Admit'"));
@@ -86,11 +86,11 @@ public:
             m_ids << q.value(0).toString();
         q.finish();
     }
-    QString next() { return m_ids.at(int(m_rng() % unsigned(m_ids.size()))); }
+    QString next() { return m_ids.at(int(m_picks.below(unsigned(m_ids.size())))); }
 
 private:
     QStringList m_ids;
-    std::mt19937 m_rng{4711};
+    bench::Picks m_picks;
 };
 
 // The rows a listing read per iteration, shown beside its time: both sides
@@ -107,7 +107,7 @@ void showRows(benchmark::State &state, double rows)
 
 void checkRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
-    AdmittedPatients patients(k);
+    AdmittedPatients patients(k, bench::Side::RecordSet);
     RecordSet admissions(*databases[k], QStringLiteral("AInt"));
     billing::WholeTable aint(admissions);
     RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
@@ -126,7 +126,7 @@ void checkRecordSet(benchmark::State &state, int k, bool afterWrite)
 
 void checkPrepared(benchmark::State &state, int k, bool afterWrite)
 {
-    AdmittedPatients patients(k);
+    AdmittedPatients patients(k, bench::Side::HandWritten);
     data::Statement entry =
         bench::handWritten(*databases[k], QStringLiteral("SELECT EntryType FROM AInt WHERE "
                                                          "PatientID = ? ORDER BY rowid LIMIT 1"));
@@ -203,7 +203,7 @@ void chargePrepared(benchmark::State &state, int k, bool)
 
 void findRecordSet(benchmark::State &state, int k, bool)
 {
-    Patients patients(k);
+    Patients patients(k, bench::Side::RecordSet);
     RecordSet tests(*databases[k], QStringLiteral("TestTransaction"));
     for (auto _ : state) {
         const QString id = patients.next();
@@ -215,7 +215,7 @@ void findRecordSet(benchmark::State &state, int k, bool)
 
 void findPrepared(benchmark::State &state, int k, bool)
 {
-    Patients patients(k);
+    Patients patients(k, bench::Side::HandWritten);
     const QString columns =
         data::findTable(QStringLiteral("TestTransaction"))->columnNames().join(QLatin1Char(','));
     data::Statement q = bench::handWritten(
@@ -239,7 +239,7 @@ void findPrepared(benchmark::State &state, int k, bool)
 void treatmentBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
     double rows = 0;
-    Patients patients(k);
+    Patients patients(k, bench::Side::RecordSet);
     RecordSet testRows(*databases[k], QStringLiteral("TestTransaction"));
     billing::WholeTable tests(testRows);
     for (auto _ : state) {
@@ -255,7 +255,7 @@ void treatmentBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
 {
     double rows = 0;
-    Patients patients(k);
+    Patients patients(k, bench::Side::HandWritten);
     data::Statement q = bench::handWritten(
         *databases[k], QStringLiteral("SELECT Treatment, Charge, Received, Balance FROM "
                                       "TestTransaction WHERE PatientID = ? ORDER BY rowid"));
@@ -286,7 +286,7 @@ void treatmentBillPrepared(benchmark::State &state, int k, bool afterWrite)
 void dischargeBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 {
     double rows = 0;
-    Patients patients(k);
+    Patients patients(k, bench::Side::RecordSet);
     RecordSet ledgerRows(*databases[k], QStringLiteral("TransferIntimation"));
     billing::WholeTable ledger(ledgerRows);
     for (auto _ : state) {
@@ -302,7 +302,7 @@ void dischargeBillRecordSet(benchmark::State &state, int k, bool afterWrite)
 void dischargeBillPrepared(benchmark::State &state, int k, bool afterWrite)
 {
     double rows = 0;
-    Patients patients(k);
+    Patients patients(k, bench::Side::HandWritten);
     data::Statement q = bench::handWritten(
         *databases[k], QStringLiteral("SELECT PatientID, ToBedCode, Charge FROM "
                                       "TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
@@ -382,7 +382,7 @@ QString pathOf(const QString &large, int k)
 int main(int argc, char **argv)
 {
     QString path = bench::takeOption(argc, argv, "database");
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     QCoreApplication app(argc, argv);
@@ -405,11 +405,11 @@ int main(int argc, char **argv)
 
     for (const Pair &p : kPairs) {
         for (int k = 0; k < kSizes; ++k) {
-            benchmark::RegisterBenchmark(benchmarkName(p, "recordset", k).c_str(), p.recordSet, k,
-                                         p.afterWrite)
+            bench::warmed(benchmark::RegisterBenchmark(benchmarkName(p, "recordset", k).c_str(),
+                                                       p.recordSet, k, p.afterWrite))
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(benchmarkName(p, "prepared", k).c_str(), p.handWritten, k,
-                                         p.afterWrite)
+            bench::warmed(benchmark::RegisterBenchmark(benchmarkName(p, "prepared", k).c_str(),
+                                                       p.handWritten, k, p.afterWrite))
                 ->Unit(benchmark::kMicrosecond);
         }
     }

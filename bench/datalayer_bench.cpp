@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,8 @@ using data::RecordSetModel;
 
 namespace {
 
-const bench::HospitalSize kSize;
+// The generated hospital's size: the default, or --scale X times it.
+bench::HospitalSize kSize;
 
 struct Environment
 {
@@ -65,15 +65,20 @@ Database &db()
     return *env->db;
 }
 
-// A pseudo-random patient per iteration, so no cache flatters a figure.
+// A pseudo-random patient per iteration, from the side's own sequence, so
+// no cache flatters a figure.
 class Patients
 {
 public:
-    QString next() { return QString::number(1 + m_rng() % unsigned(kSize.admissions)); }
+    explicit Patients(bench::Side side) : m_picks(side) {}
+    QString next() { return m_picks.patient(kSize.admissions); }
 
 private:
-    std::mt19937 m_rng{4711};
+    bench::Picks m_picks;
 };
+
+constexpr auto kRecordSet = bench::Side::RecordSet;
+constexpr auto kHandWritten = bench::Side::HandWritten;
 
 data::Statement prepared(const QString &sql)
 {
@@ -98,15 +103,19 @@ void fail(benchmark::State &state, const QString &why)
 // Refresh of one patient's rows: the record source is TransferIntimation with
 // a PatientID condition; refresh makes his first row current.
 
+// Both sides read the row's key and its eight columns.
+
 void refreshRecordSet(benchmark::State &state)
 {
-    Patients patients;
+    Patients patients(kRecordSet);
     RecordSet set(db(), QStringLiteral("TransferIntimation"));
     for (auto _ : state) {
         set.setSource(QStringLiteral("TransferIntimation"),
                       {{QStringLiteral("PatientID"), patients.next()}});
         set.refresh();
-        benchmark::DoNotOptimize(set.value(0));
+        benchmark::DoNotOptimize(set.currentKey());
+        for (int c = 0; c < 8; ++c)
+            benchmark::DoNotOptimize(set.value(c));
     }
     if (!set.hasCurrent())
         fail(state, QStringLiteral("no row found"));
@@ -114,7 +123,7 @@ void refreshRecordSet(benchmark::State &state)
 
 void refreshPrepared(benchmark::State &state)
 {
-    Patients patients;
+    Patients patients(kHandWritten);
     data::Statement q = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
                                                 "WHERE PatientID = ? ORDER BY rowid LIMIT 1")
                                      .arg(allColumns("TransferIntimation")));
@@ -168,7 +177,7 @@ void rowCountPrepared(benchmark::State &state)
 
 void findLoopRecordSet(benchmark::State &state)
 {
-    Patients patients;
+    Patients patients(kRecordSet);
     RecordSet set(db(), QStringLiteral("TransferIntimation"));
     set.refresh();
     qint64 found = 0;
@@ -184,7 +193,7 @@ void findLoopRecordSet(benchmark::State &state)
 
 void findLoopPrepared(benchmark::State &state)
 {
-    Patients patients;
+    Patients patients(kHandWritten);
     data::Statement q = prepared(
         QStringLiteral("SELECT Charge FROM TransferIntimation WHERE PatientID = ? ORDER BY rowid"));
     qint64 found = 0;
@@ -215,19 +224,45 @@ QStringList codes()
     return list;
 }
 
+// One walk of each side is a function of its own, so that an instruction
+// count can take each side's walks alone:
+//   valgrind --tool=callgrind --toggle-collect='*vacantWalk*' ...
+// gives the walks' instructions and their number of calls.
+[[gnu::noinline]] QStringList vacantWalkRecordSet(RecordSet &set, const QString &code)
+{
+    const Conditions criterion{{QStringLiteral("BedCode"), code},
+                               {QStringLiteral("Reserved"), QStringLiteral("FALSE")}};
+    QStringList beds;
+    for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion))
+        beds << set.text(QStringLiteral("BedNo"));
+    return beds;
+}
+
+[[gnu::noinline]] QStringList vacantWalkPrepared(data::Statement &q, const QString &code, bool once)
+{
+    q.bindValue(0, code);
+    q.bindValue(1, QStringLiteral("FALSE"));
+    q.exec();
+    QStringList beds;
+    while (q.next()) {
+        const QString number = q.value(0).toString();
+        if (!once || !beds.contains(number))
+            beds << number;
+    }
+    q.finish();
+    return beds;
+}
+
 void vacantBedsRecordSet(benchmark::State &state)
 {
     const QStringList all = codes();
-    std::mt19937 rng(99);
+    bench::Picks picks(kRecordSet);
     RecordSet set(db(), QStringLiteral("Availability"));
     set.refresh();
     qint64 found = 0;
     for (auto _ : state) {
-        const Conditions criterion{{QStringLiteral("BedCode"), all[rng() % all.size()]},
-                                   {QStringLiteral("Reserved"), QStringLiteral("FALSE")}};
-        QStringList beds;
-        for (bool hit = set.findFirst(criterion); hit; hit = set.findNext(criterion))
-            beds << set.text(QStringLiteral("BedNo"));
+        const QStringList beds =
+            vacantWalkRecordSet(set, all[int(picks.below(unsigned(all.size())))]);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -238,11 +273,11 @@ void vacantBedsRecordSet(benchmark::State &state)
 void vacantBedsFunction(benchmark::State &state)
 {
     const QStringList all = codes();
-    std::mt19937 rng(99);
+    bench::Picks picks(kRecordSet);
     qint64 found = 0;
     beds::VacantBedList list(db());
     for (auto _ : state) {
-        const QStringList beds = list.of(all[rng() % all.size()]);
+        const QStringList beds = list.of(all[int(picks.below(unsigned(all.size())))]);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -253,22 +288,14 @@ void vacantBedsFunction(benchmark::State &state)
 void vacantBedsPrepared(benchmark::State &state, bool once)
 {
     const QStringList all = codes();
-    std::mt19937 rng(99);
+    bench::Picks picks(kHandWritten);
     data::Statement q =
         prepared(QStringLiteral("SELECT BedNo FROM Availability "
                                 "WHERE BedCode = ? AND Reserved = ? ORDER BY rowid"));
     qint64 found = 0;
     for (auto _ : state) {
-        q.bindValue(0, all[rng() % all.size()]);
-        q.bindValue(1, QStringLiteral("FALSE"));
-        q.exec();
-        QStringList beds;
-        while (q.next()) {
-            const QString number = q.value(0).toString();
-            if (!once || !beds.contains(number))
-                beds << number;
-        }
-        q.finish();
+        const QStringList beds =
+            vacantWalkPrepared(q, all[int(picks.below(unsigned(all.size())))], once);
         found += beds.size();
         benchmark::DoNotOptimize(beds);
     }
@@ -288,9 +315,9 @@ struct PositionedSets
     std::vector<std::unique_ptr<RecordSet>> sets;
     std::vector<qint64> keys;
 
-    PositionedSets()
+    explicit PositionedSets(bench::Side side)
     {
-        Patients patients;
+        Patients patients(side);
         for (int i = 0; i < kPositioned; ++i) {
             auto set = std::make_unique<RecordSet>(db(), QStringLiteral("TransferIntimation"));
             set->refresh();
@@ -303,7 +330,7 @@ struct PositionedSets
 
 void valueAfterWriteRecordSet(benchmark::State &state)
 {
-    PositionedSets p;
+    PositionedSets p(kRecordSet);
     int i = 0;
     for (auto _ : state) {
         // What any write through a record set does to the others.
@@ -317,7 +344,7 @@ void valueAfterWriteRecordSet(benchmark::State &state)
 
 void valueAfterWritePrepared(benchmark::State &state)
 {
-    PositionedSets p;
+    PositionedSets p(kHandWritten);
     data::Statement q = prepared(QStringLiteral(
         "SELECT ToBedCode, ToBedNo, Charge FROM TransferIntimation WHERE rowid = ?"));
     int i = 0;
@@ -335,7 +362,7 @@ void valueAfterWritePrepared(benchmark::State &state)
 
 void valueHeldRecordSet(benchmark::State &state)
 {
-    PositionedSets p;
+    PositionedSets p(kRecordSet);
     int i = 0;
     for (auto _ : state) {
         const RecordSet &set = *p.sets[i++ % kPositioned];
@@ -409,7 +436,7 @@ void addWriteRecordSet(benchmark::State &state, bool durable)
 {
     Synchronous sync(durable);
     WrittenRowsRemover remover;
-    Patients patients;
+    Patients patients(kRecordSet);
     RecordSet set(db(), QStringLiteral("FinalBill"));
     set.refresh();
     int bill = kSize.finalBills;
@@ -431,7 +458,7 @@ void addWritePrepared(benchmark::State &state, bool durable)
 {
     Synchronous sync(durable);
     WrittenRowsRemover remover;
-    Patients patients;
+    Patients patients(kHandWritten);
     data::Statement q = prepared(QStringLiteral("INSERT INTO FinalBill (BillNo, Date, PatientID, "
                                                 "TotalCharge, Balance) VALUES (?, ?, ?, ?, ?)"));
     int bill = kSize.finalBills;
@@ -463,17 +490,23 @@ struct CountedTable
     qint64 rows;
 };
 
-CountedTable countedTable(int rows)
+// The three counted tables, smallest first; the benchmarks take their rows
+// as argument.
+std::vector<CountedTable> countedTables()
 {
-    switch (rows) {
-    case 10000:
-        return {env->small.get(), "Contact", 10000};
-    case 100000:
-        return {env->db.get(), "FinalBill", kSize.finalBills};
-    default:
-        return {env->db.get(), "TransferIntimation",
-                qint64(kSize.admissions) * kSize.movesPerPatient};
+    return {
+        {env->small.get(), "Contact", 10000},
+        {env->db.get(), "FinalBill", kSize.finalBills},
+        {env->db.get(), "TransferIntimation", qint64(kSize.admissions) * kSize.movesPerPatient}};
+}
+
+CountedTable countedTable(qint64 rows)
+{
+    for (const CountedTable &t : countedTables()) {
+        if (t.rows == rows)
+            return t;
     }
+    return countedTables().back();
 }
 
 // A write by another connection to the counted table's file, as a second
@@ -487,7 +520,7 @@ void writeElsewhere(Database *database)
 
 void rowCountSizeRecordSet(benchmark::State &state, bool afterWrite)
 {
-    const CountedTable t = countedTable(int(state.range(0)));
+    const CountedTable t = countedTable(state.range(0));
     RecordSet set(*t.database, QLatin1String(t.table));
     set.refresh();
     qint64 n = 0;
@@ -505,7 +538,7 @@ void rowCountSizeRecordSet(benchmark::State &state, bool afterWrite)
 
 void rowCountSizePrepared(benchmark::State &state)
 {
-    const CountedTable t = countedTable(int(state.range(0)));
+    const CountedTable t = countedTable(state.range(0));
     data::Statement q = bench::handWritten(
         *t.database, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.table)));
     qint64 n = 0;
@@ -591,7 +624,7 @@ struct EightFields
 
 void findLoopDataControl(benchmark::State &state)
 {
-    Patients patients;
+    Patients patients(kRecordSet);
     EightFields f;
     shell::DataControl control(db(), QStringLiteral("TransferIntimation"));
     const QStringList columns =
@@ -615,7 +648,7 @@ void findLoopDataControl(benchmark::State &state)
 
 void findLoopFieldsPrepared(benchmark::State &state)
 {
-    Patients patients;
+    Patients patients(kHandWritten);
     EightFields f;
     data::Statement q =
         prepared(QStringLiteral("SELECT %1 FROM TransferIntimation WHERE PatientID = ? "
@@ -688,12 +721,59 @@ void gridOpenPrepared(benchmark::State &state)
 // The whole ledger open in a grid, then one bed move saved through the
 // screen's own record set and the grid's set refreshed, as the transfer
 // screen does: the save, the grid following it and the rows shown again. By
-// hand: the same insert, the grid's new bound and row count, and the 40
-// rows read again.
+// hand: the same insert, the grid's new bound, and the 40 rows read again.
+// Neither side counts the table again: the grid counted it when it opened
+// and moves its count by the rows it wrote, and the hand-written side
+// counts once before the loop and adds its own inserts.
+// One step of each side is a function of its own, for an instruction count
+// (callgrind --toggle-collect='*gridWriteStep*').
+[[gnu::noinline]] bool gridWriteStepRecordSet(RecordSet &moves, RecordSet &shown,
+                                              const RecordSetModel &model, const QString &patient)
+{
+    moves.addNew();
+    moves.setValue(QStringLiteral("PatientID"), patient);
+    moves.setValue(QStringLiteral("ToBedCode"), QStringLiteral("AGA"));
+    moves.setValue(QStringLiteral("ToBedNo"), QStringLiteral("7"));
+    moves.setValue(QStringLiteral("Charge"), QStringLiteral("300"));
+    if (!moves.update())
+        return false;
+    shown.refresh();
+    readVisible(model, 0);
+    return true;
+}
+
+struct GridWriteStatements
+{
+    data::Statement insert, bound, rows;
+    qint64 rowCount = 0, upper = 0;
+};
+
+[[gnu::noinline]] bool gridWriteStepPrepared(GridWriteStatements &g, const QString &patient)
+{
+    g.insert.bindValue(0, patient);
+    g.insert.bindValue(1, QStringLiteral("AGA"));
+    g.insert.bindValue(2, QStringLiteral("7"));
+    g.insert.bindValue(3, QStringLiteral("300"));
+    if (!g.insert.exec())
+        return false;
+    g.insert.finish();
+    ++g.rowCount;
+    g.bound.exec();
+    if (g.bound.next())
+        benchmark::DoNotOptimize(g.upper = g.bound.int64(0));
+    g.bound.finish();
+    g.rows.exec();
+    while (g.rows.next())
+        for (int c = 0; c < 9; ++c)
+            benchmark::DoNotOptimize(g.rows.value(c));
+    g.rows.finish();
+    return true;
+}
+
 void gridWriteRecordSet(benchmark::State &state)
 {
     WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
-    Patients patients;
+    Patients patients(kRecordSet);
     RecordSet shown(db(), QStringLiteral("TransferIntimation"));
     shown.refresh();
     RecordSetModel model(&shown);
@@ -701,17 +781,10 @@ void gridWriteRecordSet(benchmark::State &state)
     RecordSet moves(db(), QStringLiteral("TransferIntimation"));
     moves.refresh();
     for (auto _ : state) {
-        moves.addNew();
-        moves.setValue(QStringLiteral("PatientID"), patients.next());
-        moves.setValue(QStringLiteral("ToBedCode"), QStringLiteral("AGA"));
-        moves.setValue(QStringLiteral("ToBedNo"), QStringLiteral("7"));
-        moves.setValue(QStringLiteral("Charge"), QStringLiteral("300"));
-        if (!moves.update()) {
+        if (!gridWriteStepRecordSet(moves, shown, model, patients.next())) {
             fail(state, moves.lastError());
             break;
         }
-        shown.refresh();
-        readVisible(model, 0);
     }
     state.counters["rows"] = model.rowCount();
 }
@@ -719,39 +792,26 @@ void gridWriteRecordSet(benchmark::State &state)
 void gridWritePrepared(benchmark::State &state)
 {
     WrittenRowsRemover remover(QStringLiteral("TransferIntimation"));
-    Patients patients;
-    data::Statement insert =
+    Patients patients(kHandWritten);
+    GridWriteStatements g{
         prepared(QStringLiteral("INSERT INTO TransferIntimation (PatientID, "
-                                "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)"));
-    data::Statement rows = prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
-                                                   "ORDER BY rowid LIMIT %2")
-                                        .arg(allColumns("TransferIntimation"))
-                                        .arg(kVisibleRows));
-    // A grid's own steps after a save: the new bound and row count.
-    data::Statement bound = prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation"));
+                                "ToBedCode, ToBedNo, Charge) VALUES (?, ?, ?, ?)")),
+        // A grid's own step after a save: the new bound. Its row count is kept.
+        prepared(QStringLiteral("SELECT max(rowid) FROM TransferIntimation")),
+        prepared(QStringLiteral("SELECT rowid, %1 FROM TransferIntimation ORDER BY rowid LIMIT %2")
+                     .arg(allColumns("TransferIntimation"))
+                     .arg(kVisibleRows))};
     data::Statement count = prepared(QStringLiteral("SELECT COUNT(*) FROM TransferIntimation"));
+    bench::run(count);
+    g.rowCount = count.next() ? count.int64(0) : 0;
+    count.finish();
     for (auto _ : state) {
-        insert.bindValue(0, patients.next());
-        insert.bindValue(1, QStringLiteral("AGA"));
-        insert.bindValue(2, QStringLiteral("7"));
-        insert.bindValue(3, QStringLiteral("300"));
-        if (!insert.exec()) {
-            fail(state, QStringLiteral("SQLite result %1").arg(insert.errorCode()));
+        if (!gridWriteStepPrepared(g, patients.next())) {
+            fail(state, QStringLiteral("SQLite result %1").arg(g.insert.errorCode()));
             break;
         }
-        insert.finish();
-        for (data::Statement *q : {&bound, &count}) {
-            q->exec();
-            if (q->next())
-                benchmark::DoNotOptimize(q->value(0));
-            q->finish();
-        }
-        rows.exec();
-        while (rows.next())
-            for (int c = 0; c < 9; ++c)
-                benchmark::DoNotOptimize(rows.value(c));
-        rows.finish();
     }
+    state.counters["rows"] = double(g.rowCount);
 }
 
 // A jump from the top to the last rows, as dragging the scroll bar down does.
@@ -827,7 +887,7 @@ void gridMemory(benchmark::State &state)
 
 std::vector<bench::Comparison> comparisons()
 {
-    return {
+    std::vector<bench::Comparison> lines = {
         {"refresh of one patient's rows", "refresh/recordset", "refresh/prepared", 5000, true},
         {"row count of AInt", "rowcount/recordset", "rowcount/prepared", 5000, true},
         {"find first + next, one patient", "findloop/recordset", "findloop/prepared", 5000, true},
@@ -840,13 +900,7 @@ std::vector<bench::Comparison> comparisons()
         {"add + write (durable)", "addwrite/recordset", "addwrite/prepared", 5000, true},
         {"add + write (unsynced)", "addwrite_unsynced/recordset", "addwrite_unsynced/prepared",
          5000, true},
-        {"grid open, 1,000,000 rows", "gridopen/recordset", "gridopen/prepared", 50000, false},
-        {"row count, 10,000 rows", "rowcount_size/recordset/10000", "rowcount_size/prepared/10000",
-         1000, true},
-        {"row count, 100,000 rows", "rowcount_size/recordset/100000",
-         "rowcount_size/prepared/100000", 1000, true},
-        {"row count, 1,000,000 rows", "rowcount_size/recordset/1000000",
-         "rowcount_size/prepared/1000000", 1000, true},
+        {"grid open on the ledger", "gridopen/recordset", "gridopen/prepared", 50000, false},
         {"file-change check", "filecheck/recordset", "filecheck/prepared", 5000, true},
         {"file-change check, pragma only", "filecheck_pragma/recordset", "filecheck/prepared", 5000,
          true},
@@ -854,15 +908,24 @@ std::vector<bench::Comparison> comparisons()
          true},
         {"find loop, data control, 8 fields", "findloop_datacontrol/recordset",
          "findloop_fields/prepared", 5000, true},
-        {"grid on 1,000,000 rows + one write", "grid_write/recordset", "grid_write/prepared", 5000,
+        {"grid on the ledger + one write", "grid_write/recordset", "grid_write/prepared", 5000,
          true},
     };
+    for (const CountedTable &t : countedTables()) {
+        const std::string rows = std::to_string(t.rows);
+        lines.push_back({"row count, " + rows + " rows", "rowcount_size/recordset/" + rows,
+                         "rowcount_size/prepared/" + rows, 1000, true});
+    }
+    return lines;
 }
 
 void registerBenchmarks()
 {
     using benchmark::RegisterBenchmark;
-    auto us = [](benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMicrosecond); };
+    // Both sides of every pair are warmed before they are timed.
+    auto us = [](benchmark::internal::Benchmark *b) {
+        bench::warmed(b)->Unit(benchmark::kMicrosecond);
+    };
     us(RegisterBenchmark("refresh/recordset", refreshRecordSet));
     us(RegisterBenchmark("refresh/prepared", refreshPrepared));
     us(RegisterBenchmark("rowcount/recordset", rowCountRecordSet));
@@ -881,7 +944,8 @@ void registerBenchmarks()
     us(RegisterBenchmark("addwrite/prepared", addWritePrepared, true));
     us(RegisterBenchmark("addwrite_unsynced/recordset", addWriteRecordSet, false));
     us(RegisterBenchmark("addwrite_unsynced/prepared", addWritePrepared, false));
-    for (int rows : {10000, 100000, 1000000}) {
+    for (const CountedTable &t : countedTables()) {
+        const qint64 rows = t.rows;
         us(RegisterBenchmark("rowcount_size/recordset", rowCountSizeRecordSet, false)->Arg(rows));
         us(RegisterBenchmark("rowcount_size/prepared", rowCountSizePrepared)->Arg(rows));
         us(RegisterBenchmark("rowcount_after_other_write/recordset", rowCountSizeRecordSet, true)
@@ -898,7 +962,9 @@ void registerBenchmarks()
     us(RegisterBenchmark("gridopen/recordset", gridOpenRecordSet, false));
     us(RegisterBenchmark("gridopen/prepared", gridOpenPrepared));
     us(RegisterBenchmark("gridopen_empty/recordset", gridOpenRecordSet, true));
-    us(RegisterBenchmark("grid_jump_to_end/recordset", gridJumpToEnd)->Iterations(5));
+    RegisterBenchmark("grid_jump_to_end/recordset", gridJumpToEnd)
+        ->Iterations(5)
+        ->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("grid_memory/recordset", gridMemory)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -909,7 +975,14 @@ void registerBenchmarks()
 int main(int argc, char **argv)
 {
     QString path = bench::takeOption(argc, argv, "database");
-    benchmark::Initialize(&argc, argv);
+    double scale = 1;
+    QString error;
+    if (!bench::takeScale(argc, argv, &scale, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    kSize = bench::HospitalSize::scaled(scale);
+    bench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     // The data control's fields are widgets; they need no display.
@@ -920,7 +993,6 @@ int main(int argc, char **argv)
     if (path.isEmpty())
         path = qEnvironmentVariable("WARDLYN_BENCH_DB",
                                     QStringLiteral("/tmp/wardlyn-bench/Hospital.mdb"));
-    QString error;
     if (bench::ensureHospital(path, kSize, &error, [](const QString &line) {
             std::fprintf(stderr, "%s\n", qPrintable(line));
         }) == bench::Outcome::Failed) {

@@ -5,7 +5,7 @@
 // work done by hand-written prepared statements on the same connection,
 // prepared once outside the timed loop.
 //
-//   wardlyn_movement_bench [--folder DIR] [benchmark flags]
+//   wardlyn_movement_bench [--folder DIR] [--sizes N,N,...] [benchmark flags]
 //
 // DIR (default /tmp/wardlyn-movement-bench) holds the three files; missing
 // ones are generated first, the largest one in about 20 s.
@@ -29,7 +29,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,9 @@ using data::RecordSet;
 
 namespace {
 
-constexpr int kMoves[] = {10000, 100000, 1000000};
+// The bed moves of each hospital; --sizes 10000,...,10000000 adds larger
+// ones (10,000,000 is the generator's --scale 10).
+std::vector<int> kMoves = {10000, 100000, 1000000};
 
 bench::HospitalSize sizeFor(int moves)
 {
@@ -60,21 +61,25 @@ int admissions(const benchmark::State &state)
     return sizeFor(int(state.range(0))).admissions;
 }
 
-// A pseudo-random patient (or bed code) per iteration, so no cache flatters
-// a figure.
+// A pseudo-random patient (or bed code) per iteration, from the side's own
+// sequence, so no cache flatters a figure.
 class Picks
 {
 public:
-    QString patient(int admissions) { return QString::number(1 + m_rng() % unsigned(admissions)); }
+    explicit Picks(bench::Side side) : m_picks(side) {}
+    QString patient(int admissions) { return m_picks.patient(admissions); }
     QString code()
     {
         const QStringList &codes = beds::wardCodes();
-        return codes.at(int(m_rng() % unsigned(codes.size())));
+        return codes.at(int(m_picks.below(unsigned(codes.size()))));
     }
 
 private:
-    std::mt19937 m_rng{4711};
+    bench::Picks m_picks;
 };
+
+constexpr auto kScreens = bench::Side::RecordSet;
+constexpr auto kHandWritten = bench::Side::HandWritten;
 
 QString columnsOf(const char *table)
 {
@@ -97,15 +102,33 @@ int readAll(data::Statement &q, QVector<QVariant> &last)
     return rows;
 }
 
+// Steps through a prepared query's rows and keeps them all, every column of
+// each, as a grid holds the rows it shows.
+using Rows = QVector<QVector<QVariant>>;
+void keepAll(data::Statement &q, int columns, Rows &rows)
+{
+    rows.clear();
+    while (q.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q.value(c);
+        rows << std::move(row);
+    }
+    q.finish();
+}
+
 // ---------------------------------------------------------------------------
 // Find on the transfer screen: the patient's rows into the record set, onto
 // his last row (its eight columns read by the bound fields), and into the
 // grid (a model over the set; every cell of his rows read, as the grid shows
-// them).
+// them). Both sides make one statement: the record set's refresh onto the
+// last row reads all his rows, and the grid takes them from it; by hand the
+// rows are read and kept for the grid, the last one current, and the same
+// values read from them.
 
 void findPatientScreen(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kScreens);
     RecordSet set(db(state), QStringLiteral("TransferIntimation"));
     data::RecordSetModel model(&set);
     const int n = admissions(state);
@@ -127,26 +150,26 @@ void findPatientScreen(benchmark::State &state)
 
 void findPatientPrepared(benchmark::State &state)
 {
-    Picks picks;
-    data::Statement count = bench::handWritten(
-        db(state), QStringLiteral("SELECT COUNT(*) FROM TransferIntimation WHERE PatientID = ?"));
+    Picks picks(kHandWritten);
     data::Statement rows =
         bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
                                                      "WHERE PatientID = ? ORDER BY rowid")
                                           .arg(columnsOf("TransferIntimation")));
     const int n = admissions(state);
-    QVector<QVariant> last(9);
+    Rows grid;
     int shown = 0;
     for (auto _ : state) {
-        const QString patient = picks.patient(n);
-        count.bindValue(0, patient);
-        bench::run(count);
-        if (count.next())
-            benchmark::DoNotOptimize(count.value(0));
-        count.finish();
-        rows.bindValue(0, patient);
+        rows.bindValue(0, picks.patient(n));
         bench::run(rows);
-        shown = readAll(rows, last); // the last row read is the current one
+        keepAll(rows, 9, grid);
+        shown = int(grid.size());
+        if (grid.isEmpty())
+            break;
+        for (int c = 1; c < 9; ++c) // the current row's columns, after the key
+            benchmark::DoNotOptimize(grid.constLast()[c]);
+        for (const QVector<QVariant> &row : std::as_const(grid))
+            for (int c = 1; c < 9; ++c)
+                benchmark::DoNotOptimize(row[c]);
     }
     if (shown != 5)
         state.SkipWithError("the patient's rows were not found");
@@ -154,24 +177,23 @@ void findPatientPrepared(benchmark::State &state)
 
 // ---------------------------------------------------------------------------
 // The from-bed of a transfer: the to-bed of the patient's last move, which
-// the screen reads from the last line of its grid (the patient's moves since
-// the find; the find itself is not timed here). The hand-written side asks
-// the file for it.
+// the screen reads from the last line of its grid, the patient's moves since
+// the find. Both sides time the find and the fill: the screen's find onto
+// his last move (the grid takes his rows from it), then the grid's last
+// line; by hand, his rows with every column kept (as the grid holds them),
+// then the last row's bed.
 
 void fromBedScreen(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kScreens);
     RecordSet set(db(state), QStringLiteral("TransferIntimation"));
     data::RecordSetModel grid(&set);
     const int n = admissions(state);
     QString code, number;
     for (auto _ : state) {
-        state.PauseTiming();
         set.setSource(QStringLiteral("TransferIntimation"),
                       {{QStringLiteral("PatientID"), picks.patient(n)}});
-        set.refresh();
-        benchmark::DoNotOptimize(grid.data(grid.index(0, 0))); // the grid is shown
-        state.ResumeTiming();
+        set.refreshOnLast(); // the grid reloads with it
         const int last = grid.rowCount() - 1;
         code = grid.data(grid.index(last, 5)).toString();
         number = grid.data(grid.index(last, 6)).toString();
@@ -183,19 +205,25 @@ void fromBedScreen(benchmark::State &state)
 
 void fromBedPrepared(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kHandWritten);
     data::Statement q =
-        bench::handWritten(db(state), QStringLiteral("SELECT ToBedCode, ToBedNo FROM "
-                                                     "TransferIntimation WHERE PatientID = ? "
-                                                     "ORDER BY rowid DESC LIMIT 1"));
+        bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM TransferIntimation "
+                                                     "WHERE PatientID = ? ORDER BY rowid")
+                                          .arg(columnsOf("TransferIntimation")));
     const int n = admissions(state);
-    QVector<QVariant> bed(2);
+    Rows grid;
+    QString code, number;
     for (auto _ : state) {
         q.bindValue(0, picks.patient(n));
         bench::run(q);
-        readAll(q, bed);
+        keepAll(q, 9, grid);
+        if (grid.isEmpty())
+            break;
+        code = grid.constLast()[6].toString(); // ToBedCode, after the key
+        number = grid.constLast()[7].toString();
+        benchmark::DoNotOptimize(code);
     }
-    if (bed[1].toString().isEmpty())
+    if (number.isEmpty())
         state.SkipWithError("no place found");
 }
 
@@ -204,7 +232,7 @@ void fromBedPrepared(benchmark::State &state)
 
 void rateScreen(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kScreens);
     movement::BedRegister beds(db(state));
     std::optional<QString> rate;
     for (auto _ : state)
@@ -215,7 +243,7 @@ void rateScreen(benchmark::State &state)
 
 void ratePrepared(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kHandWritten);
     data::Statement q =
         bench::handWritten(db(state), QStringLiteral("SELECT Charge FROM Availability WHERE "
                                                      "BedCode = ? ORDER BY rowid DESC LIMIT 1"));
@@ -234,7 +262,7 @@ void ratePrepared(benchmark::State &state)
 
 void vacantScreen(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kScreens);
     beds::VacantBedList list(db(state));
     qint64 listed = 0;
     for (auto _ : state)
@@ -244,7 +272,7 @@ void vacantScreen(benchmark::State &state)
 
 void vacantPrepared(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kHandWritten);
     data::Statement q = bench::handWritten(
         db(state), QStringLiteral("SELECT BedNo FROM Availability WHERE "
                                   "BedCode = ? AND Reserved = ? ORDER BY rowid"));
@@ -315,7 +343,7 @@ void nextIdPrepared(benchmark::State &state)
 
 void dischargeScreen(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kScreens);
     RecordSet bill(db(state), QStringLiteral("TreatBill"));
     RecordSet moves(db(state), QStringLiteral("TransferIntimation"));
     RecordSet admission(db(state), QStringLiteral("AInt"));
@@ -340,7 +368,7 @@ void dischargeScreen(benchmark::State &state)
 
 void dischargePrepared(benchmark::State &state)
 {
-    Picks picks;
+    Picks picks(kHandWritten);
     data::Statement bill =
         bench::handWritten(db(state), QStringLiteral("SELECT rowid, %1 FROM TreatBill WHERE "
                                                      "PatientID = ? ORDER BY rowid LIMIT 1")
@@ -414,7 +442,18 @@ int main(int argc, char **argv)
 {
     const QString folder =
         bench::takeOption(argc, argv, "folder", QStringLiteral("/tmp/wardlyn-movement-bench"));
-    benchmark::Initialize(&argc, argv);
+    const QString sizes = bench::takeOption(argc, argv, "sizes");
+    if (!sizes.isEmpty()) {
+        kMoves.clear();
+        for (const QString &n : sizes.split(QLatin1Char(','))) {
+            if (n.toInt() < 5) {
+                std::fprintf(stderr, "--sizes takes bed-move counts: %s\n", qPrintable(sizes));
+                return 2;
+            }
+            kMoves.push_back(n.toInt());
+        }
+    }
+    bench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     QCoreApplication app(argc, argv);
@@ -442,7 +481,7 @@ int main(int argc, char **argv)
                                                    side[0] == 's' ? p.screen : p.prepared);
             for (int moves : kMoves)
                 b->Arg(moves);
-            b->Unit(benchmark::kMicrosecond);
+            bench::warmed(b)->Unit(benchmark::kMicrosecond);
         }
     }
     bench::ComparisonReporter reporter(comparisons());

@@ -3,11 +3,12 @@
 // and five test rows a patient: 10,000 to 1,000,000 child rows), so each
 // figure shows how the cost grows with the file.
 //
-//   wardlyn_reports_bench [--folder DIR] [benchmark flags]
+//   wardlyn_reports_bench [--folder DIR] [--sizes N,N,...] [benchmark flags]
 //
 // DIR (default /tmp/wardlyn-bench) holds Hospital.mdb (the large file the
-// other benchmarks use) and reports-2000.mdb, reports-20000.mdb; missing
-// files are generated first.
+// other benchmarks use) and reports-N.mdb for N admissions of the other
+// sizes (--sizes, 2000,20000,200000 by default); missing files are generated
+// first. The report windows are measured in a fresh process each.
 #include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
@@ -33,10 +34,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -149,36 +151,82 @@ void paginate(benchmark::State &state, Hospital *h, int report)
     state.counters["patients"] = h->admissions;
 }
 
-// The same counting through Qt's driver, as a hand-written pair: the
-// grouped count of the child table, then the parent keys with their relate
-// values, each count found by its folded ID in a hash, fed to the same
-// paginator.
-void paginateThroughQt(benchmark::State &state, Hospital *h)
+// The same counting written by hand on the same connection, with the kind
+// of statement the program steps (data::Statement): the grouped count of
+// the child table, then the parent keys with their relate values up to the
+// table's largest key, fed to the same paginator. Each parent finds its
+// count by its ID as the fold collation compares it: a plainly numbered ID
+// (digits, no leading zero) by its number, any other by its case-folded text.
+class ChildCounts
 {
-    for (auto _ : state) {
-        QHash<QString, int> counts;
-        std::vector<std::pair<qint64, int>> parents;
-        {
-            QSqlQuery q(h->db->connection());
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" "
-                                  "GROUP BY \"PatientID\""));
-            while (q.next())
-                counts.insert(q.value(0).toString().toCaseFolded(), q.value(1).toInt());
+public:
+    void store(QByteArrayView id, int children)
+    {
+        const qint64 n = number(id);
+        if (n < 0) {
+            m_byText.insert(QString::fromUtf8(id).toCaseFolded(), children);
+            return;
         }
-        QSqlQuery q(h->db->connection());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT rowid, \"PatientID\" FROM \"AInt\" ORDER BY rowid"));
+        if (size_t(n) >= m_byNumber.size())
+            m_byNumber.resize(std::max(size_t(n) + 1, m_byNumber.size() * 2));
+        m_byNumber[size_t(n)] = children;
+    }
+    int of(QByteArrayView id) const
+    {
+        const qint64 n = number(id);
+        if (n < 0)
+            return m_byText.value(QString::fromUtf8(id).toCaseFolded(), 0);
+        return size_t(n) < m_byNumber.size() ? m_byNumber[size_t(n)] : 0;
+    }
+
+private:
+    static qint64 number(QByteArrayView id)
+    {
+        const bool plain =
+            !id.isEmpty() && id.size() <= 12 && (id[0] != '0' || id.size() == 1) &&
+            std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return plain ? id.toLongLong() : -1;
+    }
+    std::vector<int> m_byNumber;
+    QHash<QString, int> m_byText;
+};
+
+void paginatePrepared(benchmark::State &state, Hospital *h)
+{
+    data::Statement counts = bench::handWritten(
+        *h->db, QStringLiteral("SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" "
+                               "GROUP BY \"PatientID\""));
+    data::Statement bound =
+        bench::handWritten(*h->db, QStringLiteral("SELECT max(rowid) FROM AInt"));
+    data::Statement parents = bench::handWritten(
+        *h->db, QStringLiteral("SELECT rowid, \"PatientID\" FROM \"AInt\" WHERE rowid <= ? "
+                               "ORDER BY rowid"));
+    int pageCount = 0;
+    for (auto _ : state) {
+        ChildCounts byId;
+        bench::run(counts);
+        while (counts.next())
+            byId.store(counts.utf8(0), int(counts.int64(1)));
+        counts.finish();
+        bench::run(bound);
+        const qint64 upper = bound.next() ? bound.int64(0) : 0;
+        bound.finish();
+        std::vector<std::pair<qint64, int>> keys;
         records::Paginator pages(records::dataReport2(),
                                  records::Report::kPaperHeight - 2 * records::kReportMargin);
-        while (q.next()) {
-            const int children = counts.value(q.value(1).toString().toCaseFolded());
-            parents.emplace_back(q.value(0).toLongLong(), children);
+        parents.bindValue(0, upper);
+        bench::run(parents);
+        while (parents.next()) {
+            const int children = byId.of(parents.utf8(1));
+            keys.emplace_back(parents.int64(0), children);
             pages.addParent(children);
         }
+        parents.finish();
         pages.finish();
-        benchmark::DoNotOptimize(pages.pagesBegun());
+        benchmark::DoNotOptimize(pageCount = pages.pagesBegun());
     }
+    state.counters["pages"] = pageCount;
+    state.counters["patients"] = h->admissions;
 }
 
 // Laying out one page and drawing it as the window shows it (fit width).
@@ -224,40 +272,61 @@ void pdfOutput(benchmark::State &state, Hospital *h, int report)
 
 // The report window as the menu opens it: time to its first page, then to
 // the last page after a click on Last, and what the open window holds.
-void reportWindow(benchmark::State &state, Hospital *h, int report)
+// Measured once, in this process: the program runs it in a fresh process
+// for every measurement (--window REPORT:ADMISSIONS).
+std::map<std::string, double> openReportWindow(Hospital *h, int report)
 {
     QWidget owner;
-    double firstMs = 0, lastMs = 0, heap = 0, resident = 0;
+    const double heapBefore = bench::heapBytes();
+    const double residentBefore = bench::residentBytes();
+    QElapsedTimer clock;
+    clock.start();
+    auto *w = records::ReportWindow::showReport(*h->db, layoutOf(report), &owner);
+    while (w->report().pageCount() == 0 && w->isBusy())
+        QApplication::processEvents();
+    QApplication::processEvents(); // the page painted
+    const double firstMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    shell::control<QToolButton>(w, QStringLiteral("lastPage"))->click();
+    while (w->isBusy() || w->currentPage() != w->report().pageCount() - 1)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    const double lastMs = double(clock.nsecsElapsed()) / 1e6;
+    constexpr double MB = 1024.0 * 1024.0;
+    std::map<std::string, double> figures{
+        {"first_page_ms", firstMs},
+        {"then_last_ms", lastMs},
+        {"heap_MB", (bench::heapBytes() - heapBefore) / MB},
+        {"resident_MB", (bench::residentBytes() - residentBefore) / MB}};
+    delete w;
+    return figures;
+}
+
+QString folder;
+
+// Each iteration starts the program afresh for one window; the figure timed
+// is the child's own, from the menu click to the first page shown.
+void reportWindow(benchmark::State &state, Hospital *h, int report)
+{
+    std::map<std::string, double> sum;
     int n = 0;
     for (auto _ : state) {
-        const double heapBefore = bench::heapBytes();
-        const double residentBefore = bench::residentBytes();
-        QElapsedTimer clock;
-        clock.start();
-        auto *w = records::ReportWindow::showReport(*h->db, layoutOf(report), &owner);
-        while (w->report().pageCount() == 0 && w->isBusy())
-            QApplication::processEvents();
-        QApplication::processEvents(); // the page painted
-        firstMs += double(clock.nsecsElapsed()) / 1e6;
-        clock.restart();
-        shell::control<QToolButton>(w, QStringLiteral("lastPage"))->click();
-        while (w->isBusy() || w->currentPage() != w->report().pageCount() - 1)
-            QApplication::processEvents();
-        QApplication::processEvents();
-        lastMs += double(clock.nsecsElapsed()) / 1e6;
-        heap += bench::heapBytes() - heapBefore;
-        resident += bench::residentBytes() - residentBefore;
+        QString error;
+        const std::map<std::string, double> figures = bench::measureInFreshProcess(
+            {QStringLiteral("--folder"), folder, QStringLiteral("--window"),
+             QStringLiteral("%1:%2").arg(report).arg(h->admissions)},
+            &error);
+        if (figures.empty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.SetIterationTime(figures.at("first_page_ms") / 1e3);
+        for (const auto &[name, value] : figures)
+            sum[name] += value;
         ++n;
-        state.PauseTiming();
-        delete w;
-        QApplication::processEvents();
-        state.ResumeTiming();
     }
-    constexpr double MB = 1024.0 * 1024.0;
-    state.counters["first_page_ms"] = firstMs / n;
-    state.counters["then_last_ms"] = lastMs / n;
-    state.counters["heap_MB"] = heap / n / MB;
-    state.counters["resident_MB"] = resident / n / MB;
+    for (const auto &[name, value] : sum)
+        state.counters[name] = value / n;
 }
 
 void registerBenchmarks()
@@ -283,8 +352,8 @@ void registerBenchmarks()
             benchmark::RegisterBenchmark((name + "_paginate" + size).c_str(), paginate, &h, r)
                 ->Unit(benchmark::kMillisecond);
             if (r == 1)
-                benchmark::RegisterBenchmark((name + "_paginate_through_qt" + size).c_str(),
-                                             paginateThroughQt, &h)
+                benchmark::RegisterBenchmark((name + "_paginate_prepared" + size).c_str(),
+                                             paginatePrepared, &h)
                     ->Unit(benchmark::kMillisecond);
             for (int p = 0; p < 3; ++p)
                 benchmark::RegisterBenchmark((name + "_page_" + places[p] + size).c_str(),
@@ -295,25 +364,62 @@ void registerBenchmarks()
                 ->Iterations(3);
             benchmark::RegisterBenchmark((name + "_window" + size).c_str(), reportWindow, &h, r)
                 ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
                 ->Iterations(3);
         }
     }
+}
+
+// The closing table: the treatment report's pagination beside the same
+// counting written by hand, per size.
+std::vector<bench::Comparison> comparisons()
+{
+    std::vector<bench::Comparison> lines;
+    for (const Hospital &h : hospitals) {
+        const std::string size = std::to_string(h.admissions);
+        lines.push_back({std::string("treatment pagination, ").append(size).append(" patients"),
+                         std::string("treatment_paginate/").append(size),
+                         std::string("treatment_paginate_prepared/").append(size), 1e9, true});
+    }
+    return lines;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QString folder =
-        bench::takeOption(argc, argv, "folder", QStringLiteral("/tmp/wardlyn-bench"));
-    benchmark::Initialize(&argc, argv);
+    folder = bench::takeOption(argc, argv, "folder", QStringLiteral("/tmp/wardlyn-bench"));
+    const QString sizes =
+        bench::takeOption(argc, argv, "sizes", QStringLiteral("2000,20000,200000"));
+    // One window in this process: REPORT:ADMISSIONS, its figures printed.
+    const QString window = bench::takeOption(argc, argv, "window");
+    bench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!window.isEmpty()) {
+        // The notes Qt prints in every measuring process (no runtime
+        // folder, the offscreen platform's window features) would bury the
+        // parent's table; anything else is passed on.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")) &&
+                !text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
+    }
     QApplication app(argc, argv);
 
-    for (int admissions : {2000, 20000, 200000}) {
+    QList<int> counts;
+    for (const QString &n : sizes.split(QLatin1Char(',')))
+        counts << n.toInt();
+    if (!window.isEmpty())
+        counts = {window.section(QLatin1Char(':'), 1).toInt()};
+    for (int admissions : counts) {
+        if (admissions < 1) {
+            std::fprintf(stderr, "--sizes takes admission counts: %s\n", qPrintable(sizes));
+            return 2;
+        }
         bench::HospitalSize size;
         size.admissions = admissions;
         size.finalBills = admissions / 2;
@@ -335,8 +441,15 @@ int main(int argc, char **argv)
         hospitals.push_back({admissions, path, std::move(db)});
     }
 
+    if (!window.isEmpty()) {
+        bench::printFigures(
+            openReportWindow(&hospitals.front(), window.section(':', 0, 0).toInt()));
+        hospitals.clear();
+        return 0;
+    }
     registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
+    bench::ComparisonReporter reporter(comparisons());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     hospitals.clear();
     return 0;
