@@ -313,7 +313,11 @@ static_assert(kWalHeaderSize == Engine::kChangeHintSize);
 
 void SqliteEngine::watchWalIndex()
 {
-    m_walIndex.setFileName(m_path + QStringLiteral("-shm"));
+    // Beside the file SQLite opened: a path through a symbolic link names
+    // the link, while SQLite keeps the index beside the file it leads to.
+    const char *opened = m_handle ? sqlite3_db_filename(m_handle, "main") : nullptr;
+    const QString file = opened && *opened ? QString::fromUtf8(opened) : m_path;
+    m_walIndex.setFileName(file + QStringLiteral("-shm"));
     if (!m_walIndex.open(QIODevice::ReadOnly) || m_walIndex.size() < 2 * kWalHeaderSize)
         return;
     m_walHeader = m_walIndex.map(0, kWalHeaderSize);

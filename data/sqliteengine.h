@@ -51,6 +51,7 @@ public:
     // Whether change detection reads the WAL index header (see
     // othersChanged); off, every check asks PRAGMA data_version.
     void setWatchWalIndex(bool watch);
+    bool watchesWalIndex() const { return m_walHeader != nullptr; }
 
 private:
     bool confirmChange() override;

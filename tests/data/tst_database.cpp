@@ -4,6 +4,7 @@
 #include "data/recordset.h"
 #include "data/reportsource.h"
 #include "data/schema.h"
+#include "data/sqliteengine.h"
 #include "data/sqlitefile.h"
 
 #include <QCryptographicHash>
@@ -120,6 +121,29 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(sqlitefile::oneSqliteLibrary(&why), qPrintable(why));
         QVERIFY(why.isEmpty());
+    }
+
+    // A file opened through a symbolic link: the WAL index lies beside the
+    // file the link leads to, and another connection's write is seen at once.
+    void fileThroughALinkIsWatchedWhereItLies()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        const QString link = dir.filePath(QStringLiteral("link/Hospital.mdb"));
+        QString error;
+        QVERIFY2(Database::open(path, &error), qPrintable(error));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("link"))));
+        QVERIFY(QFile::link(path, link));
+        auto db = Database::open(link, &error);
+        QVERIFY2(db, qPrintable(error));
+        QVERIFY(dynamic_cast<SqliteEngine &>(db->engine()).watchesWalIndex());
+        const quint64 before = db->dataVersion();
+        auto other = Database::open(path, &error);
+        QVERIFY2(other, qPrintable(error));
+        QSqlQuery q(other->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Contact (NAME) VALUES ('a')")));
+        QVERIFY(db->dataVersion() > before);
+        QCOMPARE(db->tableSize(QStringLiteral("Contact"))->rows, 1);
     }
 
     void fixedPositions()
