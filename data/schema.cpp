@@ -295,16 +295,17 @@ bool keepsChildCounts(const Table &table, const QString &column)
 
 QString childCountTableStatement()
 {
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (child TEXT NOT NULL, relate TEXT NOT NULL "
-                          "COLLATE %2, n INTEGER NOT NULL, PRIMARY KEY (child, relate)) "
-                          "WITHOUT ROWID")
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (child TEXT NOT NULL, relate TEXT NOT NULL "
+               "COLLATE %2, n INTEGER NOT NULL, PRIMARY KEY (child, relate)) "
+               "WITHOUT ROWID")
         .arg(quoted(QLatin1String(kChildCountTable)), QLatin1String(kFoldCollation));
 }
 
 QStringList childCountTriggerNames(const Table &table)
 {
-    const QString stem = QStringLiteral("%1_%2_").arg(QLatin1String(kChildCountTable),
-                                                      QLatin1String(table.name));
+    const QString stem =
+        QStringLiteral("%1_%2_").arg(QLatin1String(kChildCountTable), QLatin1String(table.name));
     return {stem + QStringLiteral("insert"), stem + QStringLiteral("delete"),
             stem + QStringLiteral("update")};
 }

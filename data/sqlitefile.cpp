@@ -125,9 +125,10 @@ bool createFile(const QString &path, QString *error)
 }
 
 // Makes sure every table's row count (and every child table's counts per
-// relate value) is kept: a table whose triggers or kept row are missing (a file of an earlier version, a table converted, a
-// trigger or the counts dropped by another tool) is counted anew and given
-// them. The caller runs it inside the write transaction of the open.
+// relate value) is kept: a table whose triggers or kept row are missing (a
+// file of an earlier version, a table converted, a trigger or the counts
+// dropped by another tool) is counted anew and given them. The caller runs
+// it inside the write transaction of the open.
 bool keepRowCounts(QSqlDatabase &db, QString *error)
 {
     if (!exec(db, rowCountTableStatement(), error))
