@@ -193,9 +193,11 @@ private:
 
 void paginatePrepared(benchmark::State &state, Hospital *h)
 {
+    // The same reads as the report's pass: the children per patient the
+    // file keeps, then the parents' keys.
     data::Statement counts = bench::handWritten(
-        *h->db, QStringLiteral("SELECT \"PatientID\", COUNT(*) FROM \"TestTransaction\" "
-                               "GROUP BY \"PatientID\""));
+        *h->db, QStringLiteral("SELECT relate, n FROM \"WardlynChildCount\" WHERE child = "
+                               "'TestTransaction'"));
     data::Statement bound =
         bench::handWritten(*h->db, QStringLiteral("SELECT max(rowid) FROM AInt"));
     data::Statement parents = bench::handWritten(

@@ -165,6 +165,11 @@ bool ReportSource::beginCount()
     if (m_child && !largestKey(*m_child, &m_childUpper))
         return false;
     m_childTotal = m_childUpper;
+    // Patients are numbered from 1 as they come, so their numbers fit a
+    // table as long as the parents are many: it is made that long at once
+    // rather than doubled on the way (a slack of up to its whole size).
+    if (m_child)
+        m_countsByNumber.assign(size_t(m_parentTotal) + 1, 0);
 
     if (m_child) {
         // The children per relate value in one pass (the kept counts, or the
