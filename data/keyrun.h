@@ -21,9 +21,9 @@ class RecordSet;
 class KeyRun
 {
 public:
-    static constexpr int kPage = 1024;  // keys read past the row asked for
-    static constexpr int kNear = 16384; // rows walked rather than interpolated
-    static constexpr int kMaxKeys = 65536;
+    static constexpr int kPage = 1024; // keys read past the row asked for
+    static constexpr int kNear = 4096; // rows walked rather than interpolated
+    static constexpr int kMaxKeys = 16384;
 
     // The rows of `set` within the bound `upper`, none known yet.
     void reset(const RecordSet *set, qint64 upper);
