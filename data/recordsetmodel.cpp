@@ -153,7 +153,7 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
     return QString();
 }
 
-const RecordSetModel::Block *RecordSetModel::keep(int blockNumber, Block rows) const
+const RecordSetModel::Block *RecordSetModel::keep(int blockNumber, const Block &rows) const
 {
     if (m_blocks.size() >= kMaxBlocks) {
         auto farthest = m_blocks.begin();
@@ -163,7 +163,7 @@ const RecordSetModel::Block *RecordSetModel::keep(int blockNumber, Block rows) c
         }
         m_blocks.erase(farthest);
     }
-    return &m_blocks.insert(blockNumber, std::move(rows)).value();
+    return &m_blocks.insert(blockNumber, rows).value();
 }
 
 const RecordSetModel::Block *RecordSetModel::block(int blockNumber) const
@@ -188,7 +188,7 @@ const RecordSetModel::Block *RecordSetModel::block(int blockNumber) const
             keys << row.value(0).toLongLong();
         m_keys.startWith(keys);
         m_blocksPlacement = m_keys.placement();
-        return keep(0, std::move(rows));
+        return keep(0, rows);
     }
     const int first = blockNumber * kBlock;
     qint64 firstKey = 0, lastKey = 0;

@@ -56,7 +56,7 @@ private:
     using Block = QVector<QVector<QVariant>>;
     const Block *block(int blockNumber) const;
     // Keeps a block, dropping the one farthest from it when full.
-    const Block *keep(int blockNumber, Block rows) const;
+    const Block *keep(int blockNumber, const Block &rows) const;
     void remember();
     bool appended(int rows);
 

@@ -9,12 +9,16 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace wardlyn::shell {
 
 namespace {
+
 constexpr int kMeasuredRows = 50;
-}
+
+} // namespace
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
 {
@@ -119,28 +123,8 @@ int FlexGrid::firstShownRow() const
 
 void FlexGrid::showRow(int row, ScrollHint hint)
 {
-    if (!m_window)
-        return;
-    const int shown = m_window->rowCount();
-    int first = m_window->first();
-    switch (hint) {
-    case EnsureVisible:
-        if (row < first)
-            first = row;
-        else if (row >= first + shown)
-            first = row - shown + 1;
-        break;
-    case PositionAtTop:
-        first = row;
-        break;
-    case PositionAtBottom:
-        first = row - shown + 1;
-        break;
-    case PositionAtCenter:
-        first = row - shown / 2;
-        break;
-    }
-    m_window->setFirst(first);
+    if (m_window)
+        m_window->bringIntoView(row, hint);
 }
 
 void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -246,44 +230,39 @@ void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     m_currentColumn = current.column();
 }
 
+std::optional<int> FlexGrid::verticalMove(CursorAction action, bool control, int from, int page)
+{
+    switch (action) {
+    case MoveUp:
+        return from - 1;
+    case MoveDown:
+        return from + 1;
+    case MovePageUp:
+        return from - page;
+    case MovePageDown:
+        return from + page;
+    case MoveHome:
+        return control ? std::optional<int>(0) : std::nullopt;
+    case MoveEnd:
+        return control ? std::optional<int>(INT_MAX) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     if (!m_window || !m_model || m_model->rowCount() == 0)
         return QTableView::moveCursor(action, modifiers);
     const int last = m_model->rowCount() - 1;
     const int from = m_currentRow >= 0 ? std::min(m_currentRow, last) : m_window->first();
-    const int page = std::max(1, m_window->rowCount());
-    const bool control = modifiers & Qt::ControlModifier;
-    int row = from;
-    switch (action) {
-    case MoveUp:
-        row = from - 1;
-        break;
-    case MoveDown:
-        row = from + 1;
-        break;
-    case MovePageUp:
-        row = from - page;
-        break;
-    case MovePageDown:
-        row = from + page;
-        break;
-    case MoveHome:
-        if (!control)
-            return QTableView::moveCursor(action, modifiers);
-        row = 0;
-        break;
-    case MoveEnd:
-        if (!control)
-            return QTableView::moveCursor(action, modifiers);
-        row = last;
-        break;
-    default:
+    const std::optional<int> row = verticalMove(action, modifiers & Qt::ControlModifier, from,
+                                                std::max(1, m_window->rowCount()));
+    if (!row)
         return QTableView::moveCursor(action, modifiers);
-    }
-    row = std::clamp(row, 0, last);
-    showRow(row);
-    return m_window->index(row - m_window->first(), m_currentRow >= 0 ? m_currentColumn : 0);
+    const int to = std::clamp(*row, 0, last);
+    showRow(to);
+    return m_window->index(to - m_window->first(), m_currentRow >= 0 ? m_currentColumn : 0);
 }
 
 int FlexGrid::rows() const

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <optional>
+
 namespace wardlyn::data {
 class RecordSet;
 class RecordSetModel;
@@ -63,6 +65,9 @@ private:
     void syncBar();
     // The current cell follows its record row, hidden while out of view.
     void placeCurrent();
+    // The record row a move up or down the set goes to from `from`; none
+    // for a move across, which the view makes within the rows it shows.
+    static std::optional<int> verticalMove(CursorAction action, bool control, int from, int page);
 
     // Fits the columns once the events under way are done: a refresh, the
     // rows it adds, the values it changes and the grid's own resizing then

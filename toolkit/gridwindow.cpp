@@ -66,6 +66,29 @@ void GridWindow::setFirst(int row)
     Q_EMIT moved();
 }
 
+void GridWindow::bringIntoView(int row, QAbstractItemView::ScrollHint hint)
+{
+    int first = m_first;
+    switch (hint) {
+    case QAbstractItemView::EnsureVisible:
+        if (row < first)
+            first = row;
+        else if (row >= first + m_rows)
+            first = row - m_rows + 1;
+        break;
+    case QAbstractItemView::PositionAtTop:
+        first = row;
+        break;
+    case QAbstractItemView::PositionAtBottom:
+        first = row - m_rows + 1;
+        break;
+    case QAbstractItemView::PositionAtCenter:
+        first = row - m_rows / 2;
+        break;
+    }
+    setFirst(first);
+}
+
 void GridWindow::follow()
 {
     const int rows = std::min(m_capacity, sourceRows());

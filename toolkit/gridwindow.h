@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QPointer>
 
@@ -24,6 +25,8 @@ public:
     void setFirst(int row);
     int first() const { return m_first; }
     int lastFirst() const;
+    // Moves the window to show a source row where the hint says.
+    void bringIntoView(int row, QAbstractItemView::ScrollHint hint);
     int sourceRows() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
