@@ -53,6 +53,8 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
     delete oldWindow;
     delete old;
     connect(m_window, &GridWindow::moved, this, &FlexGrid::onWindowMoved);
+    // Other rows: no cell of theirs was current.
+    connect(m_window, &QAbstractItemModel::modelReset, this, [this] { m_currentRow = -1; });
     // Fitted when the set's rows or values change, not as the window moves.
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitSoon);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::fitSoon);
@@ -211,7 +213,7 @@ void FlexGrid::placeCurrent()
     if (!selectionModel())
         return;
     const int shownRow = m_currentRow - m_window->first();
-    const QModelIndex index = m_currentRow >= 0 && shownRow < m_window->rowCount()
+    const QModelIndex index = m_currentRow >= 0 && shownRow >= 0 && shownRow < m_window->rowCount()
                                   ? m_window->index(shownRow, m_currentColumn)
                                   : QModelIndex();
     if (index == currentIndex())
