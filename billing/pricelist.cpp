@@ -103,7 +103,7 @@ void PriceList::connectSignals()
         if (!m_modes->in(Mode::Browsing) || !index.isValid())
             return;
         Data1->moveFirst();
-        for (int r = 0; r < index.row(); ++r)
+        for (int r = MSFlexGrid1->recordRow(index); r > 0; --r)
             Data1->moveNext();
     });
 }

@@ -4,6 +4,7 @@
 #include "data/recordset.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace wardlyn::data {
 
@@ -28,9 +29,13 @@ RecordSetModel::RecordSetModel(RecordSet *recordSet, QObject *parent)
         m_set->setHeadRows(kBlock);
         connect(m_set, &RecordSet::refreshed, this, &RecordSetModel::follow);
         connect(&m_set->database(), &Database::tableChanged, this, &RecordSetModel::onTableChanged);
-        m_rows = m_set->rowCount();
+        // Before its first refresh a set has no bound, so no rows: none are
+        // counted (a whole table's would be, past the bound).
+        m_rows = m_set->upperKey() > 0 ? m_set->rowCount() : 0;
         m_columns = m_set->table().columnCount();
         remember();
+        m_keys.reset(m_set, m_upper);
+        m_keys.setRows(m_rows);
     }
 }
 
@@ -50,28 +55,31 @@ void RecordSetModel::remember()
 void RecordSetModel::reload()
 {
     beginResetModel();
-    m_keys.clear();
-    m_tailKeys.clear();
-    m_keysComplete = false;
     m_blocks.clear();
     m_rows = 0;
+    remember();
+    m_keys.reset(m_set, m_upper);
     if (m_set) {
         // The first rows are shown at once anyway; when they are all the
         // set has, they tell its count too, so a patient's few rows take one
         // statement instead of a count and a read.
         block(0);
-        m_rows = m_keysComplete ? int(m_keys.size()) : m_set->rowCount();
+        m_rows = m_keys.size() < kBlock ? m_keys.size() : m_set->rowCount();
+        m_keys.setRows(m_rows);
     }
     m_columns = m_set ? m_set->table().columnCount() : 0;
-    remember();
     endResetModel();
 }
 
 bool RecordSetModel::appended(int rows)
 {
     // The same source, a bound that only grew, and exactly the rows beyond
-    // the old bound added: the rows shown are the same rows.
-    if (!m_set || rows <= m_rows || QLatin1String(m_set->table().name) != m_table ||
+    // the old bound added: the rows shown are the same rows. With none shown
+    // yet (a grid bound before its set's first refresh), or more added than
+    // a page of keys, a reset reads less: the rows in view, not every key
+    // added.
+    if (!m_set || m_rows == 0 || rows <= m_rows || rows - m_rows > KeyRun::kPage ||
+        QLatin1String(m_set->table().name) != m_table ||
         conditionsText(m_set->conditions()) != m_conditions || m_set->upperKey() < m_upper)
         return false;
     const int added = rows - m_rows;
@@ -79,12 +87,7 @@ bool RecordSetModel::appended(int rows)
     if (more.size() != added)
         return false;
     beginInsertRows({}, m_rows, rows - 1);
-    if (m_keysComplete) {
-        m_keys += more;
-    } else if (!m_tailKeys.isEmpty()) {
-        QVector<qint64> tail(more.crbegin(), more.crend());
-        m_tailKeys = tail + m_tailKeys;
-    }
+    m_keys.append(more, m_set->upperKey());
     m_rows = rows;
     m_upper = m_set->upperKey();
     // The last block read may end where the new rows begin.
@@ -150,90 +153,78 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
     return QString();
 }
 
-void RecordSetModel::joinKeys() const
+const RecordSetModel::Block *RecordSetModel::keep(int blockNumber, const Block &rows) const
 {
-    // The pages from the top have reached those from the bottom.
-    if (m_tailKeys.isEmpty())
-        return;
-    const qint64 firstOfTail = m_tailKeys.last();
-    while (!m_keys.isEmpty() && m_keys.last() >= firstOfTail)
-        m_keys.removeLast();
-    m_keys.reserve(m_keys.size() + m_tailKeys.size());
-    std::copy(m_tailKeys.crbegin(), m_tailKeys.crend(), std::back_inserter(m_keys));
-    m_tailKeys.clear();
-    m_keysComplete = true;
-}
-
-bool RecordSetModel::keyOf(int row, qint64 *key) const
-{
-    for (;;) {
-        if (row < m_keys.size()) {
-            *key = m_keys[row];
-            return true;
+    if (m_blocks.size() >= kMaxBlocks) {
+        auto farthest = m_blocks.begin();
+        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
+            if (std::abs(it.key() - blockNumber) > std::abs(farthest.key() - blockNumber))
+                farthest = it;
         }
-        const int fromEnd = m_rows - 1 - row;
-        if (fromEnd >= 0 && fromEnd < m_tailKeys.size()) {
-            *key = m_tailKeys[fromEnd];
-            return true;
-        }
-        if (m_keysComplete || fromEnd < 0)
-            return false;
-        // Page from the nearer end.
-        if (row - m_keys.size() <= fromEnd - m_tailKeys.size()) {
-            const qint64 after = m_keys.isEmpty() ? 0 : m_keys.last();
-            const QVector<qint64> more = m_set->keysAfter(after, kKeyPage);
-            m_keys += more;
-            if (more.size() < kKeyPage ||
-                (!m_tailKeys.isEmpty() && m_keys.last() >= m_tailKeys.last()))
-                joinKeys();
-            if (more.size() < kKeyPage)
-                m_keysComplete = true;
-        } else {
-            const qint64 before = m_tailKeys.isEmpty() ? m_upper + 1 : m_tailKeys.last();
-            const QVector<qint64> more = m_set->keysBefore(before, kKeyPage);
-            m_tailKeys += more;
-            if (more.size() < kKeyPage || (!m_keys.isEmpty() && m_tailKeys.last() <= m_keys.last()))
-                joinKeys();
-            if (more.size() < kKeyPage && m_tailKeys.isEmpty())
-                m_keysComplete = true;
-        }
+        m_blocks.erase(farthest);
     }
+    return &m_blocks.insert(blockNumber, rows).value();
 }
 
-const QVector<QVector<QVariant>> *RecordSetModel::block(int blockNumber) const
+const RecordSetModel::Block *RecordSetModel::block(int blockNumber) const
 {
-    // Values written since, here or by another program, are read again.
+    // Values written since, here or by another program, are read again, and
+    // so are rows the keys have placed anew.
     const Freshness &fresh = m_set->freshness();
-    if (!fresh.holds(m_blocksStamp, m_set->upperKey())) {
+    if (!fresh.holds(m_blocksStamp, m_set->upperKey()) || m_blocksPlacement != m_keys.placement()) {
         m_blocks.clear();
         m_blocksStamp = fresh.stamp(m_set->upperKey());
+        m_blocksPlacement = m_keys.placement();
     }
     auto it = m_blocks.constFind(blockNumber);
     if (it != m_blocks.constEnd())
         return &it.value();
-    if (blockNumber == 0 && m_keys.isEmpty() && m_tailKeys.isEmpty() && !m_keysComplete) {
+    if (blockNumber == 0 && m_keys.size() == 0) {
         // The first rows before any key is known: their keys come with them.
-        QVector<QVector<QVariant>> rows = m_set->rowsAfter(0, kBlock);
+        Block rows = m_set->rowsAfter(0, kBlock);
+        QVector<qint64> keys;
+        keys.reserve(rows.size());
         for (const QVector<QVariant> &row : std::as_const(rows))
-            m_keys << row.value(0).toLongLong();
-        if (rows.size() < kBlock)
-            m_keysComplete = true;
-        if (m_blocks.size() >= kMaxBlocks)
-            m_blocks.clear();
-        return &m_blocks.insert(0, rows).value();
+            keys << row.value(0).toLongLong();
+        m_keys.startWith(keys);
+        m_blocksPlacement = m_keys.placement();
+        return keep(0, rows);
     }
     const int first = blockNumber * kBlock;
-    int last = qMin(first + kBlock, m_rows) - 1;
     qint64 firstKey = 0, lastKey = 0;
-    if (!keyOf(first, &firstKey))
-        return nullptr;
-    while (last > first && !keyOf(last, &lastKey))
-        --last;
-    if (last == first)
-        lastKey = firstKey;
-    if (m_blocks.size() >= kMaxBlocks)
+    // Placing the last row may move the first: then both are read again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const quint64 placement = m_keys.placement();
+        int last = qMin(first + kBlock, m_rows) - 1;
+        if (!m_keys.keyOf(first, &firstKey))
+            return nullptr;
+        while (last > first && !m_keys.keyOf(last, &lastKey))
+            --last;
+        if (last == first)
+            lastKey = firstKey;
+        if (placement == m_keys.placement())
+            break;
+    }
+    if (m_blocksPlacement != m_keys.placement()) {
         m_blocks.clear();
-    return &m_blocks.insert(blockNumber, m_set->rowsBetween(firstKey, lastKey)).value();
+        m_blocksPlacement = m_keys.placement();
+    }
+    return keep(blockNumber, m_set->rowsBetween(firstKey, lastKey));
+}
+
+void RecordSetModel::prepare(int first, int last) const
+{
+    if (!m_set || m_rows == 0)
+        return;
+    first = std::clamp(first, 0, m_rows - 1);
+    last = std::clamp(last, first, m_rows - 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const quint64 placement = m_keys.placement();
+        for (int b = first / kBlock; b <= last / kBlock; ++b)
+            block(b);
+        if (placement == m_keys.placement())
+            return;
+    }
 }
 
 QVariant RecordSetModel::data(const QModelIndex &index, int role) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/freshness.h"
+#include "data/keyrun.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -13,10 +14,11 @@ class RecordSet;
 
 // A read-only table model over a record set: one row per record, one column
 // per table column in table order, the column names as horizontal headers.
-// Keys are fetched in pages as the view reaches them, from the top or from
-// the bottom, whichever is nearer, and values in small blocks, so a table of
-// a million rows opens, and shows its last rows, as fast as a short one. The
-// model never moves the record set's current row.
+// The keys of the rows asked for are read around them (see KeyRun: exact
+// near the ends, by interpolation far from them) and values in small blocks,
+// a bounded number of each kept, so a table of ten million rows opens, and
+// shows any of its rows, as fast as a short one. The model never moves the
+// record set's current row.
 //
 // When the set is refreshed on the same source, or a write through it adds
 // rows, and the rows it showed are still there, the new rows are inserted
@@ -39,6 +41,9 @@ public:
 
     // Reads the record set's rows anew.
     void reload();
+    // Reads the keys and values of rows [first, last] ahead, so a view about
+    // to show them paints rows of one placement (see KeyRun).
+    void prepare(int first, int last) const;
 
 private Q_SLOTS:
     void onTableChanged(const QString &table);
@@ -46,12 +51,12 @@ private Q_SLOTS:
 
 private:
     static constexpr int kBlock = 64;
-    static constexpr int kKeyPage = 1024;
     static constexpr int kMaxBlocks = 64;
 
-    bool keyOf(int row, qint64 *key) const;
-    void joinKeys() const;
-    const QVector<QVector<QVariant>> *block(int blockNumber) const;
+    using Block = QVector<QVector<QVariant>>;
+    const Block *block(int blockNumber) const;
+    // Keeps a block, dropping the one farthest from it when full.
+    const Block *keep(int blockNumber, const Block &rows) const;
     void remember();
     bool appended(int rows);
 
@@ -62,14 +67,12 @@ private:
     QString m_table;
     QString m_conditions;
     qint64 m_upper = 0;
-    // Keys of the first rows, in order, and of the last rows, largest
-    // first; once they meet, every key is in m_keys.
-    mutable QVector<qint64> m_keys;
-    mutable QVector<qint64> m_tailKeys;
-    mutable bool m_keysComplete = false;
-    // Blocks of values, kept while the record set's freshness holds them.
-    mutable QHash<int, QVector<QVector<QVariant>>> m_blocks;
+    mutable KeyRun m_keys;
+    // Blocks of values by row, kept while the record set's freshness holds
+    // them and the rows stay where the keys placed them.
+    mutable QHash<int, Block> m_blocks;
     mutable Freshness::Stamp m_blocksStamp;
+    mutable quint64 m_blocksPlacement = 0;
 };
 
 } // namespace wardlyn::data

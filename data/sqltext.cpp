@@ -76,6 +76,15 @@ QString SqlText::bounded(const QStringList &extra, const QString &keyTest) const
     return where(parts);
 }
 
+QString SqlText::boundedBelow(const QString &keyTest) const
+{
+    // Two upper bounds on the key: SQLite may start from either, and from
+    // the bound it would step over every row between them.
+    QStringList parts = tests();
+    parts << m_dialect->unindexed(m_dialect->key) + QStringLiteral(" <= ?") << keyTest;
+    return where(parts);
+}
+
 // No LIMIT where a read stops stepping after the rows it wants: with one,
 // SQLite keeps the rows of a sorted read answered by an index in a temporary
 // B-tree made for each run, which costs more than the rows themselves on a
@@ -134,7 +143,7 @@ QString SqlText::previous() const
 {
     const QString &key = m_dialect->key;
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 DESC LIMIT 1")
-        .arg(selectList(allColumns()), from(), bounded({}, key + QStringLiteral(" < ?")), key);
+        .arg(selectList(allColumns()), from(), boundedBelow(key + QStringLiteral(" < ?")), key);
 }
 
 QString SqlText::find(const QStringList &criterion, quint32 mask) const
@@ -161,7 +170,7 @@ QString SqlText::keysBefore() const
 {
     const QString &key = m_dialect->key;
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC LIMIT ?")
-        .arg(key, from(), bounded({}, key + QStringLiteral(" < ?")));
+        .arg(key, from(), boundedBelow(key + QStringLiteral(" < ?")));
 }
 
 QString SqlText::rowsBetween() const

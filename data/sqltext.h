@@ -102,6 +102,9 @@ private:
     static QString where(const QStringList &tests);
     // The conditions and `extra`, the bound and `keyTest`.
     QString bounded(const QStringList &extra, const QString &keyTest) const;
+    // The same for a read down from a key (`keyTest` bounds it from above):
+    // the bound only filters, so the read starts at that key.
+    QString boundedBelow(const QString &keyTest) const;
     QString from() const;
 
     const Table *m_table;

@@ -2,17 +2,23 @@
 
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
+#include "toolkit/gridwindow.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace wardlyn::shell {
 
 namespace {
+
 constexpr int kMeasuredRows = 50;
-}
+
+} // namespace
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
 {
@@ -39,9 +45,17 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
 void FlexGrid::bindTo(data::RecordSet *recordSet)
 {
     auto *old = m_model;
+    auto *oldWindow = m_window;
     m_model = new data::RecordSetModel(recordSet, this);
-    setModel(m_model);
+    m_window = new GridWindow(m_model, this);
+    m_currentRow = -1;
+    setModel(m_window);
+    delete oldWindow;
     delete old;
+    connect(m_window, &GridWindow::moved, this, &FlexGrid::onWindowMoved);
+    // Other rows: no cell of theirs was current.
+    connect(m_window, &QAbstractItemModel::modelReset, this, [this] { m_currentRow = -1; });
+    // Fitted when the set's rows or values change, not as the window moves.
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitSoon);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::fitSoon);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::fitSoon);
@@ -95,6 +109,162 @@ bool FlexGrid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Paint && m_fitPending)
         fitColumns();
     return QTableView::viewportEvent(event);
+}
+
+int FlexGrid::recordRow(const QModelIndex &viewIndex) const
+{
+    if (!m_window || !viewIndex.isValid() || viewIndex.model() != m_window)
+        return -1;
+    return m_window->first() + viewIndex.row();
+}
+
+int FlexGrid::firstShownRow() const
+{
+    return m_window ? m_window->first() : 0;
+}
+
+void FlexGrid::showRow(int row, ScrollHint hint)
+{
+    if (m_window)
+        m_window->bringIntoView(row, hint);
+}
+
+void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_placing)
+        return;
+    const bool shown = index.isValid() && index.model() == m_window;
+    const int row = shown ? recordRow(index) : -1;
+    if (shown)
+        showRow(row, hint);
+    // The view scrolls across; up and down it shows its window whole, and
+    // any move of its own there would be undone.
+    QScrollBar *bar = verticalScrollBar();
+    const int value = bar->value();
+    const bool setting = m_settingBar;
+    m_settingBar = true;
+    QTableView::scrollTo(shown ? m_window->index(row - m_window->first(), index.column()) : index,
+                         EnsureVisible);
+    bar->setValue(value);
+    m_settingBar = setting;
+}
+
+void FlexGrid::updateGeometries()
+{
+    if (m_inGeometries) {
+        m_geometriesAgain = true;
+        return;
+    }
+    m_inGeometries = true;
+    QScrollBar *bar = verticalScrollBar();
+    for (int pass = 0; pass < 3; ++pass) {
+        m_geometriesAgain = false;
+        if (m_window) {
+            const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+            m_window->setCapacity(viewport()->height() / rowHeight);
+        }
+        // The view sets the bar to its window; the scroll area must see only
+        // the set's range, so it is told nothing until that is set again.
+        const int min = bar->minimum(), max = bar->maximum();
+        const bool blocked = bar->blockSignals(true);
+        QTableView::updateGeometries();
+        bar->setRange(min, max);
+        bar->blockSignals(blocked);
+        syncBar();
+        if (!m_geometriesAgain)
+            break;
+    }
+    m_inGeometries = false;
+}
+
+void FlexGrid::syncBar()
+{
+    if (!m_window)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const bool setting = m_settingBar;
+    m_settingBar = true;
+    bar->setRange(0, m_window->lastFirst());
+    bar->setPageStep(std::max(1, m_window->rowCount()));
+    bar->setSingleStep(1);
+    bar->setValue(m_window->first());
+    m_settingBar = setting;
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    Q_UNUSED(dy);
+    if (!m_settingBar && m_window && verticalScrollBar()->value() != m_window->first())
+        m_window->setFirst(verticalScrollBar()->value());
+    QTableView::scrollContentsBy(dx, 0);
+}
+
+void FlexGrid::onWindowMoved()
+{
+    const int first = m_window->first();
+    m_model->prepare(first, first + m_window->rowCount() - 1);
+    syncBar();
+    placeCurrent();
+    viewport()->update();
+}
+
+void FlexGrid::placeCurrent()
+{
+    if (!selectionModel())
+        return;
+    const int shownRow = m_currentRow - m_window->first();
+    const QModelIndex index = m_currentRow >= 0 && shownRow >= 0 && shownRow < m_window->rowCount()
+                                  ? m_window->index(shownRow, m_currentColumn)
+                                  : QModelIndex();
+    if (index == currentIndex())
+        return;
+    m_placing = true;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_placing = false;
+}
+
+void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_placing || !current.isValid())
+        return;
+    m_currentRow = recordRow(current);
+    m_currentColumn = current.column();
+}
+
+std::optional<int> FlexGrid::verticalMove(CursorAction action, bool control, int from, int page)
+{
+    switch (action) {
+    case MoveUp:
+        return from - 1;
+    case MoveDown:
+        return from + 1;
+    case MovePageUp:
+        return from - page;
+    case MovePageDown:
+        return from + page;
+    case MoveHome:
+        return control ? std::optional<int>(0) : std::nullopt;
+    case MoveEnd:
+        return control ? std::optional<int>(INT_MAX) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_window || !m_model || m_model->rowCount() == 0)
+        return QTableView::moveCursor(action, modifiers);
+    const int last = m_model->rowCount() - 1;
+    const int from = m_currentRow >= 0 ? std::min(m_currentRow, last) : m_window->first();
+    const std::optional<int> row = verticalMove(action, modifiers & Qt::ControlModifier, from,
+                                                std::max(1, m_window->rowCount()));
+    if (!row)
+        return QTableView::moveCursor(action, modifiers);
+    const int to = std::clamp(*row, 0, last);
+    showRow(to);
+    return m_window->index(to - m_window->first(), m_currentRow >= 0 ? m_currentColumn : 0);
 }
 
 int FlexGrid::rows() const

@@ -1,7 +1,9 @@
-// The grid's model over a record set: rows reached from either end, an
-// insert followed without a reset, values another program changed read
-// again.
+// The grid's model over a record set: rows reached from either end, far
+// rows placed by interpolation yet always consecutive, the keys kept
+// bounded, an insert followed without a reset, values another program
+// changed read again.
 #include "data/database.h"
+#include "data/keyrun.h"
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
 
@@ -28,6 +30,22 @@ void fill(test::TempDatabase &t)
     q.prepare(QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES (?, ?)"));
     for (int i = 0; i < kRows; ++i) {
         q.bindValue(0, i * 2 + 1 + (i > 2000 ? 7 : 0));
+        q.bindValue(1, QString::number(i));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    t.db().noteWrite(QStringLiteral("Contact"));
+}
+
+// `rows` contacts named "0", "1", ... in stored order, their keys from 1
+// on with `hole` keys left out after row `holeAt`, as after a purge.
+void fillMany(test::TempDatabase &t, int rows, int hole, int holeAt = 0)
+{
+    QSqlQuery q(t.db().connection());
+    QVERIFY(q.exec(QStringLiteral("BEGIN")));
+    q.prepare(QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES (?, ?)"));
+    for (int i = 0; i < rows; ++i) {
+        q.bindValue(0, i + 1 + (i >= holeAt ? hole : 0));
         q.bindValue(1, QString::number(i));
         QVERIFY(q.exec());
     }
@@ -68,6 +86,96 @@ private Q_SLOTS:
             QCOMPARE(nameAt(model, row), QString::number(row));
         for (int row = 0; row < kRows; ++row)
             QCOMPARE(nameAt(model, row), QString::number(row));
+    }
+
+    // Far from both ends a row is placed by interpolation: with keys left
+    // out it may show another row than its own, but rows next to each other
+    // always show records next to each other, and walking on to an end
+    // shows that end's records on its rows.
+    void farRowsAreConsecutiveAndTheEndsExact_data()
+    {
+        QTest::addColumn<int>("hole");  // keys left out
+        QTest::addColumn<double>("at"); // where, as a share of the rows
+        QTest::addColumn<int>("step");  // rows walked at a time, as a view scrolls
+        QTest::addRow("dense keys") << 0 << 0.0 << 40;
+        // A hole early: the middle shows an earlier record than its own.
+        QTest::addRow("a hole early, a screenful at a time") << 3000 << 0.25 << 40;
+        QTest::addRow("a hole early, a page at a time") << 3000 << 0.25 << KeyRun::kPage;
+        // A hole late: the middle shows a later record than its own.
+        QTest::addRow("a hole late, a screenful at a time") << 3000 << 0.75 << 40;
+        QTest::addRow("a hole late, wider than the rows walked exactly") << 9000 << 0.75 << 500;
+    }
+    void farRowsAreConsecutiveAndTheEndsExact()
+    {
+        QFETCH(int, hole);
+        QFETCH(double, at);
+        QFETCH(int, step);
+        constexpr int rows = 6 * KeyRun::kNear;
+        test::TempDatabase t;
+        fillMany(t, rows, hole, int(rows * at));
+        RecordSet set(t.db(), QStringLiteral("Contact"));
+        set.refresh();
+        const qint64 current = set.currentKey();
+        RecordSetModel model(&set);
+        QAbstractItemModelTester tester(&model);
+        QCOMPARE(model.rowCount(), rows);
+
+        const int middle = rows / 2;
+        const int shown = nameAt(model, middle).toInt();
+        if (hole == 0)
+            QCOMPARE(shown, middle);
+        QVERIFY(qAbs(shown - middle) <= hole);
+        // Down to the end and up to the top, as a view scrolls from there:
+        // the rows it reads together are consecutive records.
+        for (int direction : {1, -1}) {
+            for (int row = middle; row >= 0 && row < rows; row += direction * step) {
+                const int first = direction > 0 ? row : std::max(row - step, 0);
+                const int last = direction > 0 ? std::min(row + step, rows - 1) : row;
+                model.prepare(first, last);
+                for (int r = first; r < last; ++r)
+                    QCOMPARE(nameAt(model, r + 1).toInt(), nameAt(model, r).toInt() + 1);
+            }
+            const int end = direction > 0 ? rows - 1 : 0;
+            for (int k = 0; k < 100; ++k)
+                QCOMPARE(nameAt(model, end - direction * k), QString::number(end - direction * k));
+        }
+        // Anywhere, a screenful of rows read together is consecutive.
+        for (int first : {rows / 3, rows / 2 + 17, rows - KeyRun::kNear - 50}) {
+            model.prepare(first, first + 40);
+            for (int k = 1; k <= 40; ++k)
+                QCOMPARE(nameAt(model, first + k).toInt(), nameAt(model, first).toInt() + k);
+        }
+        QCOMPARE(set.currentKey(), current);
+    }
+
+    // However the rows are visited, the keys kept stay bounded, and the keys
+    // given are those of consecutive rows of the set.
+    void keysKeptStayBounded_data()
+    {
+        QTest::addColumn<QList<int>>("visits"); // start, end, step
+        QTest::addRow("top to bottom") << QList<int>{0, 20 * KeyRun::kNear, 97};
+        QTest::addRow("bottom to top") << QList<int>{20 * KeyRun::kNear - 1, 0, -97};
+        QTest::addRow("jumping about") << QList<int>{5, 20 * KeyRun::kNear, 7919};
+    }
+    void keysKeptStayBounded()
+    {
+        QFETCH(QList<int>, visits);
+        constexpr int rows = 20 * KeyRun::kNear;
+        test::TempDatabase t;
+        fillMany(t, rows, 0);
+        RecordSet set(t.db(), QStringLiteral("Contact"));
+        set.refresh();
+        KeyRun run;
+        run.reset(&set, set.upperKey());
+        run.setRows(rows);
+        int most = 0;
+        for (int row = visits[0]; row >= 0 && row < rows; row += visits[2]) {
+            qint64 key = 0;
+            QVERIFY(run.keyOf(row, &key));
+            QCOMPARE(key, qint64(row + 1));
+            most = std::max(most, run.size());
+        }
+        QVERIFY2(most <= KeyRun::kMaxKeys, qPrintable(QString::number(most)));
     }
 
     void insertIsFollowedWithoutAReset()

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QTest::addRow("previous")
             << patient.previous()
             << "SELECT rowid, \"Treatment\", \"Charge\" FROM \"TestDescription\" WHERE "
-               "\"Treatment\" = ? AND rowid <= ? AND rowid < ? ORDER BY rowid DESC LIMIT 1";
+               "\"Treatment\" = ? AND +rowid <= ? AND rowid < ? ORDER BY rowid DESC LIMIT 1";
         QTest::addRow("find")
             << whole.find({QStringLiteral("Charge")}, charge)
             << "SELECT rowid, \"Charge\" FROM \"TestDescription\" WHERE \"Charge\" = ? AND "
@@ -63,7 +63,7 @@ private Q_SLOTS:
                                  "rowid = ?";
         QTest::addRow("keys before")
             << whole.keysBefore()
-            << "SELECT rowid FROM \"TestDescription\" WHERE rowid <= ? AND rowid < ? ORDER BY "
+            << "SELECT rowid FROM \"TestDescription\" WHERE +rowid <= ? AND rowid < ? ORDER BY "
                "rowid DESC LIMIT ?";
         QTest::addRow("rows between")
             << whole.rowsBetween()
