@@ -312,8 +312,9 @@ void nextIdScreen(benchmark::State &state)
 
 void nextIdPrepared(benchmark::State &state)
 {
-    data::Statement count =
-        bench::handWritten(db(state), QStringLiteral("SELECT COUNT(*) FROM AInt"));
+    // The count the file keeps, as the screens' numbering reads it.
+    data::Statement count = bench::handWritten(
+        db(state), QStringLiteral("SELECT rows FROM WardlynRowCount WHERE name = 'AInt'"));
     data::Statement held = bench::handWritten(
         db(state), QStringLiteral("SELECT 1 FROM AInt WHERE PatientID = ? LIMIT 1"));
     qint64 id = 0;

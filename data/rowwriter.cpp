@@ -104,7 +104,7 @@ bool RowWriter::insert(QVector<QVariant> *values, qint64 *key)
         // same number before the row is stored.
         if (m_numbering) {
             QVariant number;
-            if (!numberBy(*m_numbering, &number, true))
+            if (!numberBy(*m_numbering, &number))
                 return false;
             (*values)[m_table->position(m_numbering->column)] = number;
         }
@@ -228,7 +228,7 @@ bool RowWriter::remove(qint64 key, int *removed)
 std::optional<QString> RowWriter::proposeNumber(const Numbering &rule)
 {
     QVariant number;
-    if (!numberBy(rule, &number, false))
+    if (!numberBy(rule, &number))
         return std::nullopt;
     return number.toString();
 }
@@ -246,14 +246,17 @@ Statement &RowWriter::numberStatement(const QString &sql)
     return m_numberStatements.back();
 }
 
-bool RowWriter::numberBy(const Numbering &n, QVariant *number, bool keptSize)
+bool RowWriter::numberBy(const Numbering &n, QVariant *number)
 {
     QStringList scope;
     for (const Condition &c : n.scope)
         scope << c.column;
     qint64 candidate = n.offset;
-    if (n.scope.isEmpty() && keptSize) {
-        // Inside the write lock the kept size of the table is the file's.
+    if (n.scope.isEmpty()) {
+        // The whole table: its kept size is the file's as it stands (inside
+        // the write lock, as it stays until the row is stored), and a count
+        // after another program's write is one read of the count the file
+        // keeps.
         const auto size = m_db.tableSize(QLatin1String(m_table->name));
         if (!size) {
             m_error = Database::plainError(m_db.isDamaged() ? Failure::Damaged : Failure::Other);

@@ -65,9 +65,9 @@ private:
     // write numbers, empty when nothing.
     bool write(const QString &scope, bool withRule, const std::function<bool()> &store);
     bool begin(const QString &scope, QString *error);
-    // keptSize: count a whole table through the database's kept size (inside
-    // a write, where it is the file's); otherwise count in one statement.
-    bool numberBy(const Numbering &rule, QVariant *number, bool keptSize);
+    // A whole table is counted through the database's kept size, a scope
+    // in one statement.
+    bool numberBy(const Numbering &rule, QVariant *number);
     // The count and the taken-number statements of a rule, kept per text.
     Statement &numberStatement(const QString &sql);
     bool storeChange(qint64 key, const QVector<QVariant> &values, const QVector<int> &changed,
