@@ -21,10 +21,12 @@ RowWriter::~RowWriter() = default;
 
 void RowWriter::setTable(const Table &table, const SqlText &text)
 {
+    // The insert's and the removal's text are made when first needed: most
+    // record sets only read.
     m_table = &table;
     m_text = &text;
-    m_insert = Statement(text.insert());
-    m_remove = Statement(text.remove());
+    m_insert = Statement();
+    m_remove = Statement();
 }
 
 void RowWriter::setNumbering(std::optional<Numbering> numbering)
@@ -108,6 +110,8 @@ bool RowWriter::insert(QVector<QVariant> *values, qint64 *key)
                 return false;
             (*values)[m_table->position(m_numbering->column)] = number;
         }
+        if (m_insert.sql.isEmpty())
+            m_insert.sql = m_text->insert();
         Statement &q = m_insert.on(m_db);
         for (int i = 0; i < values->size(); ++i)
             q.bindValue(i, boundValue(values->at(i)));
@@ -216,6 +220,8 @@ bool RowWriter::remove(qint64 key, int *removed)
 {
     m_error.clear();
     return write(QString(), false, [&] {
+        if (m_remove.sql.isEmpty())
+            m_remove.sql = m_text->remove();
         Statement &q = m_remove.on(m_db);
         q.bindValue(0, key);
         if (!run(q))

@@ -2,32 +2,63 @@
 
 #include "data/conditions.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace wardlyn::data {
 
+namespace {
+
+// The text of the statements every source has. Pure text of the schema, the
+// same for every set over one table and condition columns: made once per
+// such pair in a run, as screens make new record sets on every open.
+struct FixedTexts
+{
+    QString refresh, max, count, tail, first, last, previous, load, keysAfter, keysBefore,
+        rowsBetween, rowsAfter;
+};
+
+const FixedTexts &fixedTexts(const SqlText &text)
+{
+    static QHash<QString, FixedTexts> made;
+    const QString key =
+        QLatin1String(text.table().name) + QChar(0) + text.conditionColumns().join(QChar(0));
+    auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return it.value();
+    const quint32 all = text.allColumns();
+    return made
+        .insert(key, {text.refresh(all), text.maxKey(), text.count(), text.countAfter(),
+                      text.first(), text.last(), text.previous(), text.load(all), text.keysAfter(),
+                      text.keysBefore(), text.rowsBetween(), text.rowsAfter()})
+        .value();
+}
+
+} // namespace
+
 void SourceStatements::build(const Table &table, const QStringList &conditionColumns)
 {
     m_text.emplace(table, conditionColumns);
-    const SqlText &text = *m_text;
-    m_all = text.allColumns();
+    const FixedTexts &texts = fixedTexts(*m_text);
+    m_all = m_text->allColumns();
     m_fixed = {};
     // The bound and the first row in one statement, so both come from the
     // same state of the file. Only the first row is stepped onto.
-    m_fixed.refresh.sql = text.refresh(m_all);
-    m_fixed.max.sql = text.maxKey();
-    m_fixed.tail.sql = text.countAfter();
-    m_fixed.count.sql = text.count();
-    m_fixed.first.sql = text.first();
-    m_fixed.last.sql = text.last();
-    m_fixed.previous.sql = text.previous();
-    m_fixed.load.sql = text.load(m_all);
-    m_fixed.keysAfter.sql = text.keysAfter();
-    m_fixed.keysBefore.sql = text.keysBefore();
-    m_fixed.rowsBetween.sql = text.rowsBetween();
-    m_fixed.rowsAfter.sql = text.rowsAfter();
+    m_fixed.refresh.sql = texts.refresh;
+    m_fixed.max.sql = texts.max;
+    m_fixed.tail.sql = texts.tail;
+    m_fixed.count.sql = texts.count;
+    m_fixed.first.sql = texts.first;
+    m_fixed.last.sql = texts.last;
+    m_fixed.previous.sql = texts.previous;
+    m_fixed.load.sql = texts.load;
+    m_fixed.keysAfter.sql = texts.keysAfter;
+    m_fixed.keysBefore.sql = texts.keysBefore;
+    m_fixed.rowsBetween.sql = texts.rowsBetween;
+    m_fixed.rowsAfter.sql = texts.rowsAfter;
     // Every row of the source with the bound; no LIMIT (see find).
-    m_fixed.head.sql = text.refresh(m_all);
+    m_fixed.head.sql = texts.refresh;
     m_finds.clear();
     m_refreshes.clear();
     m_loads.clear();
