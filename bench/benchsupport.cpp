@@ -1,6 +1,9 @@
 #include "benchsupport.h"
 
+#include "bench/hospitalgenerator.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <malloc.h>
@@ -204,6 +207,31 @@ double residentBytes()
         std::fclose(f);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+std::vector<ScaledHospital> hospitalsAt(const QString &folder, const QString &scales)
+{
+    std::vector<ScaledHospital> hospitals;
+    for (const QString &text : scales.split(QLatin1Char(','))) {
+        bool ok = false;
+        const double scale = text.toDouble(&ok);
+        if (!ok || scale <= 0) {
+            std::fprintf(stderr, "--scales takes positive numbers: %s\n", qPrintable(text));
+            return {};
+        }
+        const QString path =
+            QDir(folder).filePath(scale == 1 ? QStringLiteral("Hospital.mdb")
+                                             : QStringLiteral("Hospital-x%1.mdb").arg(scale));
+        QString error;
+        if (ensureHospital(path, HospitalSize::scaled(scale), &error, [](const QString &line) {
+                std::fprintf(stderr, "%s\n", qPrintable(line));
+            }) == Outcome::Failed) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return {};
+        }
+        hospitals.push_back({scale, path});
+    }
+    return hospitals;
 }
 
 } // namespace wardlyn::bench

@@ -95,6 +95,18 @@ void printFigures(const std::map<std::string, double> &figures);
 // when it is not given.
 QString takeOption(int &argc, char **argv, const std::string &name, const QString &fallback = {});
 
+// The generated hospitals of the scales given as "0.01,1,10" (--scales), in
+// folder: Hospital.mdb at scale 1 (the data-layer benchmarks' own),
+// Hospital-x<scale>.mdb otherwise, each made when missing. Empty, with the
+// reason printed, when a scale is not a positive number or a file cannot be
+// made.
+struct ScaledHospital
+{
+    double scale;
+    QString path;
+};
+std::vector<ScaledHospital> hospitalsAt(const QString &folder, const QString &scales);
+
 // Bytes the process has taken from the heap (after handing back what it
 // can), and its resident set.
 double heapBytes();

@@ -35,12 +35,6 @@ namespace {
 
 const QString kTable = QStringLiteral("TransferIntimation");
 
-QString hospitalPath(const QString &folder, double scale)
-{
-    return QDir(folder).filePath(scale == 1 ? QStringLiteral("Hospital.mdb")
-                                            : QStringLiteral("Hospital-x%1.mdb").arg(scale));
-}
-
 // One hospital: its database and a shown grid over the whole table.
 struct Desk
 {
@@ -188,22 +182,11 @@ int main(int argc, char **argv)
         return 2;
     QApplication app(argc, argv);
     std::vector<std::unique_ptr<Desk>> desks;
-    for (const QString &text : scales.split(QLatin1Char(','))) {
-        bool ok = false;
-        const double scale = text.toDouble(&ok);
-        if (!ok || scale <= 0) {
-            std::fprintf(stderr, "--scales takes positive numbers: %s\n", qPrintable(text));
-            return 2;
-        }
-        const QString path = hospitalPath(folder, scale);
+    const std::vector<bench::ScaledHospital> hospitals = bench::hospitalsAt(folder, scales);
+    if (hospitals.empty())
+        return 1;
+    for (const auto &[scale, path] : hospitals) {
         QString error;
-        if (bench::ensureHospital(path, bench::HospitalSize::scaled(scale), &error,
-                                  [](const QString &line) {
-                                      std::fprintf(stderr, "%s\n", qPrintable(line));
-                                  }) == bench::Outcome::Failed) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
         auto desk = std::make_unique<Desk>();
         desk->db = data::Database::open(path, &error);
         if (!desk->db) {

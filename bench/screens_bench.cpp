@@ -53,14 +53,6 @@ constexpr MenuScreen kScreens[] = {
     {"mnuFaculies", "Faculty"},       {"mnuHelp", "Help"},
 };
 
-// The generated hospital of that scale in the folder: Hospital.mdb, the
-// data-layer benchmarks' own, at scale 1, Hospital-x<scale>.mdb otherwise.
-QString hospitalPath(const QString &folder, double scale)
-{
-    return QDir(folder).filePath(scale == 1 ? QStringLiteral("Hospital.mdb")
-                                            : QStringLiteral("Hospital-x%1.mdb").arg(scale));
-}
-
 // --- the child: one screen, opened twice
 
 // Runs the event loop until the screen has been laid out and painted.
@@ -177,22 +169,10 @@ int main(int argc, char **argv)
         return 2;
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
-    for (const QString &text : scales.split(QLatin1Char(','))) {
-        bool ok = false;
-        const double scale = text.toDouble(&ok);
-        if (!ok || scale <= 0) {
-            std::fprintf(stderr, "--scales takes positive numbers: %s\n", qPrintable(text));
-            return 2;
-        }
-        const QString path = hospitalPath(folder, scale);
-        QString error;
-        if (bench::ensureHospital(path, bench::HospitalSize::scaled(scale), &error,
-                                  [](const QString &line) {
-                                      std::fprintf(stderr, "%s\n", qPrintable(line));
-                                  }) == bench::Outcome::Failed) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
+    const std::vector<bench::ScaledHospital> hospitals = bench::hospitalsAt(folder, scales);
+    if (hospitals.empty())
+        return 1;
+    for (const auto &[scale, path] : hospitals) {
         const qint64 rows = qint64(std::llround(1000000 * scale));
         for (const MenuScreen &s : kScreens) {
             benchmark::RegisterBenchmark(QStringLiteral("open/%1/%2")
