@@ -10,29 +10,49 @@ namespace wardlyn::data {
 
 namespace {
 
-// The text of the statements every source has. Pure text of the schema, the
-// same for every set over one table and condition columns: made once per
-// such pair in a run, as screens make new record sets on every open.
-struct FixedTexts
+using Fixed = SourceStatements::Fixed;
+
+// The statements every source has, each with how its text is made.
+struct FixedText
 {
-    QString refresh, max, count, tail, first, last, previous, load, keysAfter, keysBefore,
-        rowsBetween, rowsAfter;
+    Statement Fixed::*statement;
+    QString (*make)(const SqlText &text);
+};
+const FixedText kFixedTexts[] = {
+    // The bound and the first row in one statement, so both come from the
+    // same state of the file. Only the first row is stepped onto.
+    {&Fixed::refresh, [](const SqlText &t) { return t.refresh(t.allColumns()); }},
+    {&Fixed::max, [](const SqlText &t) { return t.maxKey(); }},
+    {&Fixed::count, [](const SqlText &t) { return t.count(); }},
+    {&Fixed::tail, [](const SqlText &t) { return t.countAfter(); }},
+    {&Fixed::first, [](const SqlText &t) { return t.first(); }},
+    {&Fixed::last, [](const SqlText &t) { return t.last(); }},
+    {&Fixed::previous, [](const SqlText &t) { return t.previous(); }},
+    {&Fixed::load, [](const SqlText &t) { return t.load(t.allColumns()); }},
+    {&Fixed::keysAfter, [](const SqlText &t) { return t.keysAfter(); }},
+    {&Fixed::keysBefore, [](const SqlText &t) { return t.keysBefore(); }},
+    {&Fixed::rowsBetween, [](const SqlText &t) { return t.rowsBetween(); }},
+    {&Fixed::rowsAfter, [](const SqlText &t) { return t.rowsAfter(); }},
+    // Every row of the source with the bound; no LIMIT (see find).
+    {&Fixed::head, [](const SqlText &t) { return t.refresh(t.allColumns()); }},
 };
 
-const FixedTexts &fixedTexts(const SqlText &text)
+// Their text, in the order above. Pure text of the schema, the same for
+// every set over one table and condition columns: made once per such pair
+// in a run, as screens make new record sets on every open.
+const QStringList &fixedTexts(const SqlText &text)
 {
-    static QHash<QString, FixedTexts> made;
+    static QHash<QString, QStringList> made;
     const QString key =
         QLatin1String(text.table().name) + QChar(0) + text.conditionColumns().join(QChar(0));
-    auto it = made.constFind(key);
-    if (it != made.constEnd())
-        return it.value();
-    const quint32 all = text.allColumns();
-    return made
-        .insert(key, {text.refresh(all), text.maxKey(), text.count(), text.countAfter(),
-                      text.first(), text.last(), text.previous(), text.load(all), text.keysAfter(),
-                      text.keysBefore(), text.rowsBetween(), text.rowsAfter()})
-        .value();
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QStringList texts;
+        for (const FixedText &f : kFixedTexts)
+            texts << f.make(text);
+        it = made.insert(key, texts);
+    }
+    return it.value();
 }
 
 } // namespace
@@ -40,25 +60,11 @@ const FixedTexts &fixedTexts(const SqlText &text)
 void SourceStatements::build(const Table &table, const QStringList &conditionColumns)
 {
     m_text.emplace(table, conditionColumns);
-    const FixedTexts &texts = fixedTexts(*m_text);
     m_all = m_text->allColumns();
     m_fixed = {};
-    // The bound and the first row in one statement, so both come from the
-    // same state of the file. Only the first row is stepped onto.
-    m_fixed.refresh.sql = texts.refresh;
-    m_fixed.max.sql = texts.max;
-    m_fixed.tail.sql = texts.tail;
-    m_fixed.count.sql = texts.count;
-    m_fixed.first.sql = texts.first;
-    m_fixed.last.sql = texts.last;
-    m_fixed.previous.sql = texts.previous;
-    m_fixed.load.sql = texts.load;
-    m_fixed.keysAfter.sql = texts.keysAfter;
-    m_fixed.keysBefore.sql = texts.keysBefore;
-    m_fixed.rowsBetween.sql = texts.rowsBetween;
-    m_fixed.rowsAfter.sql = texts.rowsAfter;
-    // Every row of the source with the bound; no LIMIT (see find).
-    m_fixed.head.sql = texts.refresh;
+    const QStringList &texts = fixedTexts(*m_text);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        (m_fixed.*kFixedTexts[i].statement).sql = texts[i];
     m_finds.clear();
     m_refreshes.clear();
     m_loads.clear();
