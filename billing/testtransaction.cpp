@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace wardlyn::billing {
@@ -255,17 +254,7 @@ void TestTransaction::offerTreatments()
         if (!name.trimmed().isEmpty() && !names.contains(name, Qt::CaseInsensitive))
             names << name;
     }
-    QStringList offered;
-    for (int i = 0; i < Combo1->count(); ++i)
-        offered << Combo1->itemText(i);
-    if (names == offered)
-        return;
-    // The text shown stays as it is: a new list is not a new choice.
-    const QString text = Combo1->text();
-    const QSignalBlocker blockCombo(Combo1), blockEdit(Combo1->lineEdit());
-    Combo1->clear();
-    Combo1->addItems(names);
-    Combo1->setText(text);
+    Combo1->offer(names);
 }
 
 void TestTransaction::onNewClicked()

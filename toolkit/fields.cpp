@@ -182,6 +182,20 @@ void ComboField::setText(const QString &text)
         setCurrentText(text);
 }
 
+void ComboField::offer(const QStringList &items)
+{
+    QStringList offered;
+    for (int i = 0; i < count(); ++i)
+        offered << itemText(i);
+    if (items == offered)
+        return;
+    const QString shown = text();
+    const QSignalBlocker blockCombo(this), blockEdit(lineEdit());
+    clear();
+    addItems(items);
+    setText(shown);
+}
+
 void ComboField::setLocked(bool locked)
 {
     m_locked = locked;

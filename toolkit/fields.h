@@ -83,6 +83,10 @@ public:
     // typed or set since.
     int chosenIndex() const { return m_chosen; }
     QString chosenText() const { return m_chosen >= 0 ? itemText(m_chosen) : QString(); }
+    // Offers these items in the list (when they differ from those offered),
+    // leaving the text shown and signalling nothing: a new list is not a new
+    // choice.
+    void offer(const QStringList &items);
 
 Q_SIGNALS:
     void gotFocus();
