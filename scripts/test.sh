@@ -9,4 +9,4 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh" "$@"
 cd "${WARDLYN_BUILD_DIR:-$here/build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${WARDLYN_JOBS:-$(nproc)}" --timeout 300
