@@ -119,6 +119,15 @@ ReportSource::ReportSource(Database &database, const QString &parentTable,
 ReportSource::~ReportSource()
 {
     endWalk();
+    walkingOnce(false);
+}
+
+void ReportSource::walkingOnce(bool walking)
+{
+    if (walking == m_walkingOnce)
+        return;
+    m_walkingOnce = walking;
+    m_db.engine().walkingOnce(walking);
 }
 
 bool ReportSource::fail(const Statement &q)
@@ -127,6 +136,7 @@ bool ReportSource::fail(const Statement &q)
     m_error = m_db.failed(q.failed() ? q.failure() : Failure::Other);
     m_stage = Stage::Finished;
     endWalk();
+    walkingOnce(false);
     return false;
 }
 
@@ -170,6 +180,8 @@ bool ReportSource::beginCount()
     // rather than doubled on the way (a slack of up to its whole size).
     if (m_child)
         m_countsByNumber.assign(size_t(m_parentTotal) + 1, 0);
+    // The pass reads the child counts and the parent table once each.
+    walkingOnce(true);
 
     if (m_child) {
         // The children per relate value in one pass (the kept counts, or the
@@ -220,6 +232,7 @@ ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
             m_countsByNumber = {};
             m_countsByText = {};
             m_stage = Stage::Finished;
+            walkingOnce(false);
             return Step::Done;
         }
         if (m_stage == Stage::Children) {

@@ -51,6 +51,8 @@ public:
     bool beginCount();
     // Rows the pass will read (children counted, then parents), for progress.
     qint64 countWork() const { return m_parentTotal + m_childTotal; }
+    // No more parents than this reach the pass's sink (their largest key).
+    qint64 parentsAtMost() const { return m_parentTotal; }
     qint64 countDone() const { return m_done; }
     // Reads up to `rows` rows of the pass. Each parent row reached is handed
     // to `parent(key, children)` in stored order.
@@ -108,6 +110,9 @@ private:
     qint64 m_childTotal = 0;
     qint64 m_done = 0;
     enum class Stage { Idle, Children, Parents, Finished } m_stage = Stage::Idle;
+    // Tells the engine while the pass walks (see Engine::walkingOnce).
+    void walkingOnce(bool walking);
+    bool m_walkingOnce = false;
     // Children per relate value while counting. IDs in plain decimal digits
     // (all of them, as the desk numbers patients) index a table; any other
     // value is looked up by its folded text.

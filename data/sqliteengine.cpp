@@ -129,6 +129,24 @@ std::unique_ptr<Cursor> SqliteEngine::prepare(const QByteArray &sql, Failure *fa
     return makeSqliteCursor(m_statements, statement);
 }
 
+QByteArray SqliteEngine::cacheSizePragma(int kib)
+{
+    return "PRAGMA cache_size=-" + QByteArray::number(kib);
+}
+
+void SqliteEngine::walkingOnce(bool starts)
+{
+    const int before = m_walks;
+    m_walks = std::max(0, m_walks + (starts ? 1 : -1));
+    if ((before == 0) == (m_walks == 0))
+        return;
+    // The size is a setting of the connection: it cannot fail on an open
+    // one, and a size left unchanged would only make the walk slower.
+    static const QByteArray walk = cacheSizePragma(kWalkCacheKiB);
+    static const QByteArray normal = cacheSizePragma(kCacheKiB);
+    run(m_walks > 0 ? walk.constData() : normal.constData());
+}
+
 Failure SqliteEngine::run(const char *sql)
 {
     if (!m_handle)

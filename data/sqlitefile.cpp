@@ -373,12 +373,8 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
         if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), &why) ||
-            // Room for the hot indexes (the patient-ID indexes of the
-            // ledger, the tests and the admissions take about 45 MB at a
-            // million rows each), so lookups and the row count after
-            // another program's write do not read them from the disk again.
-            // Pages are taken as they are read: a small file uses little.
-            !exec(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
+            !exec(db, QString::fromLatin1(SqliteEngine::cacheSizePragma(SqliteEngine::kCacheKiB)),
+                  &why))
             return fail(why);
 
         // A file whose text compares some other way is converted, after a

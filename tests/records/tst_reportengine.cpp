@@ -1,6 +1,7 @@
 // The report engine: pagination from band heights and row counts, pages laid
 // out from the file's rows, and pages drawn onto a paint device.
 #include "data/database.h"
+#include "data/statement.h"
 #include "data/textnumbers.h"
 #include "records/reportengine.h"
 #include "records/reportlayout.h"
@@ -20,6 +21,7 @@
 #include <QTextItem>
 
 #include <array>
+#include <memory>
 
 using namespace wardlyn;
 using namespace wardlyn::records;
@@ -441,6 +443,49 @@ private Q_SLOTS:
         QVERIFY(r.pageCount() > early);
         for (int p = 0; p < early; ++p)
             QCOMPARE(shownTexts(r.page(p)), before[p]);
+    }
+
+    void pageCacheComesBackHoweverThePassEnds_data()
+    {
+        QTest::addColumn<int>("howItEnds");
+        QTest::addRow("counted to the end") << 0;
+        QTest::addRow("window closed while counting") << 1;
+        QTest::addRow("two passes at once, the first ends first") << 2;
+    }
+
+    void pageCacheComesBackHoweverThePassEnds()
+    {
+        // While a pass walks the file, the connection's cache is kept small
+        // so the walk does not push out the pages lookups keep reading;
+        // however the pass ends, the cache is as large as before.
+        test::TempDatabase t;
+        for (int p = 1; p <= 40; ++p) {
+            admit(t, QString::number(p), QStringLiteral("P%1").arg(p));
+            addTest(t, QString::number(p), QStringLiteral("X_Ray"));
+        }
+        auto cacheSize = [&t] {
+            data::Statement q(QStringLiteral("PRAGMA cache_size"));
+            return q.on(t.db()).exec() && q.next() ? q.int64(0) : 0;
+        };
+        const qint64 normal = cacheSize();
+        QVERIFY(normal != 0);
+        QFETCH(int, howItEnds);
+        auto r = std::make_unique<Report>(t.db(), dataReport2());
+        QVERIFY(r->begin());
+        QVERIFY(r->step(1) == Report::State::Counting);
+        QVERIFY(cacheSize() != normal);
+        if (howItEnds == 0) {
+            QCOMPARE(r->run(), Report::State::Complete);
+        } else if (howItEnds == 1) {
+            r.reset();
+        } else {
+            Report second(t.db(), dataReport2());
+            QVERIFY(second.begin());
+            QCOMPARE(r->run(), Report::State::Complete);
+            QVERIFY(cacheSize() != normal); // the second still walks
+            QCOMPARE(second.run(), Report::State::Complete);
+        }
+        QCOMPARE(cacheSize(), normal);
     }
 
     void pagesKeepTheFileAsCounted()
