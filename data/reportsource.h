@@ -109,7 +109,27 @@ private:
     qint64 m_parentTotal = 0;
     qint64 m_childTotal = 0;
     qint64 m_done = 0;
-    enum class Stage { Idle, Children, Parents, Finished } m_stage = Stage::Idle;
+    // Children: the counts per relate value; Parents: the parent keys, in
+    // stored order or by relate value; InOrder: the latter given in stored
+    // order.
+    enum class Stage { Idle, Children, Parents, InOrder, Finished } m_stage = Stage::Idle;
+    Step emitInOrder(int rows, Sink sink, void *context);
+    bool m_relateIndexed = false;
+    bool m_byRelate = false;
+    // The children of each parent by key while the parents are walked by
+    // relate value (kNoParent: no row has that key), and any keys below zero.
+    static constexpr int kNoParent = -1;
+    std::vector<int> m_childrenByKey;
+    struct KeyCount
+    {
+        qint64 key;
+        int children;
+        bool operator<(const KeyCount &other) const { return key < other.key; }
+    };
+    std::vector<KeyCount> m_earlyKeys;
+    size_t m_nextKey = 0;
+    // Room beyond the parents' number in the tables by number or key.
+    static constexpr qint64 kTableSlack = 1024;
     // Tells the engine while the pass walks (see Engine::walkingOnce).
     void walkingOnce(bool walking);
     bool m_walkingOnce = false;
@@ -129,6 +149,7 @@ private:
     Statement m_childCounts;
     bool m_keptChildren = false;
     Statement m_parentWalk;
+    Statement m_parentByRelate;
     Statement m_parentQuery;
     Statement m_childQuery;
 };
