@@ -287,8 +287,14 @@ bool start(const QStringList &arguments)
     QObject::connect(
         db.get(), &data::Database::fileDamaged, qApp,
         [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
-    // The hospital emblem stands for the program in every window's corner.
-    QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
+    // The hospital emblem stands for the program in every window's corner,
+    // drawn at the sizes a desktop asks for; the desktop finds the menu entry
+    // (and its icon) installed with the program by this name.
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(shell::emblemPicture(QSize(side, side)));
+    QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(WARDLYN_APP_ID));
     auto *session = new shell::Session(std::move(settings), std::move(db));
     // The session's windows go before the application object does.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endSession);
