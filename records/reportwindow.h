@@ -48,8 +48,9 @@ public:
 
     using Zoom = PageView::Zoom;
     void setZoom(Zoom zoom, int percent = 100);
-    // A window new to this opens at the zoom the operator chose last in any
-    // report window; every zoom chosen here is kept in the settings.
+    // The first call shows the page at the zoom the operator chose last in
+    // any report window, as the settings hold it; from then on each zoom
+    // chosen here is kept there.
     void rememberZoom(shell::Services &services);
     // Device pixels per twip of the page as shown.
     double scale() const;
