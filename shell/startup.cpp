@@ -221,6 +221,20 @@ int runAtTerminal(const CommandLine &line)
     return setPassword(settings);
 }
 
+// Whether the windows would have nowhere to be shown: on a desktop of X11
+// or Wayland, neither display is named and no other platform is asked for.
+// Qt would end the program with a message of its own about its plugins.
+bool noDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    return qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 int startExitCode()
@@ -239,6 +253,15 @@ std::optional<int> runWithoutGui(int argc, char *argv[])
     if (const QString error = line.error(); !error.isEmpty()) {
         shell::printLine(error, true);
         return 2;
+    }
+    if (!line.terminalOnly() && noDisplay()) {
+        shell::printLine(
+            QStringLiteral("Wardlyn needs a display for its windows, and there is none here "
+                           "(DISPLAY and WAYLAND_DISPLAY are not set). Start it in a desktop "
+                           "session, or over \"ssh -X\" from one. Without a display it runs "
+                           "--check, --backup PATH, --set-password, --help and --version."),
+            true);
+        return 1;
     }
     if (!line.terminalOnly())
         return std::nullopt;

@@ -118,6 +118,12 @@ version=$(headless "$root/usr/bin/wardlyn" --version)
 [ "$version" = "Wardlyn $(dpkg-deb --field "$deb" Version)" ] ||
     fail "--version said $version, the package is $(dpkg-deb --field "$deb" Version)"
 
+step "without a display it says why it shows no window"
+status=0
+refusal=$(headless "$root/usr/bin/wardlyn" 2>&1) || status=$?
+[ "$status" -eq 1 ] && [[ "$refusal" == "Wardlyn needs a display"* ]] ||
+    fail "without a display the program ended with $status: $refusal"
+
 step "the unpacked program makes a new database file"
 mkdir -p "$work/home"
 file="$work/home/ward/Hospital.mdb"
