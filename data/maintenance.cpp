@@ -1,6 +1,7 @@
 #include "data/maintenance.h"
 
 #include "data/database.h"
+#include "data/maintenanceadvice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +29,10 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
         out << QStringLiteral("The database file %1 is sound.").arg(file) << Qt::endl;
         return kSound;
     }
-    // SQLite's check stops after 100 problems.
     out << QStringLiteral("The database file %1 is damaged: %2%3 %4 found.")
                .arg(file)
                .arg(problems.size())
-               .arg(problems.size() >= 100 ? QStringLiteral(" or more") : QString())
+               .arg(problems.size() >= kCheckLimit ? QStringLiteral(" or more") : QString())
                .arg(problems.size() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"))
         << Qt::endl;
     for (int i = 0; i < problems.size() && i < kShownProblems; ++i)
@@ -40,9 +40,7 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
     if (problems.size() > kShownProblems)
         out << QStringLiteral("  ... and %1 more.").arg(problems.size() - kShownProblems)
             << Qt::endl;
-    out << QStringLiteral("Restore the file from the last backup copy; keep the damaged file "
-                          "until the restored one has been checked.")
-        << Qt::endl;
+    out << repairAdvice(file, problems) << Qt::endl;
     return kProblems;
 }
 
@@ -54,6 +52,12 @@ int backupDatabaseFile(const QString &path, const QString &target, QTextStream &
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
         err << QStringLiteral("The copy cannot take the place of the database file itself.")
             << Qt::endl;
+        return kProblems;
+    }
+    // A database that is there, and a place for its copy that is not.
+    if (const QString fault = copyPlaceFault(target);
+        QFileInfo(path).isFile() && !fault.isEmpty()) {
+        err << fault << Qt::endl;
         return kProblems;
     }
     QString error;

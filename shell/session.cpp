@@ -17,7 +17,10 @@ namespace wardlyn::shell {
 
 namespace {
 Session *currentSession = nullptr;
-}
+// Where and how large the main window was when the program last ended
+// (QWidget::saveGeometry, in base64).
+const QString kWindowGeometry = QStringLiteral("window/geometry");
+} // namespace
 
 Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Database> database)
     : m_settings(std::move(settings)), m_database(std::move(database)),
@@ -56,6 +59,11 @@ QVariant Session::setting(const QString &key, const QVariant &fallback) const
     return m_settings->value(key, fallback);
 }
 
+void Session::setSetting(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+}
+
 Session *Session::current()
 {
     return currentSession;
@@ -78,10 +86,18 @@ void Session::openMainWindow()
     m_record->setAttribute(Qt::WA_DeleteOnClose, false);
     connectMenuRoutes(*m_record);
     connect(m_record, &Record::exitRequested, this, &Session::end);
-    // Maximised; where no window manager maximises, the screen's size stands in.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_record->setGeometry(screen->availableGeometry());
-    m_record->showMaximized();
+    // As the operator left it last time, moved onto a screen there is now;
+    // at first maximised. Where no window manager maximises, the screen's
+    // size stands in.
+    const QByteArray geometry =
+        QByteArray::fromBase64(m_settings->value(kWindowGeometry).toString().toLatin1());
+    if (!geometry.isEmpty() && m_record->restoreGeometry(geometry) && !m_record->isMaximized()) {
+        m_record->show();
+    } else {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_record->setGeometry(screen->availableGeometry());
+        m_record->showMaximized();
+    }
     m_record->activateWindow();
 }
 
@@ -89,6 +105,8 @@ void Session::end()
 {
     shell::Printout::closeAll();
     if (m_record) {
+        m_settings->setValue(kWindowGeometry,
+                             QString::fromLatin1(m_record->saveGeometry().toBase64()));
         m_record->host().closeAll();
         m_record->hide();
         m_record->deleteLater();

@@ -34,6 +34,7 @@ public:
     data::Database &database() const override { return *m_database; }
     bool passwordMatches(const QString &entered) const override;
     QVariant setting(const QString &key, const QVariant &fallback = {}) const override;
+    void setSetting(const QString &key, const QVariant &value) override;
     frmSplash *splash() const;
     Record *record() const;
 

@@ -40,6 +40,9 @@ public:
     static QStringList sampleDoctorNames();
     // Any value of the file, `fallback` when it holds none.
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
+    // Keeps a value; it reaches the file when the program goes back to its
+    // event loop, or ends.
+    void setValue(const QString &key, const QVariant &value);
 
     static QString defaultFileName();
     static QString defaultDatabasePath();

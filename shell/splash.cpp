@@ -35,7 +35,7 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAcce
     Label7 = named(look::asterisks(Frame2, 40), QStringLiteral("Label7"));
     Image1 = named(new QLabel(Frame2), QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(emblemPicture(QSize(120, 120)));
+    Image1->setPixmap(emblemPicture(QSize(120, 120), devicePixelRatioF()));
     Label8 = named(look::asterisks(Frame2, 40), QStringLiteral("Label8"));
     auto *frameLayout = new QVBoxLayout(Frame2);
     frameLayout->addWidget(Label7);

@@ -221,6 +221,20 @@ int runAtTerminal(const CommandLine &line)
     return setPassword(settings);
 }
 
+// Whether the windows would have nowhere to be shown: on a desktop of X11
+// or Wayland, neither display is named and no other platform is asked for.
+// Qt would end the program with a message of its own about its plugins.
+bool noDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    return qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 int startExitCode()
@@ -239,6 +253,15 @@ std::optional<int> runWithoutGui(int argc, char *argv[])
     if (const QString error = line.error(); !error.isEmpty()) {
         shell::printLine(error, true);
         return 2;
+    }
+    if (!line.terminalOnly() && noDisplay()) {
+        shell::printLine(
+            QStringLiteral("Wardlyn needs a display for its windows, and there is none here "
+                           "(DISPLAY and WAYLAND_DISPLAY are not set). Start it in a desktop "
+                           "session, or over \"ssh -X\" from one. Without a display it runs "
+                           "--check, --backup PATH, --set-password, --help and --version."),
+            true);
+        return 1;
     }
     if (!line.terminalOnly())
         return std::nullopt;
@@ -287,8 +310,14 @@ bool start(const QStringList &arguments)
     QObject::connect(
         db.get(), &data::Database::fileDamaged, qApp,
         [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
-    // The hospital emblem stands for the program in every window's corner.
-    QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
+    // The hospital emblem stands for the program in every window's corner,
+    // drawn at the sizes a desktop asks for; the desktop finds the menu entry
+    // (and its icon) installed with the program by this name.
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(shell::emblemPicture(QSize(side, side)));
+    QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(WARDLYN_APP_ID));
     auto *session = new shell::Session(std::move(settings), std::move(db));
     // The session's windows go before the application object does.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endSession);

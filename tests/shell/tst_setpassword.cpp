@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -110,6 +111,31 @@ private Q_SLOTS:
         QCOMPARE(runProgram(arguments, {}, &printed), code);
         QVERIFY2(printed.contains(output.toUtf8()), printed.constData());
         QVERIFY2(!printed.contains("display"), printed.constData());
+    }
+
+    // Where the windows could not be seen, the program says so and why,
+    // instead of failing in Qt's platform plugins, and touches no file.
+    void windowsWithoutADisplayAreRefusedPlainly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("nothing asked") << QStringList{};
+        QTest::addRow("a database and settings named")
+            << QStringList{QStringLiteral("--database"), QStringLiteral("%1/Hospital.mdb"),
+                           QStringLiteral("--settings"), QStringLiteral("%1/wardlyn.ini")};
+    }
+    void windowsWithoutADisplayAreRefusedPlainly()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        arguments.replaceInStrings(QStringLiteral("%1"), dir.path());
+        QByteArray printed;
+        QCOMPARE(runProgram(arguments, {}, &printed), 1);
+        QVERIFY2(printed.startsWith("Wardlyn needs a display for its windows"),
+                 printed.constData());
+        QVERIFY2(printed.contains("--check"), printed.constData());
+        QVERIFY2(!printed.contains("plugin"), printed.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void settingsThatAreNoIniFileAreLeftAlone()

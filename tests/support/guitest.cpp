@@ -33,6 +33,17 @@ void GuiTest::startProgram()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_responder = std::make_unique<shell::ScriptedResponder>();
+    login();
+}
+
+void GuiTest::restartProgram()
+{
+    triggerAction(QStringLiteral("mnuExit"));
+    login();
+}
+
+void GuiTest::login()
+{
     QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
                    QStringLiteral("--settings"), settingsPath()}));
     shell::Session *session = shell::Session::current();
