@@ -64,7 +64,9 @@ public:
     // UTF-8 (a mistaken character would make a password nobody can type).
     QString text(bool *undecodable) const
     {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        // Stateless: a sequence cut short at the end of the line is an error,
+        // not the start of more to come.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         QString decoded = utf8.decode(QByteArrayView(m_bytes.data(), qsizetype(m_size)));
         const bool bad = utf8.hasError();
         if (undecodable)
