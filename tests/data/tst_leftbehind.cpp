@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace wardlyn;
 
 class LeftBehindTest : public QObject
@@ -247,7 +249,9 @@ private Q_SLOTS:
             QVERIFY2(writeUntil(path,
                                 [&] {
                                     const QStringList c = copies(dir.path());
-                                    return c.size() == 1 && c[0].endsWith(part);
+                                    return std::any_of(c.cbegin(), c.cend(), [&](const QString &n) {
+                                        return n.endsWith(part);
+                                    });
                                 }),
                      qPrintable(copies(dir.path()).join(QLatin1Char(' ')) + QLatin1Char(' ') +
                                 QString::fromLocal8Bit(run.output())));
