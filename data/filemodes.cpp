@@ -77,7 +77,9 @@ bool restrictCopy(const QString &copy, const QString &original)
 int permissions(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat s{};
+    struct stat s
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &s) != 0)
         return -1;
     return int(s.st_mode & 07777);

@@ -78,8 +78,7 @@ QStringList removeStale(const QString &path, const QString &infix)
 
 QString conversionCopyName(const QString &path)
 {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString name = path + kBeforeConversion + stamp;
     for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(conversionCopyPart(name)); ++n)
         name = path + kBeforeConversion + stamp + QStringLiteral("-%1").arg(n);

@@ -240,8 +240,8 @@ bool writeSqliteCopy(sqlite3 *source, const QString &path, QString *error)
         return false;
     }
     sqlite3 *copy = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *b = sqlite3_backup_init(copy, "main", source, "main");
         if (b) {

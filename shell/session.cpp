@@ -67,8 +67,8 @@ Session *Session::current()
 
 void Session::showSplash()
 {
-    m_splash =
-        new frmSplash(*m_password, [this](bool defaultPassword) { openMainWindow(defaultPassword); });
+    m_splash = new frmSplash(*m_password,
+                             [this](bool defaultPassword) { openMainWindow(defaultPassword); });
     // No other window is open yet: declined, the program ends.
     connect(m_splash, &frmSplash::declined, qApp, &QCoreApplication::quit);
     m_splash->show();

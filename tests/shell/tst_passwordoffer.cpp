@@ -80,8 +80,8 @@ private Q_SLOTS:
             QVERIFY2(entry, name);
             QCOMPARE(entry->echoMode(), QLineEdit::Password);
         }
-        QVERIFY(test::changeAtTheOffer(QStringLiteral("Ward seven 7"),
-                                       QStringLiteral("Ward seven 7")));
+        QVERIFY(
+            test::changeAtTheOffer(QStringLiteral("Ward seven 7"), QStringLiteral("Ward seven 7")));
         QCOMPARE(responder->take(),
                  QStringList{QStringLiteral("The start-up password has been changed in %1.")
                                  .arg(QDir::toNativeSeparators(ini()))});
@@ -122,8 +122,8 @@ private Q_SLOTS:
         QTest::addRow("entries differ")
             << QStringLiteral("Ward seven 7") << QStringLiteral("Ward seven 8")
             << QStringLiteral("The two entries differ; nothing was changed.");
-        QTest::addRow("nothing typed") << QString() << QString()
-                                       << QStringLiteral("No password given; nothing was changed.");
+        QTest::addRow("nothing typed")
+            << QString() << QString() << QStringLiteral("No password given; nothing was changed.");
         QTest::addRow("blanks only")
             << QStringLiteral("          ") << QStringLiteral("          ")
             << QStringLiteral("A password of blanks only is not allowed; nothing was changed.");
@@ -145,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(storedHash(), before);
         QVERIFY(shell::Session::current()->passwordMatches(QStringLiteral("patient")));
         // A right pair after a refused one is taken.
-        QVERIFY(test::changeAtTheOffer(QStringLiteral("Ward seven 7"),
-                                       QStringLiteral("Ward seven 7")));
+        QVERIFY(
+            test::changeAtTheOffer(QStringLiteral("Ward seven 7"), QStringLiteral("Ward seven 7")));
         QVERIFY(shell::PasswordCheck::verify(QStringLiteral("Ward seven 7"), storedHash()));
     }
 
@@ -184,8 +184,8 @@ private Q_SLOTS:
         QVERIFY(test::changeAtTheOffer(QStringLiteral("short"), QStringLiteral("short")));
         QTRY_COMPARE(boxes.texts().size(), 1);
         QVERIFY(shell::Session::current()->passwordOffer());
-        QVERIFY(test::changeAtTheOffer(QStringLiteral("Ward seven 7"),
-                                       QStringLiteral("Ward seven 7")));
+        QVERIFY(
+            test::changeAtTheOffer(QStringLiteral("Ward seven 7"), QStringLiteral("Ward seven 7")));
         QTRY_COMPARE(boxes.texts().size(), 2);
         QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("The start-up password has been")));
         QTRY_VERIFY(!shell::Session::current()->passwordOffer());
@@ -199,8 +199,9 @@ private Q_SLOTS:
         test::makeEarlierFile(db());
         QVERIFY(login());
         QTRY_COMPARE(responder->texts().size(), 1);
-        const QStringList copies = QDir(dir->path()).entryList(
-            {QStringLiteral("Hospital.mdb.before-conversion-*")}, QDir::Files);
+        const QStringList copies =
+            QDir(dir->path())
+                .entryList({QStringLiteral("Hospital.mdb.before-conversion-*")}, QDir::Files);
         QCOMPARE(copies.size(), 1);
         QVERIFY2(responder->last().contains(QDir::toNativeSeparators(dir->filePath(copies[0]))),
                  qPrintable(responder->last()));

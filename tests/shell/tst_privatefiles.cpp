@@ -55,8 +55,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("ward/data/Hospital.mdb"));
         const QString ini = dir.filePath(QStringLiteral("config/wardlyn/wardlyn.ini"));
-        test::ProgramRun run(
-            {QStringLiteral("--database"), db, QStringLiteral("--settings"), ini}, umask);
+        test::ProgramRun run({QStringLiteral("--database"), db, QStringLiteral("--settings"), ini},
+                             umask);
         // At the start-up screen: the file open, the default password's hash
         // written.
         QVERIFY2(test::waitFor([&] {
@@ -119,9 +119,8 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(db).constData(), mode_t(original)), 0);
         // A new copy, then one over an earlier copy that everybody could read.
         for (int round = 0; round < 2; ++round) {
-            test::ProgramRun run({QStringLiteral("--database"), db, QStringLiteral("--backup"),
-                                  target},
-                                 umask);
+            test::ProgramRun run(
+                {QStringLiteral("--database"), db, QStringLiteral("--backup"), target}, umask);
             QVERIFY2(run.finish() == 0, run.output().constData());
             checkModes({{target, copy}});
             QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
@@ -141,8 +140,9 @@ private Q_SLOTS:
                              umask);
         QStringList copies;
         QVERIFY2(test::waitFor([&] {
-                     copies = QDir(dir.path()).entryList(
-                         {QStringLiteral("Hospital.mdb.before-conversion-*")}, QDir::Files);
+                     copies = QDir(dir.path())
+                                  .entryList({QStringLiteral("Hospital.mdb.before-conversion-*")},
+                                             QDir::Files);
                      return copies.size() == 1 && !copies[0].contains(QStringLiteral(".part-")) &&
                             QFile::exists(dir.filePath(QStringLiteral("wardlyn.ini")));
                  }),

@@ -255,12 +255,12 @@ private Q_SLOTS:
         QTest::addRow("the default password") << QByteArray("patient") << 1 << tooShort;
         // Seven letters of two bytes each: characters count, not bytes.
         QTest::addRow("seven characters in fourteen bytes")
-            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc")
-            << 1 << tooShort;
+            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc") << 1
+            << tooShort;
         QTest::addRow("eight characters") << QByteArray("Ward 778") << 0 << QByteArray("changed");
         QTest::addRow("eight characters beyond ASCII")
-            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f")
-            << 0 << QByteArray("changed");
+            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f") << 0
+            << QByteArray("changed");
         QTest::addRow("a byte that is no UTF-8")
             << QByteArray("Night shift \xff 9") << 1 << QByteArray("UTF-8");
         QTest::addRow("a sequence cut short")

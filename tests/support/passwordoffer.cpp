@@ -50,9 +50,9 @@ QDialog *passwordOffer(int ms)
     // Seen by the operator: exposed and active, or given a moment where
     // nothing activates it.
     const QDeadlineTimer seen(1500);
-    while (!(offer->windowHandle() && offer->windowHandle()->isExposed() &&
-             offer->isActiveWindow()) &&
-           !seen.hasExpired())
+    while (
+        !(offer->windowHandle() && offer->windowHandle()->isExposed() && offer->isActiveWindow()) &&
+        !seen.hasExpired())
         QTest::qWait(5);
     return offer;
 }

@@ -71,7 +71,9 @@ bool waitFor(const std::function<bool()> &condition, int ms)
 int modeOf(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat s{};
+    struct stat s
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &s) != 0)
         return -1;
     return int(s.st_mode & 07777);
