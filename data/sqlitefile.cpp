@@ -396,8 +396,11 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString 
         }
         const QStringList statements =
             state == FileState::Unfinished ? createStatements() : indexStatements();
-        if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
+        if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why)) {
+            if (!copyPart.isEmpty())
+                QFile::remove(copyPart);
             return fail(why);
+        }
         if ((state == FileState::OtherCollation && !convertTables(db, convert, &why)) ||
             !execAll(db, statements, &why) || !keepRowCounts(db, &why) ||
             !exec(db, QStringLiteral("COMMIT"), &why)) {

@@ -95,9 +95,9 @@ bool PasswordCheck::matches(const QString &entered) const
     return verify(entered, m_hash);
 }
 
-bool PasswordCheck::isDefault(const QString &entered) const
+bool PasswordCheck::isDefault(const QString &entered)
 {
-    return entered == QLatin1String(kDefaultPassword) && matches(entered);
+    return entered == QLatin1String(kDefaultPassword);
 }
 
 QString PasswordCheck::refusal(const QString &password)

@@ -28,9 +28,9 @@ public:
 
     // Exact comparison: letter case counts, nothing is trimmed.
     bool matches(const QString &entered) const;
-    // Whether the entry is right and is the default password every new
+    // Whether an entry that matched is the default password every new
     // installation has, which the operator is then asked to change.
-    bool isDefault(const QString &entered) const;
+    static bool isDefault(const QString &entered);
 
     // Why a new password is refused, in the operator's words ending in
     // "nothing was changed."; empty when it may be set.

@@ -87,7 +87,7 @@ void frmSplash::onStartClicked()
         Text1->setFocus();
         return;
     }
-    const bool defaultPassword = m_password.isDefault(Text1->text());
+    const bool defaultPassword = PasswordCheck::isDefault(Text1->text());
     Text1->clear();
     auto accepted = m_onAccepted;
     m_accepted = true;
