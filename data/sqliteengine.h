@@ -88,5 +88,8 @@ private:
 // Copies the database behind an SQLite connection to target with SQLite's
 // online backup, under a temporary name first.
 bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error);
+// The same copy made at path itself, which must not exist yet; it is a
+// private file, never looser than the original. On failure nothing is left.
+bool writeSqliteCopy(sqlite3 *source, const QString &path, QString *error);
 
 } // namespace wardlyn::data

@@ -3,15 +3,19 @@
 #include "data/database.h"
 #include "records/printouts.h"
 #include "shell/menuroutes.h"
+#include "shell/newpassword.h"
 #include "shell/password.h"
 #include "shell/record.h"
 #include "shell/settings.h"
 #include "shell/splash.h"
+#include "toolkit/messages.h"
 #include "toolkit/screen.h"
+#include "toolkit/toplevel.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace wardlyn::shell {
 
@@ -71,14 +75,20 @@ Session *Session::current()
 
 void Session::showSplash()
 {
-    m_splash = new frmSplash(*m_password, [this] { openMainWindow(); });
+    m_splash = new frmSplash(*m_password,
+                             [this](bool defaultPassword) { openMainWindow(defaultPassword); });
     // No other window is open yet: declined, the program ends.
     connect(m_splash, &frmSplash::declined, qApp, &QCoreApplication::quit);
     m_splash->show();
     m_splash->activateWindow();
 }
 
-void Session::openMainWindow()
+frmNewPassword *Session::passwordOffer() const
+{
+    return m_passwordOffer;
+}
+
+void Session::openMainWindow(bool defaultPassword)
 {
     if (m_record)
         return;
@@ -99,6 +109,26 @@ void Session::openMainWindow()
         m_record->showMaximized();
     }
     m_record->activateWindow();
+    // Once the main window stands, not from inside the start-up screen's
+    // click.
+    QTimer::singleShot(0, this, [this, defaultPassword] { afterLogin(defaultPassword); });
+}
+
+void Session::afterLogin(bool defaultPassword)
+{
+    if (!m_record)
+        return;
+    if (const QString notice = m_database->openNotice(); !notice.isEmpty())
+        tell(notice);
+    if (!defaultPassword || !m_record)
+        return;
+    m_passwordOffer = new frmNewPassword(*m_password, *m_settings, m_record);
+    QPointer<Record> record(m_record);
+    connect(m_passwordOffer, &QDialog::finished, this, [record] {
+        if (record)
+            giveActivationBack(record);
+    });
+    m_passwordOffer->open();
 }
 
 void Session::end()

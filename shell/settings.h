@@ -48,6 +48,9 @@ public:
     static QString defaultDatabasePath();
 
 private:
+    // Writes what was set to the file.
+    void writeFile();
+
     std::unique_ptr<QSettings> m_settings;
 };
 

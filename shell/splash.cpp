@@ -17,7 +17,7 @@
 
 namespace wardlyn::shell {
 
-frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAccepted)
+frmSplash::frmSplash(const PasswordCheck &password, std::function<void(bool)> onAccepted)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_password(password), m_onAccepted(std::move(onAccepted))
 {
@@ -87,12 +87,13 @@ void frmSplash::onStartClicked()
         Text1->setFocus();
         return;
     }
+    const bool defaultPassword = PasswordCheck::isDefault(Text1->text());
     Text1->clear();
     auto accepted = m_onAccepted;
     m_accepted = true;
     close();
     if (accepted)
-        accepted();
+        accepted(defaultPassword);
 }
 
 void frmSplash::onCancelClicked()

@@ -155,26 +155,42 @@ struct TypedSecret
     }
 };
 
+// One entry at the password prompt; false (after saying why) when the line
+// cannot be a password.
+bool readNewPassword(const QString &prompt, TypedSecret *entry)
+{
+    bool undecodable = false;
+    entry->text = shell::readSecret(prompt, &undecodable);
+    if (undecodable) {
+        shell::printLine(QStringLiteral("The typed password is not text in UTF-8, the encoding "
+                                        "of the terminal; nothing was changed."),
+                         true);
+        return false;
+    }
+    return true;
+}
+
 int setPassword(shell::Settings &settings)
 {
-    const TypedSecret first{shell::readSecret(QStringLiteral("New start-up password: "))};
-    if (!first.text || first.text->isEmpty()) {
+    TypedSecret first;
+    if (!readNewPassword(QStringLiteral("New start-up password: "), &first))
+        return 1;
+    if (!first.text) {
         shell::printLine(QStringLiteral("No password given; nothing was changed."), true);
         return 1;
     }
-    if (std::all_of(first.text->cbegin(), first.text->cend(),
-                    [](QChar c) { return c.isSpace(); })) {
-        shell::printLine(
-            QStringLiteral("A password of blanks only is not allowed; nothing was changed."), true);
+    if (const QString refusal = shell::PasswordCheck::refusal(*first.text); !refusal.isEmpty()) {
+        shell::printLine(refusal, true);
         return 1;
     }
-    const TypedSecret second{shell::readSecret(QStringLiteral("Type it again: "))};
+    TypedSecret second;
+    if (!readNewPassword(QStringLiteral("Type it again: "), &second))
+        return 1;
     if (!second.text || *second.text != *first.text) {
         shell::printLine(QStringLiteral("The two entries differ; nothing was changed."), true);
         return 1;
     }
-    const QString hash = shell::PasswordCheck::hash(*first.text);
-    if (hash.isEmpty() || !settings.setPasswordHash(hash)) {
+    if (!shell::PasswordCheck::store(*first.text, settings)) {
         shell::printLine(
             QStringLiteral("The settings file %1 cannot be written; nothing was changed.")
                 .arg(settings.fileName()),

@@ -255,7 +255,7 @@ private Q_SLOTS:
     void refusedEntriesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("input");
-        QTest::addRow("entries differ") << QByteArray("first\nsecond\n");
+        QTest::addRow("entries differ") << QByteArray("first entry\nsecond entry\n");
         QTest::addRow("empty password") << QByteArray("\n\n");
         QTest::addRow("blanks only") << QByteArray("   \n   \n");
         QTest::addRow("blanks and tabs only") << QByteArray(" \t \n \t \n");
@@ -268,6 +268,48 @@ private Q_SLOTS:
         const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
         QCOMPARE(run(ini, input), 1);
         QVERIFY(Settings(ini).passwordHash().isEmpty());
+    }
+
+    void newPasswordRules_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("said");
+        const QByteArray tooShort = "at least 8 characters";
+        QTest::addRow("one character") << QByteArray("x") << 1 << tooShort;
+        QTest::addRow("seven characters") << QByteArray("Ward 77") << 1 << tooShort;
+        QTest::addRow("the default password") << QByteArray("patient") << 1 << tooShort;
+        // Seven letters of two bytes each: characters count, not bytes.
+        QTest::addRow("seven characters in fourteen bytes")
+            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc") << 1
+            << tooShort;
+        QTest::addRow("eight characters") << QByteArray("Ward 778") << 0 << QByteArray("changed");
+        QTest::addRow("eight characters beyond ASCII")
+            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f") << 0
+            << QByteArray("changed");
+        QTest::addRow("a byte that is no UTF-8")
+            << QByteArray("Night shift \xff 9") << 1 << QByteArray("UTF-8");
+        QTest::addRow("a sequence cut short")
+            << QByteArray("Night shift \xc3") << 1 << QByteArray("UTF-8");
+        QTest::addRow("an overlong form")
+            << QByteArray("Night shift \xc0\xaf") << 1 << QByteArray("UTF-8");
+    }
+    void newPasswordRules()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(int, code);
+        QFETCH(QByteArray, said);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
+        QByteArray output;
+        QCOMPARE(run(ini, password + '\n' + password + '\n', &output), code);
+        QVERIFY2(output.contains(said), output.constData());
+        const QString hash = Settings(ini).passwordHash();
+        if (code != 0) {
+            QVERIFY(hash.isEmpty());
+            return;
+        }
+        QVERIFY(PasswordCheck::verify(QString::fromUtf8(password), hash));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "guitest.h"
 
+#include "passwordoffer.h"
 #include "tempdatabase.h"
 
 #include "data/database.h"
@@ -53,6 +54,9 @@ void GuiTest::login()
                      QStringLiteral("patient"));
     shell::control<QPushButton>(splash, QStringLiteral("Command1"))->click();
     QVERIFY(session->record());
+    // The default password is offered to be changed: not now.
+    QVERIFY(declineTheOffer());
+    QTRY_VERIFY(!session->passwordOffer());
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
     QVERIFY2(m_responder->texts().isEmpty(),
              qPrintable(m_responder->texts().join(QLatin1Char('|'))));
