@@ -6,9 +6,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
 
 namespace wardlyn::shell {
 
@@ -77,6 +80,37 @@ Record::Record(Services &services, QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_area);
     m_host = new ScreenHost(services, m_area, this);
     buildMenus();
+
+    auto *text = new QLabel(statusBar());
+    text->setObjectName(QStringLiteral("noticeText"));
+    text->setWordWrap(true);
+    auto *button = new QPushButton(statusBar());
+    button->setObjectName(QStringLiteral("noticeButton"));
+    button->setFocusPolicy(Qt::NoFocus);
+    statusBar()->addWidget(text, 1);
+    statusBar()->addPermanentWidget(button);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (m_noticeAct)
+            m_noticeAct();
+    });
+}
+
+void Record::showNotice(const QString &text, const QString &action, std::function<void()> act)
+{
+    statusBar()->findChild<QLabel *>(QStringLiteral("noticeText"))->setText(text);
+    auto *button = statusBar()->findChild<QPushButton *>(QStringLiteral("noticeButton"));
+    button->setText(action);
+    button->setAccessibleName(action);
+    m_noticeAct = std::move(act);
+    statusBar()->show();
+}
+
+void Record::hideNotice()
+{
+    m_noticeAct = nullptr;
+    statusBar()->hide();
 }
 
 Record::~Record()

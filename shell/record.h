@@ -37,6 +37,13 @@ public:
     // Routes a menu item to what it opens and enables it.
     void route(const QString &name, std::function<void(ScreenHost &)> open);
 
+    // A line at the foot of the window (`noticeText`) that tells the
+    // operator what he should see to, with a button (`noticeButton`) that
+    // does it; it stays until hideNotice. It takes neither the keyboard nor
+    // the activation from the screens.
+    void showNotice(const QString &text, const QString &action, std::function<void()> act);
+    void hideNotice();
+
 Q_SIGNALS:
     // The operator chose Exit.
     void exitRequested();
@@ -50,6 +57,7 @@ private:
     QMdiArea *m_area;
     ScreenHost *m_host;
     QHash<QString, QAction *> m_actions;
+    std::function<void()> m_noticeAct;
     QHash<QString, QMenu *> m_menus;
 };
 

@@ -122,11 +122,27 @@ void Session::afterLogin(bool defaultPassword)
         tell(notice);
     if (!defaultPassword || !m_record)
         return;
+    // Told at the foot of the main window rather than in a box of its own
+    // over it: the operator goes on with his work or changes the password
+    // at once, and nothing waits for an answer.
+    m_record->showNotice(
+        QStringLiteral("The start-up password is still the default one: anyone who knows it "
+                       "can open the patient records."),
+        QStringLiteral("Change it now..."), [this] { offerNewPassword(); });
+}
+
+void Session::offerNewPassword()
+{
+    if (m_passwordOffer || !m_record)
+        return;
     m_passwordOffer = new frmNewPassword(*m_password, *m_settings, m_record);
     QPointer<Record> record(m_record);
-    connect(m_passwordOffer, &QDialog::finished, this, [record] {
-        if (record)
-            giveActivationBack(record);
+    connect(m_passwordOffer, &QDialog::finished, this, [record](int result) {
+        if (!record)
+            return;
+        if (result == QDialog::Accepted)
+            record->hideNotice();
+        giveActivationBack(record);
     });
     m_passwordOffer->open();
 }

@@ -44,7 +44,8 @@ public:
     // is to be told first (the file converted; the default password, with
     // the offer to change it at once).
     void openMainWindow(bool defaultPassword = false);
-    // The offer to change the default password while it is open.
+    // The dialog that changes the default password while it is open (the
+    // main window's notice opens it).
     frmNewPassword *passwordOffer() const;
     // Ends the program at once: every screen closes without asking and rows
     // not written are dropped.
@@ -52,6 +53,8 @@ public:
 
 private:
     void afterLogin(bool defaultPassword);
+    // The masked dialog that changes the default password.
+    void offerNewPassword();
 
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<data::Database> m_database;

@@ -1,5 +1,6 @@
 // After the login with the default start-up password: the program says so
-// and offers to change it at once, in a masked dialog that asks twice.
+// at the foot of the main window and offers to change it at once, in a
+// masked dialog that asks twice.
 #include "shell/newpassword.h"
 #include "shell/password.h"
 #include "shell/record.h"
@@ -15,6 +16,7 @@
 #include "../support/programrun.h"
 #include "../support/realboxes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -68,6 +70,18 @@ private Q_SLOTS:
     void defaultPasswordIsOfferedToBeChanged()
     {
         QVERIFY(login());
+        // Said at the foot of the main window; nothing waits for an answer
+        // until the operator asks for the dialog.
+        QPushButton *notice = test::passwordNotice();
+        QVERIFY(notice);
+        QVERIFY(shell::Session::current()
+                    ->record()
+                    ->findChild<QLabel *>(QStringLiteral("noticeText"))
+                    ->text()
+                    .contains(QStringLiteral("still the default one")));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!shell::Session::current()->passwordOffer());
+        QTest::mouseClick(notice, Qt::LeftButton);
         QDialog *offer = test::passwordOffer();
         QVERIFY(offer);
         QVERIFY(offer->isModal());
@@ -86,6 +100,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("The start-up password has been changed in %1.")
                                  .arg(QDir::toNativeSeparators(ini()))});
         QTRY_VERIFY(!shell::Session::current()->passwordOffer());
+        QVERIFY(!test::passwordNotice(0));
         // Stored as the terminal's --set-password stores it, and taken at once.
         QVERIFY(shell::PasswordCheck::wellFormed(storedHash()));
         QVERIFY(shell::PasswordCheck::verify(QStringLiteral("Ward seven 7"), storedHash()));
@@ -102,7 +117,7 @@ private Q_SLOTS:
                          QStringLiteral("Ward seven 7"));
         shell::control<QPushButton>(s, QStringLiteral("Command1"))->click();
         QVERIFY(shell::Session::current()->record());
-        QVERIFY(!test::passwordOffer(500));
+        QVERIFY(!test::passwordNotice(500));
     }
 
     void refusedEntriesKeepTheDefault_data()
@@ -156,11 +171,13 @@ private Q_SLOTS:
         const QString before = storedHash();
         QVERIFY(test::declineTheOffer());
         QTRY_VERIFY(!shell::Session::current()->passwordOffer());
+        // The notice stays for later.
+        QVERIFY(test::passwordNotice(0));
         QCOMPARE(storedHash(), before);
         QVERIFY(responder->texts().isEmpty());
         delete shell::Session::current();
         QVERIFY(login());
-        QVERIFY(test::passwordOffer());
+        QVERIFY(test::passwordNotice());
     }
 
     void ownPasswordIsNotOffered()
@@ -170,7 +187,7 @@ private Q_SLOTS:
             QVERIFY(shell::PasswordCheck::store(QStringLiteral("Ward seven 7"), settings));
         }
         QVERIFY(login(QStringLiteral("Ward seven 7")));
-        QVERIFY(!test::passwordOffer(500));
+        QVERIFY(!test::passwordNotice(500));
         QVERIFY(responder->texts().isEmpty());
     }
 

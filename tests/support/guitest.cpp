@@ -54,9 +54,10 @@ void GuiTest::login()
                      QStringLiteral("patient"));
     shell::control<QPushButton>(splash, QStringLiteral("Command1"))->click();
     QVERIFY(session->record());
-    // The default password is offered to be changed: not now.
-    QVERIFY(declineTheOffer());
-    QTRY_VERIFY(!session->passwordOffer());
+    // The default password is offered to be changed, at the foot of the
+    // main window: nothing waits for it.
+    QVERIFY(passwordNotice());
+    QVERIFY(!session->passwordOffer());
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
     QVERIFY2(m_responder->texts().isEmpty(),
              qPrintable(m_responder->texts().join(QLatin1Char('|'))));

@@ -32,16 +32,48 @@ void typeText(QLineEdit *entry, const QString &text)
 
 } // namespace
 
+QPushButton *passwordNotice(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    do {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("Record") || !w->isVisible())
+                continue;
+            auto *button = w->findChild<QPushButton *>(QStringLiteral("noticeButton"));
+            if (button && button->isVisible())
+                return button;
+        }
+        QTest::qWait(5);
+    } while (!deadline.hasExpired());
+    return nullptr;
+}
+
+namespace {
+
+// The dialog, opened from the notice where it is not open yet.
+QDialog *openOffer()
+{
+    if (QDialog *open = passwordOffer(0))
+        return open;
+    QPushButton *notice = passwordNotice();
+    if (!notice)
+        return nullptr;
+    QTest::mouseClick(notice, Qt::LeftButton);
+    return passwordOffer();
+}
+
+} // namespace
+
 QDialog *passwordOffer(int ms)
 {
     const QDeadlineTimer deadline(ms);
     QDialog *offer = nullptr;
-    while (!deadline.hasExpired()) {
+    for (;;) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->objectName() == QLatin1String("frmNewPassword") && w->isVisible())
                 offer = qobject_cast<QDialog *>(w);
         }
-        if (offer)
+        if (offer || deadline.hasExpired())
             break;
         QTest::qWait(5);
     }
@@ -59,7 +91,7 @@ QDialog *passwordOffer(int ms)
 
 bool changeAtTheOffer(const QString &first, const QString &second)
 {
-    QDialog *offer = passwordOffer();
+    QDialog *offer = openOffer();
     if (!offer)
         return false;
     auto *one = offer->findChild<QLineEdit *>(QStringLiteral("Text1"));
@@ -75,7 +107,7 @@ bool changeAtTheOffer(const QString &first, const QString &second)
 
 bool declineTheOffer()
 {
-    QDialog *offer = passwordOffer();
+    QDialog *offer = openOffer();
     if (!offer)
         return false;
     auto *later = offer->findChild<QPushButton *>(QStringLiteral("Command2"));
