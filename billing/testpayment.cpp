@@ -32,7 +32,7 @@ void TestTransaction::createPanel()
     shell::Form payment(Frame3);
     Text9 = payment.row<shell::TextField>({"Your received amount is", "Text9", {}, Keys::Digits});
     Text12 = payment.row<shell::TextField>({"Your balance is", "Text12", {}, Keys::Digits});
-    Text13 = payment.row<shell::TextField>({"Now you are paying", "Text13", {}, Keys::Digits});
+    Text13 = payment.row<shell::TextField>({"Now you are paying", "Text13", {}, Keys::Amount});
     Text13->setMaxLength(kAmountDigits);
     Text9->setLocked(true);
     Text12->setLocked(true);

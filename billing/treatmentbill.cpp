@@ -77,7 +77,7 @@ void TreatmentBill::createControls()
     Text4 = text("Text4", "Received");
     Text5 = text("Text5", "balance");
     Text6 = text("Text6", nullptr);
-    shell::installDigitFilter(Text6);
+    shell::installWholeNumberFilter(Text6, QStringLiteral("Amounts"));
 
     Command1 = button(QStringLiteral("New"), QStringLiteral("Command1"), this);
     Command2 = button(QStringLiteral("Save"), QStringLiteral("Command2"), this);

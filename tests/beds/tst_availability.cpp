@@ -342,6 +342,11 @@ private Q_SLOTS:
     }
     void saveRefusesEmptyFields()
     {
+        // The rate takes digits only.
+        auto typed = [](const QWidget *w) {
+            return w->objectName() == QLatin1String("Text6") ? QStringLiteral("250")
+                                                             : QStringLiteral("A");
+        };
         QFETCH(QString, empty);
         Availability *s = open();
         modify(s);
@@ -351,7 +356,7 @@ private Q_SLOTS:
                            static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text3")),
                            static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text6"))}) {
             if (w->objectName() != empty)
-                typeInto(w, QStringLiteral("A"));
+                typeInto(w, typed(w));
         }
         clickInto(shell::control<shell::TextField>(s, "Text3"));
         click(shell::control<QPushButton>(s, "Command3"));
@@ -361,12 +366,12 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(),
                  static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo2")));
         // The bed waits, as typed, for the missing field.
-        typeInto(s->findChild<QWidget *>(empty), QStringLiteral("A"));
+        typeInto(s->findChild<QWidget *>(empty), typed(s->findChild<QWidget *>(empty)));
         click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         QCOMPARE(rows(QStringLiteral("Availability")).last(),
-                 QStringList({"A", "A", "13", "A", "A", "FALSE"}));
+                 QStringList({"A", "A", "13", "A", "250", "FALSE"}));
     }
 
     void answeringNoDropsTheNewBed()

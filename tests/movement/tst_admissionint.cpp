@@ -6,6 +6,7 @@
 
 #include "records/printouts.h"
 #include "shell/record.h"
+#include "toolkit/notice.h"
 
 #include "movementtest.h"
 
@@ -344,7 +345,12 @@ private Q_SLOTS:
             {"an age with a blank", "Text8", "4 2", ""},
             {"a phone number", "Text7", "5550202", "5550202"},
             {"a phone number with a dash", "Text7", "555-0202", ""},
-            {"a name with a digit", "Text5", "Ravi 2", "Ravi 2"},
+            // A pasted name is held to the rule of typed keys: no digits,
+            // no line breaks; it goes in whole or not at all.
+            {"a name", "Text5", "Ravi Kumar", "Ravi Kumar"},
+            {"a name with a digit", "Text5", "Ravi 2nd", ""},
+            {"a name on two lines", "Text5", "Ravi\nKumar", ""},
+            {"a name with a tab", "Text5", "Ravi\tKumar", ""},
         };
         for (const char *way : {"Ctrl+V", "Shift+Insert", "context menu", "drop"}) {
             for (const Case &c : cases)
@@ -370,6 +376,11 @@ private Q_SLOTS:
         else
             test::dropText(t, pasted);
         QCOMPARE(t->text(), shown);
+        // What is not taken is told beside the field, without a box; the
+        // menu shows its Paste item disabled instead.
+        if (way != QLatin1String("context menu"))
+            QCOMPARE(shell::noticeShown(t).isEmpty(), !shown.isEmpty());
+        QVERIFY(responder().texts().isEmpty());
         QGuiApplication::clipboard()->clear();
     }
 
@@ -378,9 +389,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("message");
+        // A name that is a number is never pasted in: it has digits.
         QTest::addRow("name") << "Text5"
                               << "1,234"
-                              << "Please write patient's name";
+                              << "";
         QTest::addRow("address") << "Text4"
                                  << " 42 "
                                  << "Please write the address";
@@ -398,7 +410,8 @@ private Q_SLOTS:
         clickInto(w);
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(shell::textOf(w), pasted);
+        const bool name = field == QLatin1String("Text5");
+        QCOMPARE(shell::textOf(w), name ? QString() : pasted);
         tab(w);
         QCOMPARE(responder().take(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty()) {

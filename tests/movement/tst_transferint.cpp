@@ -211,23 +211,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("charge");
+        // A rate that is not a number in digits (another program wrote it)
+        // is shown to the operator, who says whether it is charged.
+        QTest::addColumn<QString>("answer");
         QTest::addRow("4 days at 250") << "250"
                                        << "4"
-                                       << "1000";
+                                       << "1000"
+                                       << "";
         QTest::addRow("no days") << "250"
                                  << ""
-                                 << "0";
+                                 << "0"
+                                 << "";
         QTest::addRow("zero days") << "250"
                                    << "0"
-                                   << "0";
-        QTest::addRow("rate with a fraction") << "120.5"
-                                              << "3"
-                                              << "361.5";
+                                   << "0"
+                                   << "";
+        QTest::addRow("rate with a fraction, charged") << "120.5"
+                                                       << "3"
+                                                       << "361.5"
+                                                       << "Yes";
+        QTest::addRow("rate with a thousands separator, charged") << "1,000"
+                                                                  << "4"
+                                                                  << "4"
+                                                                  << "Yes";
+        QTest::addRow("rate with a thousands separator, not charged") << "1,000"
+                                                                      << "4"
+                                                                      << ""
+                                                                      << "No";
+        QTest::addRow("rate with a currency, charged") << "Rs 500"
+                                                       << "4"
+                                                       << "0"
+                                                       << "Yes";
+        QTest::addRow("negative rate, not charged") << "-500"
+                                                    << "4"
+                                                    << ""
+                                                    << "No";
         QTest::addRow("a long stay") << "1500"
                                      << "400"
-                                     << "600000";
+                                     << "600000"
+                                     << "";
         QTest::addRow("no register row") << ""
                                          << "4"
+                                         << ""
                                          << "";
     }
     void charge()
@@ -235,6 +260,7 @@ private Q_SLOTS:
         QFETCH(QString, rate);
         QFETCH(QString, days);
         QFETCH(QString, charge);
+        QFETCH(QString, answer);
         // The rate is that of the last register row of the code.
         if (!rate.isEmpty()) {
             addBed("BGA", "20", "TRUE", "999");
@@ -242,8 +268,18 @@ private Q_SLOTS:
         }
         startTransfer("1", "AGA", "1");
         enter(text("Text5"), QStringLiteral("BGA"));
+        if (answer == QLatin1String("No"))
+            responder().answerNo();
         typeDays(days);
-        QVERIFY(responder().texts().isEmpty());
+        const QStringList asked = responder().take();
+        if (answer.isEmpty()) {
+            QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('|'))));
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked.first().contains(QLatin1Char('"') + rate + QLatin1Char('"')) &&
+                         asked.first().contains(QStringLiteral("BGA")),
+                     qPrintable(asked.first()));
+        }
         QCOMPARE(text("Text7")->text(), charge);
     }
 
