@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -74,9 +75,12 @@ QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard)
     return content ? content->text() : QString();
 }
 
+// The decimal point: "." and the system's own. A "," that is not the
+// system's point groups thousands ("1,000"): refused, but the digits after
+// it are the number's.
 bool isPoint(QChar c)
 {
-    return c == QLatin1Char('.') || c == QLatin1Char(',');
+    return c == QLatin1Char('.') || QString(c) == QLocale::system().decimalPoint();
 }
 
 // A pasted text as a note quotes it: its start, on one line.
@@ -231,16 +235,14 @@ void KeyFilter::holdPoint(QChar point)
                       .arg(point));
 }
 
-QString KeyFilter::kept(const QString &typed, bool *point)
+QString KeyFilter::kept(const QString &typed, QChar *point)
 {
     QString kept;
-    *point = false;
+    *point = QChar();
     for (const QChar c : typed) {
-        if (m_whole && isPoint(c)) {
-            *point = true;
-            holdPoint(c);
-        }
-        if (*point)
+        if (m_whole && point->isNull() && isPoint(c))
+            *point = c;
+        if (!point->isNull())
             continue;
         if (m_pass(c.unicode()))
             kept += c;
@@ -291,10 +293,12 @@ bool KeyFilter::refusesKey(QObject *watched, const QKeyEvent *key)
         holdPoint(m_hold->point);
         return true;
     }
-    bool point = false;
+    QChar point;
     const QString passed = kept(typed, &point);
     if (passed.isEmpty()) {
-        if (!point && m_tellsKeys)
+        if (!point.isNull())
+            holdPoint(point);
+        else if (m_tellsKeys)
             tell(m_rule + QStringLiteral(" \"%1\" was not taken.").arg(typed));
         return true;
     }
@@ -302,23 +306,24 @@ bool KeyFilter::refusesKey(QObject *watched, const QKeyEvent *key)
         tell(QStringLiteral("This field holds at most %1 characters.").arg(lengthLimit(field())));
         return true;
     }
-    if (!point)
-        hideNotice(field());
     if (passed.size() == typed.size())
         return false;
     // One key that types several characters: each is judged as if typed
-    // alone, and the key types those that pass.
+    // alone, and the key types those that pass; a point holds back what
+    // follows it.
     QKeyEvent pass(key->type(), Qt::Key_unknown, key->modifiers(), passed, key->isAutoRepeat());
     QCoreApplication::sendEvent(watched, &pass);
-    if (point)
-        holdPoint(m_hold ? m_hold->point : QLatin1Char('.'));
+    if (!point.isNull())
+        holdPoint(point);
+    else if (m_tellsKeys)
+        tell(m_rule + QStringLiteral(" \"%1\" was not taken in full.").arg(typed));
     return true;
 }
 
 void KeyFilter::keepTyped(QInputMethodEvent *event)
 {
     const QString typed = event->commitString();
-    bool point = false;
+    QChar point;
     QString passed = kept(typed, &point);
     // An input method's text beyond the field's room is not taken either.
     passed.truncate(std::clamp<qsizetype>(roomIn(field()), 0, passed.size()));

@@ -40,10 +40,11 @@ public:
     // are whole numbers."). With `keys` a refused typed key is told as well,
     // not only refused text that arrives in one go.
     void setRule(const QString &rule, bool keys);
-    // Whole numbers: after a typed "." or "," the digits typed next are
-    // refused too, and not joined to the number, until Backspace takes the
-    // refused point back (the field's text and cursor otherwise unmoved);
-    // any other edit, a move of the cursor or the focus leaving ends it.
+    // Whole numbers: after a typed decimal point ("." or the system's) the
+    // digits typed next are refused too, and not joined to the number, until
+    // Backspace takes the refused point back (the field's text and cursor
+    // otherwise unmoved); any other edit, a move of the cursor or the focus
+    // leaving ends it. A "," that groups thousands is refused alone.
     void setWholeNumbers(bool on) { m_whole = on; }
 
     // Whether text arriving in one go may go into the field by the rule;
@@ -64,8 +65,8 @@ private:
     bool refusesKey(QObject *watched, const QKeyEvent *key);
     void keepTyped(QInputMethodEvent *event);
     // The characters of `typed` the rule passes; of a whole number, none
-    // after a point.
-    QString kept(const QString &typed, bool *point);
+    // after a point, which `point` gives (null: none).
+    QString kept(const QString &typed, QChar *point);
     void showMenu(QLineEdit *edit, const QPoint &at) const;
     void tell(const QString &text) const;
     // The point refused last, while the field stands as it was then.
@@ -107,8 +108,8 @@ void installDigitFilter(QWidget *field);
 void installNameFilter(QWidget *field);
 // Amounts and day counts: digits and backspace pass, and the note beside
 // the field tells at once that the numbers are whole, when any other key is
-// swallowed; a "." or "," holds back the digits typed after it (see
-// setWholeNumbers). `noun` heads the note: "Amounts", "Days".
+// swallowed (the note stays until the focus leaves); a decimal point holds
+// back the digits typed after it (see setWholeNumbers). `noun` heads the note: "Amounts", "Days".
 void installWholeNumberFilter(QWidget *field, const QString &noun, KeyFilter::Pass pass = nullptr);
 // Any rule of the caller's, on a field or on a whole window.
 void installKeyFilter(QWidget *target, KeyFilter::Pass pass);

@@ -1,6 +1,7 @@
 // The admission screen driven as the operator drives it: Add with the next
 // patient ID, the particulars and their checks, the bed choice with the age
 // rule, Save with the hand-over and the slip, Update and Cancel.
+#include "data/columnlimits.h"
 #include "movement/admissionint.h"
 #include "movement/transferint.h"
 
@@ -552,6 +553,38 @@ private Q_SLOTS:
         // open with what was typed, and the row keeps its values.
         QTest::addRow("refused by the file") << "Admit" << true << "" << true;
     }
+    // Another program wrote an admission with an address of 300,000
+    // characters and a name of 1,000. The screen opens on it with the
+    // fields holding no more than their columns' limits, the cut marked;
+    // an update of the phone number keeps both whole in the file.
+    void anAdmissionLongerThanTheFieldsOpensCutAndStaysWhole()
+    {
+        const QString address(300000, QLatin1Char('x'));
+        const QString name(1000, QLatin1Char('n'));
+        addAdmission(QStringLiteral("1"), QStringLiteral("ICU"), QStringLiteral("4"));
+        execute(QStringLiteral("UPDATE AInt SET Address = '%1', Name = '%2'").arg(address, name),
+                QStringLiteral("AInt"));
+        triggerAction(QStringLiteral("mnuAdInt"));
+        s = host().existing<AdmissionInt>();
+        QVERIFY(s && s->isShown());
+        const QString shownAddress = c<shell::MemoField>("Text4")->text();
+        QCOMPARE(shownAddress.size(), 300);
+        QCOMPARE(shownAddress.back(), QChar(data::kCutMark));
+        QCOMPARE(text("Text5")->text().size(), 60);
+        QCOMPARE(text("Text5")->text().back(), QChar(data::kCutMark));
+
+        click(button("Command4"));
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("Do you wish to update the selected record?")});
+        enter(text("Text7"), QStringLiteral("5559999"));
+        click(button("Command6"));
+        QVERIFY(responder().texts().isEmpty());
+        const QStringList row = admissions().first();
+        QCOMPARE(row.at(7), QStringLiteral("5559999"));
+        QCOMPARE(row.at(6), address);
+        QCOMPARE(row.at(2), name);
+    }
+
     void update()
     {
         QFETCH(QString, entry);
