@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -230,8 +231,8 @@ void KeyFilter::holdPoint(QChar point)
         edit = combo->lineEdit();
     if (edit)
         m_hold = Hold{point, edit->text(), edit->cursorPosition()};
-    tell(m_rule + QStringLiteral(" \"%1\" was not taken, nor are the digits typed after it; "
-                                 "Backspace takes the \"%1\" back.")
+    tell(m_rule + QStringLiteral(" \"%1\" and the digits typed after it are not taken "
+                                 "(Backspace takes the \"%1\" back).")
                       .arg(point));
 }
 
@@ -250,6 +251,22 @@ QString KeyFilter::kept(const QString &typed, QChar *point)
     return kept;
 }
 
+namespace {
+
+// A locked field refuses typing itself, and tells nothing.
+bool isLocked(const QObject *field)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(field))
+        field = combo->lineEdit();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field))
+        return edit->isReadOnly();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(field))
+        return memo->isReadOnly();
+    return false;
+}
+
+} // namespace
+
 bool KeyFilter::refusesKey(QObject *watched, const QKeyEvent *key)
 {
     // Tab and Enter move on or act; they never type into a field.
@@ -265,6 +282,8 @@ bool KeyFilter::refusesKey(QObject *watched, const QKeyEvent *key)
     }
     // Every paste key (Ctrl+V, Shift+Insert) pastes as Ctrl+V does.
     if (key->matches(QKeySequence::Paste)) {
+        if (isLocked(field()))
+            return false;
         const QString text = clipboardText();
         // Nothing to paste is refused by the field itself, without a note.
         return !text.isEmpty() && !takesPaste(text, true);
@@ -276,6 +295,8 @@ bool KeyFilter::refusesKey(QObject *watched, const QKeyEvent *key)
         code = key->text().at(0).unicode();
     if (code == 0 || key->key() == Qt::Key_Delete)
         return false;
+    if (isLocked(field()))
+        return !m_pass(code);
     if (code == 8) {
         // Backspace right after a refused point takes the point back, not
         // the digit before it.

@@ -61,7 +61,7 @@ QLabel *noteFor(QWidget *field)
 void place(QLabel *note, const QWidget *field)
 {
     QWidget *ground = note->parentWidget();
-    const int width = std::min(kWidest, std::max(120, ground->width() / 3));
+    const int width = std::min(kWidest, std::max(120, ground->width() - 2 * kGap));
     note->setFixedWidth(width);
     note->adjustSize();
     const QRect at(field->mapTo(ground, QPoint(0, 0)), field->size());
@@ -69,7 +69,7 @@ void place(QLabel *note, const QWidget *field)
     if (field == ground)
         corner = QPoint(0, 0);
     else if (corner.x() + note->width() > ground->width())
-        corner = QPoint(std::max(0, std::min(at.left(), ground->width() - note->width())),
+        corner = QPoint(std::max(0, std::min(at.left(), ground->width() - note->width() - kGap)),
                         at.bottom() + kGap);
     note->move(corner);
 }

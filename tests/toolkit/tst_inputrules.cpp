@@ -178,6 +178,21 @@ private Q_SLOTS:
         QCOMPARE(form->Amount->text(), QStringLiteral("60007"));
     }
 
+    // A locked field refuses typing itself and tells nothing.
+    void aLockedFieldTellsNothing()
+    {
+        AdmissionForm *form = open();
+        QVERIFY(form);
+        form->Amount->setLocked(true);
+        form->Amount->setFocus();
+        QTRY_VERIFY(form->Amount->hasFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("6.5"));
+        QTest::keyClicks(form->Amount, QStringLiteral("6.5x"));
+        QTest::keyClick(form->Amount, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(form->Amount->text().isEmpty());
+        QVERIFY(noticeShown(form->Amount).isEmpty());
+    }
+
     // What arrives in one go is held to the same rule, and goes in whole or
     // not at all; a refusal is told.
     void pastedAmountsAreHeldToTheRule_data()
