@@ -6,6 +6,7 @@
 #include "toolkit/datacontrol.h"
 #include "toolkit/fields.h"
 #include "toolkit/form.h"
+#include "toolkit/keyfilters.h"
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
 #include "toolkit/modes.h"
@@ -51,6 +52,8 @@ void TestTransaction::createPanel()
     shell::Form find(Frame2);
     Text11 = find.row<shell::TextField>({"PatientID ", "Text11", {}, Keys::Digits});
     Text10 = find.row<shell::TextField>({"TreatNo", "Text10", {}, Keys::Digits});
+    shell::limitToColumn(Text11, QStringLiteral("TestTransaction"), QStringLiteral("PatientID"));
+    shell::limitToColumn(Text10, QStringLiteral("TestTransaction"), QStringLiteral("TreatNo"));
     Command6 = button(QStringLiteral("Find"), QStringLiteral("Command6"), Frame2);
     setTabOrder(Text10, Command6);
     auto *heading = new QLabel(QStringLiteral("Which record you want to update?"), Frame2);

@@ -77,6 +77,7 @@ void TreatmentBill::createControls()
     Text4 = text("Text4", "Received");
     Text5 = text("Text5", "balance");
     Text6 = text("Text6", nullptr);
+    shell::limitToColumn(Text6, QStringLiteral("TreatBill"), QStringLiteral("balance"));
     shell::installWholeNumberFilter(Text6, QStringLiteral("Amounts"));
 
     Command1 = button(QStringLiteral("New"), QStringLiteral("Command1"), this);

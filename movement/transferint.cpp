@@ -92,6 +92,7 @@ void TransferInt::createControls()
     Label13 = shell::named(new QLabel(QStringLiteral("Find"), this), "Label13");
     Text3 = shell::named(new shell::TextField(this), "Text3");
     shell::installDigitFilter(Text3);
+    shell::limitToColumn(Text3, kLedger, QStringLiteral("PatientID"));
     List1 = shell::named(new shell::ListField(this), "List1");
     Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);

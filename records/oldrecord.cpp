@@ -6,6 +6,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/flexgrid.h"
 #include "toolkit/form.h"
+#include "toolkit/keyfilters.h"
 #include "toolkit/layouts.h"
 #include "toolkit/look.h"
 #include "toolkit/rowwalk.h"
@@ -62,6 +63,7 @@ void Oldrecord::createControls()
 
     shell::Form form(m_top);
     Text1 = form.row<shell::TextField>({QStringLiteral("Name"), QStringLiteral("Text1")});
+    shell::limitToColumn(Text1, kAdmissions, QStringLiteral("Name"));
     List1 = named(new shell::ListField(m_top), QStringLiteral("List1"));
     MSFlexGrid1 = named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid2 = named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid2"));

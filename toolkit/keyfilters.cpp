@@ -1,5 +1,7 @@
 #include "toolkit/keyfilters.h"
 
+#include "data/columnlimits.h"
+#include "data/schema.h"
 #include "toolkit/fields.h"
 #include "toolkit/notice.h"
 
@@ -452,6 +454,12 @@ int roomIn(const QObject *field)
     if (const auto *memo = qobject_cast<const MemoField *>(field))
         return memo->room();
     return std::numeric_limits<int>::max();
+}
+
+void limitToColumn(QWidget *field, const QString &table, const QString &column)
+{
+    if (const data::Table *t = data::findTable(table))
+        limitLength(field, data::characterLimit(*t, column));
 }
 
 void limitLength(QWidget *field, int characters)

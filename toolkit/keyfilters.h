@@ -98,6 +98,9 @@ int roomIn(const QObject *field);
 // Limits the text the operator can type or paste into a one-line box, a
 // combo box's text or a MemoField. Text the program sets is not held to it.
 void limitLength(QWidget *field, int characters);
+// The same with the limit of a column (columnlimits.h), for a field that
+// is not bound to it but takes its values (a find box).
+void limitToColumn(QWidget *field, const QString &table, const QString &column);
 // The limit set on the field, 0 when none.
 int lengthLimit(const QObject *field);
 
