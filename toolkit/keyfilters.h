@@ -96,7 +96,8 @@ bool takePaste(const QObject *field, const QString &text);
 // selection not counted): INT_MAX for a field without a limit.
 int roomIn(const QObject *field);
 // Limits the text the operator can type or paste into a one-line box, a
-// combo box's text or a MemoField. Text the program sets is not held to it.
+// combo box's text or a MemoField. Text the program sets is not held to it
+// (nor cut: the write that stores it holds it to its column).
 void limitLength(QWidget *field, int characters);
 // The same with the limit of a column (columnlimits.h), for a field that
 // is not bound to it but takes its values (a find box).

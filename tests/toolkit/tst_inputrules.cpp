@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMetaProperty>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -282,6 +283,16 @@ private Q_SLOTS:
         QCOMPARE(textOf(w), QString(limit, c));
         QVERIFY(noticeShown(w).contains(QString::number(limit)));
         QVERIFY(responder->texts().isEmpty());
+        // A text the program sets is not cut without a word: the write
+        // refuses it whole.
+        const QString longer(limit + 5, c);
+        QMetaProperty user = w->metaObject()->userProperty();
+        user.write(w, longer);
+        QCOMPARE(textOf(w), longer);
+        QCOMPARE(form->Data1->write(), DataControl::WriteResult::Failed);
+        QVERIFY2(form->Data1->error().contains(QString::number(limit)),
+                 qPrintable(form->Data1->error()));
+        QVERIFY(test::tableRows(t->db(), QStringLiteral("AInt")).isEmpty());
     }
 
     // Another program wrote an admission longer than the fields hold: the
