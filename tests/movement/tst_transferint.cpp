@@ -8,6 +8,8 @@
 
 #include "movementtest.h"
 
+#include "../support/realboxes.h"
+
 #include <QLabel>
 
 using namespace wardlyn;
@@ -281,6 +283,42 @@ private Q_SLOTS:
                      qPrintable(asked.first()));
         }
         QCOMPARE(text("Text7")->text(), charge);
+    }
+
+    // The question about a day rate that is not digits, in a real modal
+    // box as the operator meets it, leaving the days field with Tab: No
+    // leaves the charge empty and Save then refuses; Yes charges what the
+    // box said.
+    void anOddRateIsAskedInARealBox_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addRow("charged") << true;
+        QTest::addRow("not charged") << false;
+    }
+    void anOddRateIsAskedInARealBox()
+    {
+        QFETCH(bool, yes);
+        startTransfer("1", "AGA", "1");
+        execute(QStringLiteral("UPDATE Availability SET Charge = '1,000' WHERE BedCode = 'AGA'"),
+                QStringLiteral("Availability"));
+        const int before = int(moves().size());
+        test::RealBoxes boxes;
+        boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        typeDays("4");
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("\"1,000\"")),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(text("Text7")->text(), yes ? QStringLiteral("4") : QString());
+        click(button("Command2"));
+        if (yes) {
+            QTRY_COMPARE(moves().size(), before + 1);
+            QCOMPARE(moves().last().at(7), QStringLiteral("4"));
+            QCOMPARE(boxes.texts().size(), 1);
+        } else {
+            QTRY_COMPARE(boxes.texts().size(), 2);
+            QCOMPARE(boxes.texts().last(), QStringLiteral("Please fill all the information"));
+            QCOMPARE(moves().size(), before);
+        }
     }
 
     void saveRefusesMissingFields_data()
