@@ -333,6 +333,17 @@ private Q_SLOTS:
                  QStringLiteral("Ravi Kumar"));
         QCOMPARE(rows.first().at(admissions.position(QStringLiteral("Address"))), address);
     }
+
+    // A list filled from the file shows an item longer than any column
+    // holds cut, as the fields do.
+    void aListShowsALongerItemCut()
+    {
+        ListField list;
+        list.setItems({QStringLiteral("Blood Test"), QString(300000, QLatin1Char('t'))});
+        QCOMPARE(list.items().first(), QStringLiteral("Blood Test"));
+        QCOMPARE(list.items().last().size(), data::longestLimit());
+        QCOMPARE(list.items().last().back(), QChar(data::kCutMark));
+    }
 };
 
 QTEST_MAIN(InputRulesTest)
