@@ -7,6 +7,7 @@
 #include "records/printouts.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/form.h"
 #include "toolkit/keyfilters.h"

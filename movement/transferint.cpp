@@ -8,6 +8,7 @@
 #include "movement/moverules.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/flexgrid.h"
 #include "toolkit/form.h"

@@ -2,7 +2,7 @@
 #include "data/columnlimits.h"
 #include "data/fault.h"
 
-#include "toolkit/keyfilters.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/messages.h"
 
 #include <QHBoxLayout>

@@ -92,19 +92,6 @@ private:
 bool pasteAdmitted(const QObject *field, const QString &text);
 bool takePaste(const QObject *field, const QString &text);
 
-// How many more characters the field takes (its limit less its text, the
-// selection not counted): INT_MAX for a field without a limit.
-int roomIn(const QObject *field);
-// Limits the text the operator can type or paste into a one-line box, a
-// combo box's text or a MemoField. Text the program sets is not held to it
-// (nor cut: the write that stores it holds it to its column).
-void limitLength(QWidget *field, int characters);
-// The same with the limit of a column (columnlimits.h), for a field that
-// is not bound to it but takes its values (a find box).
-void limitToColumn(QWidget *field, const QString &table, const QString &column);
-// The limit set on the field, 0 when none.
-int lengthLimit(const QObject *field);
-
 // Digits 0-9 and backspace pass; every other typed character is swallowed.
 void installDigitFilter(QWidget *field);
 // Digits 0-9 and line breaks are swallowed; every other key passes. A name

@@ -4,6 +4,7 @@
 #include "data/columnlimits.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/form.h"
 #include "toolkit/keyfilters.h"
