@@ -72,14 +72,21 @@ void DataControl::showText(Binding &b, const QString &text)
     if (!b.field)
         return;
     setFieldText(b, b.displayed);
-    // Where the field shows less than the file holds, it says so.
-    b.field->setToolTip(b.displayed.size() == text.size()
-                            ? QString()
-                            : QStringLiteral("Shown cut: the file holds %1 characters here, more "
-                                             "than this field takes (%2). It is kept as it is "
-                                             "unless you change it.")
-                                  .arg(text.size())
-                                  .arg(b.limit));
+    // Where the field shows less than the file holds, it says so; a tip
+    // of the screen's own is left alone.
+    const char *cutTip = "wardlynCutTip";
+    const bool cut = b.displayed.size() != text.size();
+    if (cut) {
+        b.field->setToolTip(QStringLiteral("Shown cut: the file holds %1 characters here, more "
+                                           "than this field takes (%2). It is kept as it is "
+                                           "unless you change it.")
+                                .arg(text.size())
+                                .arg(b.limit));
+        b.field->setProperty(cutTip, true);
+    } else if (b.field->property(cutTip).toBool()) {
+        b.field->setToolTip(QString());
+        b.field->setProperty(cutTip, false);
+    }
 }
 
 void DataControl::bind(QWidget *field, const QString &column)
