@@ -85,7 +85,7 @@ void Availability::createControls()
     Text4 = form.row<shell::TextField>({"Number", "Text4", "BedNo", Keys::Any, "Label12"});
     Label12 = form.label(Text4);
     Text5 = form.row<shell::TextField>({"Reserved", "Text5", "Reserved"});
-    Text6 = form.row<shell::TextField>({"Rate", "Text6", "Charge"});
+    Text6 = form.row<shell::TextField>({"Rate", "Text6", "Charge", Keys::Amount});
     Text4->setLocked(true);
     Text5->setLocked(true);
     Text5->setEnabled(false);

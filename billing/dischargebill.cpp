@@ -80,7 +80,7 @@ void DischargeBill::createControls()
     shell::keepInStep({List1, List2, List3});
     Text4 = text("Text4", "TotalCharge");
     Text11 = text("Text11", "Balance");
-    shell::installDigitFilter(Text11);
+    shell::installWholeNumberFilter(Text11, QStringLiteral("Amounts"));
     Text11->setMaxLength(kAmountDigits);
 
     Command1 = button(QStringLiteral("Add"), QStringLiteral("Command1"), this);

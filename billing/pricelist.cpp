@@ -55,7 +55,8 @@ void PriceList::createControls()
     Text1 = form.row<shell::TextField>({"Treatment", "Text1", "Treatment"});
     Text2 = form.row<shell::TextField>({"Charge", "Text2", "Charge"});
     // Digits, backspace and the dash of "--".
-    shell::installKeyFilter(Text2, [](int code) { return shell::digitKey(code) || code == '-'; });
+    shell::installWholeNumberFilter(Text2, QStringLiteral("Amounts"),
+                                    [](int code) { return shell::digitKey(code) || code == '-'; });
     Text2->setMaxLength(kAmountDigits);
     m_fields = form.layout();
     Command1 = button(QStringLiteral("Add"), QStringLiteral("Command1"), this);

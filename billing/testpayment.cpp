@@ -4,6 +4,7 @@
 #include "data/textnumbers.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/form.h"
 #include "toolkit/look.h"
@@ -32,7 +33,7 @@ void TestTransaction::createPanel()
     shell::Form payment(Frame3);
     Text9 = payment.row<shell::TextField>({"Your received amount is", "Text9", {}, Keys::Digits});
     Text12 = payment.row<shell::TextField>({"Your balance is", "Text12", {}, Keys::Digits});
-    Text13 = payment.row<shell::TextField>({"Now you are paying", "Text13", {}, Keys::Digits});
+    Text13 = payment.row<shell::TextField>({"Now you are paying", "Text13", {}, Keys::Amount});
     Text13->setMaxLength(kAmountDigits);
     Text9->setLocked(true);
     Text12->setLocked(true);
@@ -51,6 +52,8 @@ void TestTransaction::createPanel()
     shell::Form find(Frame2);
     Text11 = find.row<shell::TextField>({"PatientID ", "Text11", {}, Keys::Digits});
     Text10 = find.row<shell::TextField>({"TreatNo", "Text10", {}, Keys::Digits});
+    shell::limitToColumn(Text11, QStringLiteral("TestTransaction"), QStringLiteral("PatientID"));
+    shell::limitToColumn(Text10, QStringLiteral("TestTransaction"), QStringLiteral("TreatNo"));
     Command6 = button(QStringLiteral("Find"), QStringLiteral("Command6"), Frame2);
     setTabOrder(Text10, Command6);
     auto *heading = new QLabel(QStringLiteral("Which record you want to update?"), Frame2);

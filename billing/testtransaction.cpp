@@ -87,8 +87,8 @@ void TestTransaction::createControls()
     Text3 = form.row<shell::MemoField>({"Specification", "Text3", "Cause"});
     Text3->setTabChangesFocus(true);
     Text3->setFixedHeight(Text1->sizeHint().height() * 2);
-    Text4 = form.row<shell::TextField>({"Charge", "Text4", "Charge", Keys::Digits});
-    Text5 = form.row<shell::TextField>({"Received", "Text5", "Received", Keys::Digits});
+    Text4 = form.row<shell::TextField>({"Charge", "Text4", "Charge", Keys::Amount});
+    Text5 = form.row<shell::TextField>({"Received", "Text5", "Received", Keys::Amount});
     Text6 = form.row<shell::TextField>({"Balance", "Text6", "Balance"});
     for (shell::TextField *amount : {Text4, Text5})
         amount->setMaxLength(kAmountDigits);

@@ -7,6 +7,7 @@
 #include "records/printouts.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/form.h"
 #include "toolkit/keyfilters.h"
@@ -77,7 +78,8 @@ void TreatmentBill::createControls()
     Text4 = text("Text4", "Received");
     Text5 = text("Text5", "balance");
     Text6 = text("Text6", nullptr);
-    shell::installDigitFilter(Text6);
+    shell::limitToColumn(Text6, QStringLiteral("TreatBill"), QStringLiteral("balance"));
+    shell::installWholeNumberFilter(Text6, QStringLiteral("Amounts"));
 
     Command1 = button(QStringLiteral("New"), QStringLiteral("Command1"), this);
     Command2 = button(QStringLiteral("Save"), QStringLiteral("Command2"), this);

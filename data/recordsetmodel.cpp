@@ -1,5 +1,6 @@
 #include "data/recordsetmodel.h"
 
+#include "data/columnlimits.h"
 #include "data/database.h"
 #include "data/recordset.h"
 
@@ -239,7 +240,11 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     const int r = index.row() % kBlock;
     if (r >= rows->size())
         return {};
-    return rows->at(r).value(index.column() + 1).toString();
+    // A value longer than its column holds (another program wrote it) is
+    // shown cut, as a bound field shows it, so no cell lays out more.
+    const Table &table = m_set->table();
+    return cutForShowing(rows->at(r).value(index.column() + 1).toString(),
+                         characterLimit(table, table.columnName(index.column())));
 }
 
 } // namespace wardlyn::data

@@ -1,8 +1,11 @@
 #include "data/rowwriter.h"
 
 #include "data/binding.h"
+#include "data/columnlimits.h"
 #include "data/database.h"
 #include "data/foldcollation.h"
+
+#include <numeric>
 
 namespace wardlyn::data {
 
@@ -94,9 +97,25 @@ bool RowWriter::write(const QString &scope, bool withRule, const std::function<b
     return true;
 }
 
+bool RowWriter::refusesValues(const QVector<QVariant> &values, const QVector<int> &columns)
+{
+    for (int c : columns) {
+        const QString refusal = limitRefusal(*m_table, c, plainText(values.value(c)));
+        if (!refusal.isEmpty()) {
+            m_error = refusal;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool RowWriter::insert(QVector<QVariant> *values, qint64 *key)
 {
     clearOutcome();
+    QVector<int> all(values->size());
+    std::iota(all.begin(), all.end(), 0);
+    if (refusesValues(*values, all))
+        return false;
     const QString scope = m_numbering
                               ? QLatin1String(m_table->name) + QLatin1Char('.') +
                                     m_table->columnName(m_table->position(m_numbering->column))
@@ -137,6 +156,8 @@ bool RowWriter::update(qint64 key, const QVector<QVariant> &values, QVector<QVar
         if (plainText(values[i]) != plainText(asRead->value(i)))
             changed << i;
     }
+    if (refusesValues(values, changed))
+        return false;
     return write(QString(), true, [&] {
         if (storeChange(key, values, changed, *asRead, still))
             return true;

@@ -60,6 +60,9 @@ public:
     bool remove(qint64 key, int *removed);
 
 private:
+    // Refuses a value of one of `columns` that its column cannot hold (see
+    // columnlimits.h): true, with the error, and nothing is written.
+    bool refusesValues(const QVector<QVariant> &values, const QVector<int> &columns);
     // Runs `store` in a write of its own: begun, the rule asked (withRule),
     // `store`, committed; on any failure rolled back. `scope` names what the
     // write numbers, empty when nothing.

@@ -4,6 +4,8 @@
 #include "data/recordset.h"
 #include "data/textnumbers.h"
 
+#include <algorithm>
+
 namespace wardlyn::movement {
 
 namespace {
@@ -31,6 +33,20 @@ bool isDischarged(const Bed &place)
 QString stayCharge(const QString &rate, const QString &days)
 {
     return data::formatAmount(data::numericValue(rate) * data::numericValue(days));
+}
+
+QString oddRateQuestion(const QString &code, const QString &rate, const QString &days)
+{
+    const bool digits = !rate.isEmpty() && std::all_of(rate.begin(), rate.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (digits)
+        return {};
+    return QStringLiteral("The bed register gives bed code %1 the day rate \"%2\", which is not "
+                          "a number in digits. Read as %3 a day, %4 days are charged %5. Charge "
+                          "this amount?")
+        .arg(code, rate, data::formatAmount(data::numericValue(rate)),
+             data::formatAmount(data::numericValue(days)), stayCharge(rate, days));
 }
 
 BedRegister::BedRegister(data::Database &database)

@@ -40,6 +40,11 @@ bool isDischarged(const Bed &place);
 // The charge for a stay: the day rate times the days, both read by the
 // numeric reading (an empty or "--" text reads 0), as plain decimal text.
 QString stayCharge(const QString &rate, const QString &days);
+// The question the operator answers before a stay is charged at a day rate
+// that is not a number in digits (written into the register by another
+// program: "1,000" reads as 1 a day, "Rs 500" as 0, "-500" as -500): it
+// shows the rate and what it charges. Empty for a rate of digits.
+QString oddRateQuestion(const QString &code, const QString &rate, const QString &days);
 
 // What the movement screens read from the bed register. It keeps one
 // record set over the register for as long as its owner lives; every read

@@ -8,6 +8,7 @@
 #include "movement/moverules.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/flexgrid.h"
 #include "toolkit/form.h"
@@ -35,6 +36,8 @@ namespace {
 
 const QString kLedger = QStringLiteral("TransferIntimation");
 const QString kNoBedText = QString::fromLatin1(kNoBed);
+// Days at a place: a day rate of 7 digits times these stays within an amount.
+constexpr int kDaysDigits = 5;
 
 } // namespace
 
@@ -82,13 +85,15 @@ void TransferInt::createControls()
     Combo1 = form.row<shell::ComboField>({"Bed Code", "Combo1", "ToBedCode"});
     Combo1->addItems(beds::offeredCodes());
     Text9 = form.row<shell::TextField>({"Bed No", "Text9", "ToBedNo"});
-    Text8 = form.row<shell::TextField>({"Total Days at Previous Place", "Text8", {}, Keys::Digits});
+    Text8 = form.row<shell::TextField>({"Total Days at Previous Place", "Text8", {}, Keys::Days});
+    shell::limitLength(Text8, kDaysDigits);
     Text7 = form.row<shell::TextField>({"Charge", "Text7", "Charge"});
     m_fields = form.layout();
 
     Label13 = shell::named(new QLabel(QStringLiteral("Find"), this), "Label13");
     Text3 = shell::named(new shell::TextField(this), "Text3");
     shell::installDigitFilter(Text3);
+    shell::limitToColumn(Text3, kLedger, QStringLiteral("PatientID"));
     List1 = shell::named(new shell::ListField(this), "List1");
     Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
@@ -431,8 +436,17 @@ void TransferInt::onDaysLostFocus()
 {
     if (!m_modes->in({Mode::Adding, Mode::DischargeMove}) || Text5->text().isEmpty())
         return;
-    if (const std::optional<QString> rate = m_register.rate(Text5->text()))
-        Text7->setText(stayCharge(*rate, Text8->text()));
+    const std::optional<QString> rate = m_register.rate(Text5->text());
+    if (!rate)
+        return;
+    // A rate that is not a number in digits is shown and charged only when
+    // the operator agrees; otherwise the charge stays empty and Save waits.
+    const QString question = oddRateQuestion(Text5->text(), *rate, Text8->text());
+    if (!question.isEmpty() && !shell::ask(question)) {
+        Text7->clear();
+        return;
+    }
+    Text7->setText(stayCharge(*rate, Text8->text()));
 }
 
 } // namespace wardlyn::movement

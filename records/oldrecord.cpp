@@ -3,6 +3,7 @@
 #include "data/recordset.h"
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
+#include "toolkit/fieldlimits.h"
 #include "toolkit/fields.h"
 #include "toolkit/flexgrid.h"
 #include "toolkit/form.h"
@@ -62,6 +63,7 @@ void Oldrecord::createControls()
 
     shell::Form form(m_top);
     Text1 = form.row<shell::TextField>({QStringLiteral("Name"), QStringLiteral("Text1")});
+    shell::limitToColumn(Text1, kAdmissions, QStringLiteral("Name"));
     List1 = named(new shell::ListField(m_top), QStringLiteral("List1"));
     MSFlexGrid1 = named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid2 = named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid2"));

@@ -1,5 +1,6 @@
 #include "records/reportengine.h"
 
+#include "data/columnlimits.h"
 #include "data/reportsource.h"
 #include "data/schema.h"
 #include "data/textnumbers.h"
@@ -68,7 +69,9 @@ QString joinedWordsBroken(const QString &caption)
 
 QString shown(const QVariant &value, bool date)
 {
-    const QString text = value.toString();
+    // A field shows one clipped line: of a value longer than any column
+    // holds (another program wrote it) no more is laid out than that.
+    const QString text = data::cutForShowing(value.toString(), data::longestLimit());
     return date ? data::shownDate(text) : text;
 }
 

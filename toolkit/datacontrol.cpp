@@ -1,6 +1,8 @@
 #include "toolkit/datacontrol.h"
+#include "data/columnlimits.h"
 #include "data/fault.h"
 
+#include "toolkit/fieldlimits.h"
 #include "toolkit/messages.h"
 
 #include <QHBoxLayout>
@@ -63,6 +65,30 @@ void DataControl::setFieldText(const Binding &b, const QString &text)
     b.user.write(b.field, text);
 }
 
+void DataControl::showText(Binding &b, const QString &text)
+{
+    b.shown = text;
+    b.displayed = data::cutForShowing(text, b.limit);
+    if (!b.field)
+        return;
+    setFieldText(b, b.displayed);
+    // Where the field shows less than the file holds, it says so; a tip
+    // of the screen's own is left alone.
+    const char *cutTip = "wardlynCutTip";
+    const bool cut = b.displayed.size() != text.size();
+    if (cut) {
+        b.field->setToolTip(QStringLiteral("Shown cut: the file holds %1 characters here, more "
+                                           "than this field takes (%2). It is kept as it is "
+                                           "unless you change it.")
+                                .arg(text.size())
+                                .arg(b.limit));
+        b.field->setProperty(cutTip, true);
+    } else if (b.field->property(cutTip).toBool()) {
+        b.field->setToolTip(QString());
+        b.field->setProperty(cutTip, false);
+    }
+}
+
 void DataControl::bind(QWidget *field, const QString &column)
 {
     // The field's text is its USER property, as QDataWidgetMapper binds it:
@@ -74,11 +100,13 @@ void DataControl::bind(QWidget *field, const QString &column)
                       .arg(QLatin1String(field->metaObject()->className()), field->objectName()));
     expect(m_set->table().position(column) >= 0, "DataControl",
            QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_set->table().name)));
-    m_bindings.append({field, column, m_set->text(column), false, user});
+    const int limit = data::characterLimit(m_set->table(), column);
+    limitLength(field, limit);
+    m_bindings.append({field, column, {}, {}, limit, false, user});
     const int slot = metaObject()->indexOfSlot("markChanged()");
     connect(field, user.notifySignal(), this, metaObject()->method(slot));
     m_showing = true;
-    setFieldText(m_bindings.last(), m_bindings.last().shown);
+    showText(m_bindings.last(), m_set->text(column));
     m_showing = false;
 }
 
@@ -114,9 +142,7 @@ void DataControl::showRow()
 {
     m_showing = true;
     for (Binding &b : m_bindings) {
-        b.shown = m_set->text(b.column);
-        if (b.field)
-            setFieldText(b, b.shown);
+        showText(b, m_set->text(b.column));
         b.changed = false;
     }
     m_showing = false;
@@ -155,9 +181,11 @@ DataControl::WriteResult DataControl::store(int action, bool saving)
         if (!b.field)
             continue;
         const QString text = fieldText(b);
+        // A value shown cut that the operator left as it was is not his
+        // change: the file keeps it whole.
         if (adding)
             m_set->setValue(b.column, text);
-        else if (text != b.shown)
+        else if (text != b.shown && text != b.displayed)
             m_set->setValue(b.column, text, b.shown);
     }
     if (!m_set->update()) {
@@ -165,8 +193,10 @@ DataControl::WriteResult DataControl::store(int action, bool saving)
         // Told what the file holds now, the operator may save again.
         for (const data::Condition &c : m_set->conflict()) {
             for (Binding &b : m_bindings) {
-                if (b.column == c.column)
+                if (b.column == c.column) {
                     b.shown = c.value.toString();
+                    b.displayed = data::cutForShowing(b.shown, b.limit);
+                }
             }
         }
         return WriteResult::Failed;

@@ -56,7 +56,10 @@ public:
     QString caption() const;
 
     // Binds a field's text (its USER property: text, currentText,
-    // plainText) to a column of the current or pending row. A widget without
+    // plainText) to a column of the current or pending row. The field takes
+    // no more characters than the column holds (columnlimits.h); a longer
+    // value another program wrote is shown cut, with the mark, and is
+    // written back only when the operator changed the field. A widget without
     // a writable USER property that notifies its changes, or a column the
     // table lacks, throws std::logic_error: a fault of the screen's code.
     void bind(QWidget *field, const QString &column);
@@ -116,7 +119,9 @@ private:
     {
         QPointer<QWidget> field;
         QString column;
-        QString shown; // the text last shown from the row
+        QString shown;     // the text last shown from the row
+        QString displayed; // what the field was given of it: cut when too long
+        int limit = 0;     // the characters the column holds (0: no limit)
         bool changed = false;
         QMetaProperty user; // the field's text, looked up once
     };
@@ -132,6 +137,8 @@ private:
     void navigate(int action);
     static QString fieldText(const Binding &b);
     static void setFieldText(const Binding &b, const QString &text);
+    // Shows a text of the row in the field, cut to what the column holds.
+    static void showText(Binding &b, const QString &text);
 
     data::RecordSet *m_set;
     QList<Binding> m_bindings;

@@ -1,6 +1,7 @@
 #include "toolkit/fields.h"
 
 #include "toolkit/keyfilters.h"
+#include "toolkit/notice.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +16,8 @@
 #include <QStyleFactory>
 #include <QTextCursor>
 #include <QWheelEvent>
+
+#include <limits>
 
 namespace wardlyn::shell {
 
@@ -128,9 +131,23 @@ void MemoField::focusOutEvent(QFocusEvent *e)
         Q_EMIT lostFocus();
 }
 
+int MemoField::room() const
+{
+    if (m_maxLength <= 0)
+        return std::numeric_limits<int>::max();
+    return m_maxLength - int(toPlainText().size() - textCursor().selectedText().size());
+}
+
 void MemoField::keyPressEvent(QKeyEvent *e)
 {
     if (pasteOfNothing(e)) {
+        e->accept();
+        return;
+    }
+    const bool lineBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (lineBreak && !isReadOnly() && room() < 1) {
+        showNotice(this,
+                   QStringLiteral("This field holds at most %1 characters.").arg(m_maxLength));
         e->accept();
         return;
     }
@@ -144,7 +161,7 @@ bool MemoField::canInsertFromMimeData(const QMimeData *source) const
 
 void MemoField::insertFromMimeData(const QMimeData *source)
 {
-    if (!canInsertFromMimeData(source))
+    if (isReadOnly() || !paste::hasText(source) || !takePaste(this, source->text()))
         return;
     QTextCursor cursor = textCursor();
     cursor.insertText(source->text());

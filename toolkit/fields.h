@@ -51,6 +51,13 @@ public:
     void setText(const QString &text) { setPlainText(text); }
     void setLocked(bool locked);
     bool isLocked() const { return isReadOnly(); }
+    // The most characters the operator can type or paste in (0: no limit);
+    // text the program sets is not held to it.
+    void setMaxLength(int characters) { m_maxLength = characters; }
+    int maxLength() const { return m_maxLength; }
+    // How many more characters the operator can put in, the selection not
+    // counted.
+    int room() const;
 
 Q_SIGNALS:
     void gotFocus();
@@ -59,11 +66,15 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    // A typed line break beyond the limit is refused, with a note.
     void keyPressEvent(QKeyEvent *e) override;
     // Paste, drop and the X11 selection insert plain text only, and nothing
     // when there is no text or the field's key filter refuses it.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    int m_maxLength = 0;
 };
 
 // A combo box whose text can be typed (unless locked). changed() fires on

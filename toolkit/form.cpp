@@ -59,6 +59,12 @@ void Form::add(QWidget *control, const Row &row)
     case Keys::Name:
         installNameFilter(control);
         break;
+    case Keys::Amount:
+        installWholeNumberFilter(control, QStringLiteral("Amounts"));
+        break;
+    case Keys::Days:
+        installWholeNumberFilter(control, QStringLiteral("Days"));
+        break;
     case Keys::Any:
         break;
     }

@@ -12,8 +12,9 @@ namespace wardlyn::shell {
 
 class DataControl;
 
-// Which typed characters a field takes (see keyfilters.h).
-enum class Keys { Any, Digits, Name };
+// Which typed characters a field takes (see keyfilters.h): amounts and
+// day counts are whole numbers, and the field says so when it refuses a key.
+enum class Keys { Any, Digits, Name, Amount, Days };
 
 // One row of a form, as a screen's table of controls gives it.
 struct Row

@@ -1,5 +1,6 @@
 #include "toolkit/listfield.h"
 
+#include "data/columnlimits.h"
 #include "toolkit/focus.h"
 
 #include <QFocusEvent>
@@ -40,7 +41,13 @@ QStringList ListField::items() const
 void ListField::setItems(const QStringList &items)
 {
     clear();
-    addItems(items);
+    // An item longer than any column holds (another program wrote it) is
+    // shown cut, as a field shows it, so the list lays out no more.
+    const int most = data::longestLimit();
+    QStringList shown = items;
+    for (QString &item : shown)
+        item = data::cutForShowing(item, most);
+    addItems(shown);
     setCurrentRow(-1);
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/datacontrol.h"
 #include "toolkit/fields.h"
 #include "toolkit/flexgrid.h"
+#include "toolkit/notice.h"
 
 #include "../support/guitest.h"
 
@@ -342,6 +343,11 @@ private Q_SLOTS:
     }
     void saveRefusesEmptyFields()
     {
+        // The rate takes digits only.
+        auto typed = [](const QWidget *w) {
+            return w->objectName() == QLatin1String("Text6") ? QStringLiteral("250")
+                                                             : QStringLiteral("A");
+        };
         QFETCH(QString, empty);
         Availability *s = open();
         modify(s);
@@ -351,7 +357,7 @@ private Q_SLOTS:
                            static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text3")),
                            static_cast<QWidget *>(shell::control<shell::TextField>(s, "Text6"))}) {
             if (w->objectName() != empty)
-                typeInto(w, QStringLiteral("A"));
+                typeInto(w, typed(w));
         }
         clickInto(shell::control<shell::TextField>(s, "Text3"));
         click(shell::control<QPushButton>(s, "Command3"));
@@ -361,12 +367,12 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(),
                  static_cast<QWidget *>(shell::control<shell::ComboField>(s, "Combo2")));
         // The bed waits, as typed, for the missing field.
-        typeInto(s->findChild<QWidget *>(empty), QStringLiteral("A"));
+        typeInto(s->findChild<QWidget *>(empty), typed(s->findChild<QWidget *>(empty)));
         click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(),
                  QStringList{QStringLiteral("The record has been change.save?")});
         QCOMPARE(rows(QStringLiteral("Availability")).last(),
-                 QStringList({"A", "A", "13", "A", "A", "FALSE"}));
+                 QStringList({"A", "A", "13", "A", "250", "FALSE"}));
     }
 
     void answeringNoDropsTheNewBed()
@@ -491,6 +497,74 @@ private Q_SLOTS:
             expected[1] = QStringList({"A", "Ladies", "2", "ALA", "175", "FALSE"});
         QCOMPARE(rows(QStringLiteral("Availability")), expected);
         QCOMPARE(buttonStates(s), kBrowsing);
+    }
+
+    // The rate is a whole number in digits: what else is typed is refused
+    // at once, told beside the field, and never makes another rate.
+    void theRateTakesDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("digits") << "1000"
+                                << "1000";
+        QTest::addRow("thousands separated") << "1,000"
+                                             << "1000";
+        QTest::addRow("a currency") << "Rs 500"
+                                    << "500";
+        QTest::addRow("a sign") << "-500"
+                                << "500";
+        QTest::addRow("a fraction") << "120.75"
+                                    << "120";
+    }
+    void theRateTakesDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Availability *s = open();
+        modify(s);
+        click(shell::control<QPushButton>(s, "Command2"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
+        typeInto(shell::control<shell::TextField>(s, "Text3"), QStringLiteral("AGA"));
+        auto *rate = shell::control<shell::TextField>(s, "Text6");
+        typeInto(rate, typed);
+        QCOMPARE(rate->text(), stored);
+        QCOMPARE(shell::noticeShown(rate).isEmpty(), typed == stored);
+        click(shell::control<QPushButton>(s, "Command3"));
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        QCOMPARE(rows(QStringLiteral("Availability")).last().at(4), stored);
+    }
+
+    // A rate another program stored is kept while the bed is changed
+    // otherwise; changed, it must be digits, which the write checks.
+    void anOddStoredRateIsRefusedOnlyWhenChanged()
+    {
+        execute(QStringLiteral("UPDATE Availability SET Charge = 'Rs 500' WHERE BedNo = '1'"),
+                QStringLiteral("Availability"));
+        Availability *s = open();
+        modify(s);
+        click(shell::control<QPushButton>(s, "Command5"));
+        typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Ladies"));
+        click(shell::control<QPushButton>(s, "Command3"));
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("The record has been change.save?")});
+        QCOMPARE(rows(QStringLiteral("Availability")).first(),
+                 QStringList({"A", "Ladies", "1", "AGA", "Rs 500", "TRUE"}));
+
+        click(shell::control<QPushButton>(s, "Command5"));
+        auto *rate = shell::control<shell::TextField>(s, "Text6");
+        clickInto(rate);
+        rate->end(false);
+        QTest::keyClicks(rate, QStringLiteral("0"));
+        QCOMPARE(rate->text(), QStringLiteral("Rs 5000"));
+        click(shell::control<QPushButton>(s, "Command3"));
+        const QStringList told = responder().take();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.last().startsWith(QLatin1String("The record could not be saved: Charge")),
+                 qPrintable(told.last()));
+        QCOMPARE(rows(QStringLiteral("Availability")).first().at(4), QStringLiteral("Rs 500"));
+        QCOMPARE(buttonStates(s), kEditing);
     }
 
     void updateWithEmptyRateIsAllowed()

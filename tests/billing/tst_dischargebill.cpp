@@ -299,8 +299,9 @@ private Q_SLOTS:
         QTest::keyClicks(f("Text3"), QStringLiteral("1a-.2"));
         QCOMPARE(f("Text3")->text(), QStringLiteral("12"));
         f("Text11")->setFocus();
+        // The digits after a point are not joined to the amount.
         QTest::keyClicks(f("Text11"), QStringLiteral("22-5.0x"));
-        QCOMPARE(f("Text11")->text(), QStringLiteral("2250"));
+        QCOMPARE(f("Text11")->text(), QStringLiteral("225"));
         // An amount longer than twelve digits would not read as the number
         // it shows.
         f("Text11")->clear();

@@ -566,9 +566,10 @@ private Q_SLOTS:
         QTest::addRow("patient ID digits only") << "Text2"
                                                 << "1a-2."
                                                 << "12";
+        // The digits after a point are not joined to the amount.
         QTest::addRow("received digits only") << "Text5"
                                               << "3x0-.5"
-                                              << "305";
+                                              << "30";
         // Longer amounts would not read as the numbers they show.
         QTest::addRow("received twelve digits at most")
             << "Text5" << QString(400, QLatin1Char('9')) << QString(12, QLatin1Char('9'));

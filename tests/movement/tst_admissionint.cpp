@@ -1,11 +1,13 @@
 // The admission screen driven as the operator drives it: Add with the next
 // patient ID, the particulars and their checks, the bed choice with the age
 // rule, Save with the hand-over and the slip, Update and Cancel.
+#include "data/columnlimits.h"
 #include "movement/admissionint.h"
 #include "movement/transferint.h"
 
 #include "records/printouts.h"
 #include "shell/record.h"
+#include "toolkit/notice.h"
 
 #include "movementtest.h"
 
@@ -344,7 +346,12 @@ private Q_SLOTS:
             {"an age with a blank", "Text8", "4 2", ""},
             {"a phone number", "Text7", "5550202", "5550202"},
             {"a phone number with a dash", "Text7", "555-0202", ""},
-            {"a name with a digit", "Text5", "Ravi 2", "Ravi 2"},
+            // A pasted name is held to the rule of typed keys: no digits,
+            // no line breaks; it goes in whole or not at all.
+            {"a name", "Text5", "Ravi Kumar", "Ravi Kumar"},
+            {"a name with a digit", "Text5", "Ravi 2nd", ""},
+            {"a name on two lines", "Text5", "Ravi\nKumar", ""},
+            {"a name with a tab", "Text5", "Ravi\tKumar", ""},
         };
         for (const char *way : {"Ctrl+V", "Shift+Insert", "context menu", "drop"}) {
             for (const Case &c : cases)
@@ -370,6 +377,11 @@ private Q_SLOTS:
         else
             test::dropText(t, pasted);
         QCOMPARE(t->text(), shown);
+        // What is not taken is told beside the field, without a box; the
+        // menu shows its Paste item disabled instead.
+        if (way != QLatin1String("context menu"))
+            QCOMPARE(shell::noticeShown(t).isEmpty(), !shown.isEmpty());
+        QVERIFY(responder().texts().isEmpty());
         QGuiApplication::clipboard()->clear();
     }
 
@@ -378,9 +390,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("message");
+        // A name that is a number is never pasted in: it has digits.
         QTest::addRow("name") << "Text5"
                               << "1,234"
-                              << "Please write patient's name";
+                              << "";
         QTest::addRow("address") << "Text4"
                                  << " 42 "
                                  << "Please write the address";
@@ -398,7 +411,8 @@ private Q_SLOTS:
         clickInto(w);
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(shell::textOf(w), pasted);
+        const bool name = field == QLatin1String("Text5");
+        QCOMPARE(shell::textOf(w), name ? QString() : pasted);
         tab(w);
         QCOMPARE(responder().take(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty()) {
@@ -539,6 +553,38 @@ private Q_SLOTS:
         // open with what was typed, and the row keeps its values.
         QTest::addRow("refused by the file") << "Admit" << true << "" << true;
     }
+    // Another program wrote an admission with an address of 300,000
+    // characters and a name of 1,000. The screen opens on it with the
+    // fields holding no more than their columns' limits, the cut marked;
+    // an update of the phone number keeps both whole in the file.
+    void anAdmissionLongerThanTheFieldsOpensCutAndStaysWhole()
+    {
+        const QString address(300000, QLatin1Char('x'));
+        const QString name(1000, QLatin1Char('n'));
+        addAdmission(QStringLiteral("1"), QStringLiteral("ICU"), QStringLiteral("4"));
+        execute(QStringLiteral("UPDATE AInt SET Address = '%1', Name = '%2'").arg(address, name),
+                QStringLiteral("AInt"));
+        triggerAction(QStringLiteral("mnuAdInt"));
+        s = host().existing<AdmissionInt>();
+        QVERIFY(s && s->isShown());
+        const QString shownAddress = c<shell::MemoField>("Text4")->text();
+        QCOMPARE(shownAddress.size(), 300);
+        QCOMPARE(shownAddress.back(), QChar(data::kCutMark));
+        QCOMPARE(text("Text5")->text().size(), 60);
+        QCOMPARE(text("Text5")->text().back(), QChar(data::kCutMark));
+
+        click(button("Command4"));
+        QCOMPARE(responder().take(),
+                 QStringList{QStringLiteral("Do you wish to update the selected record?")});
+        enter(text("Text7"), QStringLiteral("5559999"));
+        click(button("Command6"));
+        QVERIFY(responder().texts().isEmpty());
+        const QStringList row = admissions().first();
+        QCOMPARE(row.at(7), QStringLiteral("5559999"));
+        QCOMPARE(row.at(6), address);
+        QCOMPARE(row.at(2), name);
+    }
+
     void update()
     {
         QFETCH(QString, entry);

@@ -8,6 +8,8 @@
 
 #include "movementtest.h"
 
+#include "../support/realboxes.h"
+
 #include <QLabel>
 
 using namespace wardlyn;
@@ -211,23 +213,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("charge");
+        // A rate that is not a number in digits (another program wrote it)
+        // is shown to the operator, who says whether it is charged.
+        QTest::addColumn<QString>("answer");
         QTest::addRow("4 days at 250") << "250"
                                        << "4"
-                                       << "1000";
+                                       << "1000"
+                                       << "";
         QTest::addRow("no days") << "250"
                                  << ""
-                                 << "0";
+                                 << "0"
+                                 << "";
         QTest::addRow("zero days") << "250"
                                    << "0"
-                                   << "0";
-        QTest::addRow("rate with a fraction") << "120.5"
-                                              << "3"
-                                              << "361.5";
+                                   << "0"
+                                   << "";
+        QTest::addRow("rate with a fraction, charged") << "120.5"
+                                                       << "3"
+                                                       << "361.5"
+                                                       << "Yes";
+        QTest::addRow("rate with a thousands separator, charged") << "1,000"
+                                                                  << "4"
+                                                                  << "4"
+                                                                  << "Yes";
+        QTest::addRow("rate with a thousands separator, not charged") << "1,000"
+                                                                      << "4"
+                                                                      << ""
+                                                                      << "No";
+        QTest::addRow("rate with a currency, charged") << "Rs 500"
+                                                       << "4"
+                                                       << "0"
+                                                       << "Yes";
+        QTest::addRow("negative rate, not charged") << "-500"
+                                                    << "4"
+                                                    << ""
+                                                    << "No";
         QTest::addRow("a long stay") << "1500"
                                      << "400"
-                                     << "600000";
+                                     << "600000"
+                                     << "";
         QTest::addRow("no register row") << ""
                                          << "4"
+                                         << ""
                                          << "";
     }
     void charge()
@@ -235,6 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, rate);
         QFETCH(QString, days);
         QFETCH(QString, charge);
+        QFETCH(QString, answer);
         // The rate is that of the last register row of the code.
         if (!rate.isEmpty()) {
             addBed("BGA", "20", "TRUE", "999");
@@ -242,9 +270,55 @@ private Q_SLOTS:
         }
         startTransfer("1", "AGA", "1");
         enter(text("Text5"), QStringLiteral("BGA"));
+        if (answer == QLatin1String("No"))
+            responder().answerNo();
         typeDays(days);
-        QVERIFY(responder().texts().isEmpty());
+        const QStringList asked = responder().take();
+        if (answer.isEmpty()) {
+            QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('|'))));
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked.first().contains(QLatin1Char('"') + rate + QLatin1Char('"')) &&
+                         asked.first().contains(QStringLiteral("BGA")),
+                     qPrintable(asked.first()));
+        }
         QCOMPARE(text("Text7")->text(), charge);
+    }
+
+    // The question about a day rate that is not digits, in a real modal
+    // box as the operator meets it, leaving the days field with Tab: No
+    // leaves the charge empty and Save then refuses; Yes charges what the
+    // box said.
+    void anOddRateIsAskedInARealBox_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addRow("charged") << true;
+        QTest::addRow("not charged") << false;
+    }
+    void anOddRateIsAskedInARealBox()
+    {
+        QFETCH(bool, yes);
+        startTransfer("1", "AGA", "1");
+        execute(QStringLiteral("UPDATE Availability SET Charge = '1,000' WHERE BedCode = 'AGA'"),
+                QStringLiteral("Availability"));
+        const int before = int(moves().size());
+        test::RealBoxes boxes;
+        boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        typeDays("4");
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("\"1,000\"")),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(text("Text7")->text(), yes ? QStringLiteral("4") : QString());
+        click(button("Command2"));
+        if (yes) {
+            QTRY_COMPARE(moves().size(), before + 1);
+            QCOMPARE(moves().last().at(7), QStringLiteral("4"));
+            QCOMPARE(boxes.texts().size(), 1);
+        } else {
+            QTRY_COMPARE(boxes.texts().size(), 2);
+            QCOMPARE(boxes.texts().last(), QStringLiteral("Please fill all the information"));
+            QCOMPARE(moves().size(), before);
+        }
     }
 
     void saveRefusesMissingFields_data()

@@ -601,8 +601,8 @@ private Q_SLOTS:
     // Text reaches a filtered field by keys, by an input method, by a paste
     // (either paste key, the context menu) or by a drop. Whatever comes
     // character by character keeps the characters the filter passes; a
-    // paste or drop goes in whole or not at all, as the paste key is passed
-    // or swallowed by the filter.
+    // paste or drop goes in whole when the filter passes every character of
+    // it, and otherwise not at all.
     void everyWayInIsHeldToTheKeyFilter_data()
     {
         QTest::addColumn<QString>("kind");
@@ -621,7 +621,8 @@ private Q_SLOTS:
             {"digits", true, "7", "2024", "72024", "72024"},
             {"digits with a letter", true, "7", "20a4", "7204", "7"},
             {"digits with a blank", true, "7", " 42", "742", "7"},
-            {"a name with a digit", false, "Dr ", "Rao 2", "Dr Rao ", "Dr Rao 2"},
+            {"a name with a digit", false, "Dr ", "Rao 2", "Dr Rao ", "Dr "},
+            {"a name", false, "Dr ", "Rao Kumar", "Dr Rao Kumar", "Dr Rao Kumar"},
         };
         const char *typedWays[] = {"keys", "one key of several characters", "input method"};
         const char *pastedWays[] = {"Ctrl+V", "Shift+Insert", "context menu", "drop"};
@@ -633,6 +634,18 @@ private Q_SLOTS:
                 for (const char *way : pastedWays)
                     QTest::addRow("%s, %s, %s", kind, way, c.name)
                         << kind << way << c.digits << c.before << c.text << c.pasted;
+            }
+            // A name is one line, whatever the field: a pasted line break
+            // or tab is refused with the rest.
+            const std::pair<const char *, const char *> lines[] = {
+                {"a line break", "Rao\nKumar"},
+                {"a Windows line break", "Rao\r\nKumar"},
+                {"a tab", "Rao\tKumar"},
+                {"a line separator", "Rao\u2028Kumar"}};
+            for (const char *way : pastedWays) {
+                for (const auto &[what, name] : lines)
+                    QTest::addRow("%s, %s, a name with %s", kind, way, what)
+                        << kind << way << false << "Dr " << QString::fromUtf8(name) << "Dr ";
             }
         }
     }
