@@ -8,6 +8,7 @@
 #include <QMetaProperty>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -20,10 +21,13 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    auto button = [this, layout](const QString &text, const QString &name, int action) {
+    auto button = [this, layout](const QString &text, const QString &name, int action,
+                                 const QString &says, const QString &key) {
         auto *b = new QToolButton(this);
         b->setText(text);
         b->setObjectName(name);
+        b->setAccessibleName(says);
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(says, key));
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
         // A narrow bar narrows its buttons down to their text before its
@@ -33,19 +37,25 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
         layout->addWidget(b);
         return b;
     };
-    m_first = button(QStringLiteral("|<"), QStringLiteral("first"), MoveFirst);
-    m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious);
+    // The keys are those of navigatorkeys.h.
+    m_first = button(QStringLiteral("|<"), QStringLiteral("first"), MoveFirst,
+                     QStringLiteral("First record"), QStringLiteral("Ctrl+Shift+PgUp"));
+    m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious,
+                        QStringLiteral("Previous record"), QStringLiteral("Ctrl+PgUp"));
     m_caption = new QLabel(this);
     m_caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_caption, 1);
-    m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext);
-    m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast);
+    m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext,
+                    QStringLiteral("Next record"), QStringLiteral("Ctrl+PgDown"));
+    m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast,
+                    QStringLiteral("Last record"), QStringLiteral("Ctrl+Shift+PgDown"));
     connect(m_set, &data::RecordSet::currentChanged, this, &DataControl::showRow);
 }
 
 void DataControl::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
+    setAccessibleName(caption);
 }
 
 QString DataControl::caption() const
@@ -99,6 +109,12 @@ bool DataControl::boundChanged() const
             return true;
     }
     return false;
+}
+
+bool DataControl::isBound(const QWidget *field) const
+{
+    return std::any_of(m_bindings.cbegin(), m_bindings.cend(),
+                       [field](const Binding &b) { return b.field == field; });
 }
 
 bool DataControl::isChanged(const QWidget *field) const

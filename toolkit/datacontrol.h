@@ -63,6 +63,8 @@ public:
     // True when a bound field's text changed since the row was shown.
     bool boundChanged() const;
     bool isChanged(const QWidget *field) const;
+    // Whether the field is bound here.
+    bool isBound(const QWidget *field) const;
 
     // The operations screens use; each keeps the bound fields in step.
     void setSource(const QString &table, const data::Conditions &conditions = {});
