@@ -182,7 +182,7 @@ void DischargeBill::onAddClicked()
     Data1->addNew();
     m_billedFor.clear();
     Text1->setText(QString::number(bills));
-    Text2->setText(data::todayStored());
+    Text2->setText(data::todayShown());
     m_modes->enter(Mode::Begun);
     Text3->setFocus();
 }

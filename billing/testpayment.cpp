@@ -168,7 +168,7 @@ void TestTransaction::onPaymentSaveClicked()
     // The row as found, shown again when the store refuses the payment, so
     // that a second Save takes the amount once.
     const QString date = Text1->text(), balance = Text6->text(), received = Text5->text();
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     Text6->setText(p.balance);
     Text5->setText(p.received);
     if (!write()) {

@@ -188,7 +188,7 @@ void TreatmentBill::onNewClicked()
         l->setItems({});
     Text6->clear();
     m_listedFor.clear();
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     Text2->setFocus();
 }
 

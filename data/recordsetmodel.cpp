@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/recordset.h"
+#include "data/textnumbers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -239,7 +240,12 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     const int r = index.row() % kBlock;
     if (r >= rows->size())
         return {};
-    return rows->at(r).value(index.column() + 1).toString();
+    const QString text = rows->at(r).value(index.column() + 1).toString();
+    // A date reads as the operator reads dates everywhere.
+    const auto &columns = m_set->table().columns;
+    const auto column = size_t(index.column());
+    return column < columns.size() && columns[column].kind == ColumnKind::Date ? shownDate(text)
+                                                                               : text;
 }
 
 } // namespace wardlyn::data

@@ -175,7 +175,7 @@ void AdmissionInt::onAddClicked()
     Data1->addNew();
     m_beds->forget();
     m_modes->enter(Mode::Adding);
-    Text6->setText(data::todayStored());
+    Text6->setText(data::todayShown());
     Text3->setText(m_numbers.next());
     Text1->setText(QStringLiteral("Admit"));
     shell::focus::refocus(Text5);

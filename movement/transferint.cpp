@@ -241,7 +241,7 @@ void TransferInt::startMove(const QString &patientId, Mode mode)
     m_releaseShown = {};
     m_modes->enter(mode);
     Text1->setText(patientId);
-    Text2->setText(data::todayStored());
+    Text2->setText(data::todayShown());
 }
 
 void TransferInt::enterFindMode()

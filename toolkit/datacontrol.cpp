@@ -1,6 +1,8 @@
 #include "toolkit/datacontrol.h"
 #include "data/fault.h"
+#include "data/textnumbers.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/messages.h"
 
 #include <QHBoxLayout>
@@ -68,9 +70,28 @@ QString DataControl::fieldText(const Binding &b)
     return b.user.read(b.field).toString();
 }
 
-void DataControl::setFieldText(const Binding &b, const QString &text)
+void DataControl::showStored(Binding &b, const QString &stored)
 {
-    b.user.write(b.field, text);
+    b.displayed = b.date ? data::shownDate(stored) : stored;
+    b.user.write(b.field, b.displayed);
+}
+
+QString DataControl::storedOf(const Binding &b)
+{
+    const QString text = fieldText(b);
+    // Untouched, the field stores what was read, in whatever form that was.
+    if (text == b.displayed)
+        return b.shown;
+    return b.date ? data::storedDateOf(text) : text;
+}
+
+QString DataControl::storedText(const QWidget *field) const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.field == field)
+            return storedOf(b);
+    }
+    return textOf(field);
 }
 
 void DataControl::bind(QWidget *field, const QString &column)
@@ -82,13 +103,15 @@ void DataControl::bind(QWidget *field, const QString &column)
         codeFault("DataControl",
                   QStringLiteral("a %1 cannot be bound (%2)")
                       .arg(QLatin1String(field->metaObject()->className()), field->objectName()));
-    expect(m_set->table().position(column) >= 0, "DataControl",
+    const int position = m_set->table().position(column);
+    expect(position >= 0, "DataControl",
            QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_set->table().name)));
-    m_bindings.append({field, column, m_set->text(column), false, user});
+    const bool date = m_set->table().columns[size_t(position)].kind == data::ColumnKind::Date;
+    m_bindings.append({field, column, m_set->text(column), false, user, date, {}});
     const int slot = metaObject()->indexOfSlot("markChanged()");
     connect(field, user.notifySignal(), this, metaObject()->method(slot));
     m_showing = true;
-    setFieldText(m_bindings.last(), m_bindings.last().shown);
+    showStored(m_bindings.last(), m_bindings.last().shown);
     m_showing = false;
 }
 
@@ -132,7 +155,7 @@ void DataControl::showRow()
     for (Binding &b : m_bindings) {
         b.shown = m_set->text(b.column);
         if (b.field)
-            setFieldText(b, b.shown);
+            showStored(b, b.shown);
         b.changed = false;
     }
     m_showing = false;
@@ -170,7 +193,7 @@ DataControl::WriteResult DataControl::store(int action, bool saving)
     for (const Binding &b : m_bindings) {
         if (!b.field)
             continue;
-        const QString text = fieldText(b);
+        const QString text = storedOf(b);
         if (adding)
             m_set->setValue(b.column, text);
         else if (text != b.shown)
@@ -281,7 +304,7 @@ void DataControl::addNewFromFields()
         return;
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {
         if (m_bindings[i].field)
-            setFieldText(m_bindings[i], typed[i]);
+            m_bindings[i].user.write(m_bindings[i].field, typed[i]);
     }
 }
 

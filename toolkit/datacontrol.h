@@ -65,6 +65,9 @@ public:
     bool isChanged(const QWidget *field) const;
     // Whether the field is bound here.
     bool isBound(const QWidget *field) const;
+    // The text a write stores for a bound field: what it shows, a date in
+    // the short date form as yyyy-MM-dd (see data::storedDateOf).
+    QString storedText(const QWidget *field) const;
 
     // The operations screens use; each keeps the bound fields in step.
     void setSource(const QString &table, const data::Conditions &conditions = {});
@@ -118,9 +121,11 @@ private:
     {
         QPointer<QWidget> field;
         QString column;
-        QString shown; // the text last shown from the row
+        QString shown; // the text last shown from the row, as stored
         bool changed = false;
         QMetaProperty user; // the field's text, looked up once
+        bool date = false;  // a date column: shown in the short date form
+        QString displayed;  // what the field was given to show
     };
 
     // Runs before the current row is left: validates and writes a changed
@@ -133,7 +138,9 @@ private:
     void showRow();
     void navigate(int action);
     static QString fieldText(const Binding &b);
-    static void setFieldText(const Binding &b, const QString &text);
+    // Shows a stored text in the field, a date in the short date form.
+    static void showStored(Binding &b, const QString &stored);
+    static QString storedOf(const Binding &b);
 
     data::RecordSet *m_set;
     QList<Binding> m_bindings;
