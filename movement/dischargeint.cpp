@@ -87,6 +87,8 @@ void DischargeInt::createControls()
     bedLayout->addWidget(Text11);
     bed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form.add(bed, {"From Bed", "FromBed"});
+    shell::nameFor(Text10, QStringLiteral("From Bed code"));
+    shell::nameFor(Text11, QStringLiteral("From Bed number"));
     Data2->bind(Text10, QStringLiteral("ToBedCode"));
     Data2->bind(Text11, QStringLiteral("ToBedNo"));
     Text7 = memo(form.row<shell::MemoField>(
