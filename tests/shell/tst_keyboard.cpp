@@ -103,37 +103,54 @@ private Q_SLOTS:
     // on the end, as the buttons do.
     void keysStepThroughTheRecords_data()
     {
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("next") << "n"
+        QTest::addRow("next") << "Text1"
+                              << "n"
                               << "Lotus";
-        QTest::addRow("next twice") << "nn"
+        QTest::addRow("next twice") << "Text1"
+                                    << "nn"
                                     << "Ruby Hall";
-        QTest::addRow("last") << "l"
+        QTest::addRow("last") << "Text1"
+                              << "l"
                               << "Sassoon";
-        QTest::addRow("last, previous") << "lp"
+        QTest::addRow("last, previous") << "Text1"
+                                        << "lp"
                                         << "Ruby Hall";
-        QTest::addRow("last, first") << "lf"
+        QTest::addRow("last, first") << "Text1"
+                                     << "lf"
                                      << "Apollo";
-        QTest::addRow("previous on the first") << "p"
+        QTest::addRow("previous on the first") << "Text1"
+                                               << "p"
                                                << "Apollo";
-        QTest::addRow("next past the last") << "lnn"
+        QTest::addRow("next past the last") << "Text1"
+                                            << "lnn"
                                             << "Sassoon";
+        // Boxes of several lines and combo boxes have page keys of their own.
+        QTest::addRow("from the address box") << "Text2"
+                                              << "lp"
+                                              << "Ruby Hall";
+        QTest::addRow("from the category box") << "Combo1"
+                                               << "nn"
+                                               << "Ruby Hall";
     }
     void keysStepThroughTheRecords()
     {
+        QFETCH(QString, field);
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         seedContacts();
         contacts::Contact *c = openContacts();
         QVERIFY(c);
-        auto *name = find<shell::TextField>(c, "Text1");
-        clickInto(name);
+        auto *on = find<QWidget>(c, qPrintable(field));
+        clickInto(on);
+        QTRY_COMPARE(focused(), on);
         for (QChar k : keys)
             press(keyNamed(k));
-        QCOMPARE(name->text(), shown);
+        QCOMPARE(find<shell::TextField>(c, "Text1")->text(), shown);
         // The focus stays where the operator was.
-        QCOMPARE(focused(), name);
+        QCOMPARE(focused(), on);
         QVERIFY(responder().texts().isEmpty());
     }
 
@@ -208,8 +225,7 @@ private Q_SLOTS:
         QCOMPARE(patient->text(), QStringLiteral("4"));
         QWidget *on = find<QWidget>(s, qPrintable(field));
         clickInto(on);
-        QTRY_COMPARE(focused()->isAncestorOf(on) || focused() == on || on->isAncestorOf(focused()),
-                     true);
+        QTRY_VERIFY(focused() == on || on->isAncestorOf(focused()));
         const QString bedsOn = beds->recordset().text(QStringLiteral("BedNo"));
         for (const Key &k : {kNext, kPrevious, kLast, kFirst})
             press(k);
