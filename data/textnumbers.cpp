@@ -181,9 +181,20 @@ QString shortDateFormat()
     return dateForm(false);
 }
 
+namespace {
+
+// A date in yyyy-MM-dd and nothing else (Qt::ISODate also takes other
+// separators and text after the day).
+QDate isoDate(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
 QString shownDate(const QString &stored)
 {
-    const QDate d = QDate::fromString(stored, Qt::ISODate);
+    const QDate d = isoDate(stored);
     if (!d.isValid())
         return stored;
     return QLocale().toString(d, shortDateFormat());
@@ -207,7 +218,7 @@ bool hasFourDigitYear(const QString &text, const QDate &date)
 QString storedDateOf(const QString &shown)
 {
     const QString text = shown.trimmed();
-    QDate d = QDate::fromString(text, Qt::ISODate);
+    QDate d = isoDate(text);
     if (!d.isValid())
         d = QLocale().toDate(text, shortDateFormat());
     if (!d.isValid())

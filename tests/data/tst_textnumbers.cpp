@@ -144,6 +144,12 @@ private Q_SLOTS:
                                << "";
         QTest::addRow("year too long") << "en_US"
                                        << "12/5/20266";
+        QTest::addRow("iso with more") << "en_US"
+                                       << "2026-12-05 am";
+        QTest::addRow("iso with slashes") << "de_DE"
+                                          << "2026/12/05";
+        QTest::addRow("iso with a short month") << "en_US"
+                                                << "2026-1-05";
     }
     void textThatIsNoFullDateIsKeptAsTyped()
     {
