@@ -53,6 +53,9 @@ void TestTransaction::createPanel()
     Text10 = find.row<shell::TextField>({"TreatNo", "Text10", {}, Keys::Digits});
     Command6 = button(QStringLiteral("Find"), QStringLiteral("Command6"), Frame2);
     setTabOrder(Text10, Command6);
+    // Told apart from the entry's own fields of the same labels.
+    shell::nameFor(Text11, QStringLiteral("PatientID to find"));
+    shell::nameFor(Text10, QStringLiteral("TreatNo to find"));
     auto *heading = new QLabel(QStringLiteral("Which record you want to update?"), Frame2);
     heading->setWordWrap(true);
     auto *findLayout = new QVBoxLayout(Frame2);

@@ -56,6 +56,7 @@ QLabel *Form::heading(const QString &text, const QString &name)
 {
     auto *label = new QLabel(text, m_parent);
     add(label, {{}, name});
+    m_heading = spokenLabel(text);
     return label;
 }
 
@@ -67,7 +68,11 @@ void Form::add(QWidget *control, const Row &row)
         if (!row.labelName.isEmpty())
             label->setObjectName(row.labelName);
         label->setBuddy(control);
-        control->setAccessibleName(spokenLabel(row.label));
+        // Under a heading, the rows say which they belong to ("Bed Code,
+        // To Bed").
+        const QString spoken = spokenLabel(row.label);
+        control->setAccessibleName(
+            m_heading.isEmpty() ? spoken : QStringLiteral("%1, %2").arg(spoken, m_heading));
         m_grid->addWidget(label, m_line, 0);
         m_labels.insert(control, label);
     }

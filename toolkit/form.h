@@ -84,6 +84,7 @@ private:
     QGridLayout *m_grid;
     QPointer<QWidget> m_last;
     QHash<const QWidget *, QLabel *> m_labels;
+    QString m_heading; // the last heading, as spoken
     int m_line = 0;
 };
 

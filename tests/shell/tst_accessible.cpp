@@ -1,6 +1,6 @@
 // What a screen reader is told: every control that takes input or shows
 // data, on every screen, slip and report window the program opens, has an
-// accessible name, taken from its label.
+// accessible name, taken from its label, and no two of one window share one.
 #include "beds/reservation.h"
 #include "beds/vacancy.h"
 #include "billing/pricelist.h"
@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,16 +55,26 @@ bool insideAnother(const QWidget *w, const QWidget *window)
     return false;
 }
 
+// The controls without a name, and those with the name of another control
+// of the same window.
 QStringList unnamed(const QWidget *window)
 {
     QStringList out;
+    QHash<QString, QString> names;
     for (const QWidget *w : window->findChildren<QWidget *>()) {
         if (!takesInputOrShowsData(w) || insideAnother(w, window))
             continue;
-        if (w->accessibleName().trimmed().isEmpty())
-            out << QStringLiteral("%1: %2 %3")
-                       .arg(window->objectName(), QLatin1String(w->metaObject()->className()),
-                            w->objectName());
+        const QString name = w->accessibleName().trimmed();
+        const QString where =
+            QStringLiteral("%1: %2 %3")
+                .arg(window->objectName(), QLatin1String(w->metaObject()->className()),
+                     w->objectName());
+        if (name.isEmpty())
+            out << where;
+        else if (names.contains(name))
+            out << where + QStringLiteral(" is called \"%1\" as %2 is").arg(name, names[name]);
+        else
+            names.insert(name, w->objectName());
     }
     return out;
 }
@@ -138,7 +149,7 @@ private Q_SLOTS:
         }
         QVERIFY2(windows > 20, qPrintable(QString::number(windows)));
         for (const QString &fault : faults)
-            qInfo("no accessible name: %s", qPrintable(fault));
+            qInfo("accessible name: %s", qPrintable(fault));
         QCOMPARE(faults.size(), 0);
     }
 
