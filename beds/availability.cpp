@@ -58,6 +58,7 @@ void Availability::createControls()
     Command9 = button(QStringLiteral("\"B\" Ward"), QStringLiteral("Command9"), m_register);
     Command10 = button(QStringLiteral("\"C\" Ward"), QStringLiteral("Command10"), m_register);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(m_register), QStringLiteral("MSFlexGrid1"));
+    shell::nameFor(MSFlexGrid1, QStringLiteral("Beds"));
     Command12 = button(QStringLiteral("Vacancy"), QStringLiteral("Command12"), m_register);
     Command13 = button(QStringLiteral("End"), QStringLiteral("Command13"), m_register);
     Command6 = button(QStringLiteral("Modify"), QStringLiteral("Command6"), m_register);

@@ -55,6 +55,7 @@ void Vacancy::createControls()
     using shell::named;
     m_list = new QWidget(this);
     MSFlexGrid1 = named(new shell::FlexGrid(m_list), QStringLiteral("MSFlexGrid1"));
+    shell::nameFor(MSFlexGrid1, QStringLiteral("Beds"));
     Command2 = button(QStringLiteral("Search"), QStringLiteral("Command2"), m_list);
     Command3 = button(QStringLiteral("End"), QStringLiteral("Command3"), m_list);
 

@@ -8,6 +8,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/datacontrol.h"
 #include "toolkit/fields.h"
+#include "toolkit/form.h"
 #include "toolkit/keyfilters.h"
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
@@ -95,30 +96,33 @@ void DischargeBill::createControls()
 
 void DischargeBill::layOut()
 {
-    auto label = [this](const char *text) {
-        return new QLabel(QString::fromLatin1(text), m_frame);
+    auto label = [this](const char *text, QWidget *control) {
+        return shell::labelFor(QString::fromLatin1(text), control, m_frame);
     };
     auto *grid = new QGridLayout;
-    grid->addWidget(label("Date"), 0, 0);
+    grid->addWidget(label("Date", Text2), 0, 0);
     grid->addWidget(Text2, 0, 1);
-    grid->addWidget(label("Bill No"), 0, 2);
+    grid->addWidget(label("Bill No", Text1), 0, 2);
     grid->addWidget(Text1, 0, 3);
-    grid->addWidget(label("Patient ID"), 1, 0);
+    grid->addWidget(label("Patient ID", Text3), 1, 0);
     grid->addWidget(Text3, 1, 1);
     auto *lists = new QHBoxLayout;
     lists->setSpacing(0);
     for (shell::ListField *l : {List1, List2, List3})
         lists->addWidget(l);
     auto *totals = new QGridLayout;
-    totals->addWidget(label("Total"), 0, 0);
+    totals->addWidget(label("Total", Text4), 0, 0);
     totals->addWidget(Text4, 0, 1);
-    totals->addWidget(label("Recieved"), 0, 2);
+    totals->addWidget(label("Recieved", Text11), 0, 2);
     totals->addWidget(Text11, 0, 3);
     auto *frame = new QVBoxLayout(m_frame);
     frame->addWidget(shell::look::title(QStringLiteral("Final Discharge Bill"), m_frame));
     frame->addWidget(shell::look::asterisks(m_frame, 40));
     frame->addLayout(grid);
-    frame->addWidget(label("Transaction"));
+    // The three lists are the columns of the bill's lines, under one label.
+    frame->addWidget(label("Transaction", List1));
+    shell::nameFor(List2, QStringLiteral("Transaction bed code"));
+    shell::nameFor(List3, QStringLiteral("Transaction charge"));
     frame->addLayout(lists, 1);
     frame->addLayout(totals);
     auto *buttons = new QHBoxLayout;
@@ -182,7 +186,7 @@ void DischargeBill::onAddClicked()
     Data1->addNew();
     m_billedFor.clear();
     Text1->setText(QString::number(bills));
-    Text2->setText(data::todayStored());
+    Text2->setText(data::todayShown());
     m_modes->enter(Mode::Begun);
     Text3->setFocus();
 }

@@ -50,6 +50,7 @@ void PriceList::createControls()
     // Only Save writes: leaving a row through the navigator drops its changes.
     Data1->setWritesOnlyOnSave(true);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    shell::nameFor(MSFlexGrid1, QStringLiteral("Price list"));
     MSFlexGrid1->bindTo(&Data1->recordset());
     shell::Form form(this, Data1);
     Text1 = form.row<shell::TextField>({"Treatment", "Text1", "Treatment"});

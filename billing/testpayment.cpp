@@ -56,6 +56,9 @@ void TestTransaction::createPanel()
     shell::limitToColumn(Text10, QStringLiteral("TestTransaction"), QStringLiteral("TreatNo"));
     Command6 = button(QStringLiteral("Find"), QStringLiteral("Command6"), Frame2);
     setTabOrder(Text10, Command6);
+    // Told apart from the entry's own fields of the same labels.
+    shell::nameFor(Text11, QStringLiteral("PatientID to find"));
+    shell::nameFor(Text10, QStringLiteral("TreatNo to find"));
     auto *heading = new QLabel(QStringLiteral("Which record you want to update?"), Frame2);
     heading->setWordWrap(true);
     auto *findLayout = new QVBoxLayout(Frame2);
@@ -171,7 +174,7 @@ void TestTransaction::onPaymentSaveClicked()
     // The row as found, shown again when the store refuses the payment, so
     // that a second Save takes the amount once.
     const QString date = Text1->text(), balance = Text6->text(), received = Text5->text();
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     Text6->setText(p.balance);
     Text5->setText(p.received);
     if (!write()) {

@@ -263,7 +263,7 @@ void TestTransaction::onNewClicked()
     offerTreatments();
     m_modes->enter(Mode::NewEntry);
     emptyEntryFields();
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     Text2->setFocus();
 }
 
@@ -295,7 +295,7 @@ void TestTransaction::onPatientIdLostFocus()
     Data1->addNewFromFields();
     m_modes->enter(Mode::RowStarted);
     Text8->setText(QString::number(rows + 1));
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     Text6->setText(Text5->text().isEmpty() ? QString() : balanceOf(Text4->text(), Text5->text()));
 }
 
@@ -398,7 +398,7 @@ QString TestTransaction::testRefusal()
 void TestTransaction::onTreatNoChanged()
 {
     if (!Text8->text().isEmpty())
-        Text1->setText(data::todayStored());
+        Text1->setText(data::todayShown());
 }
 
 void TestTransaction::onSaveClicked()

@@ -93,13 +93,13 @@ void TreatmentBill::createControls()
 
 void TreatmentBill::layOut()
 {
-    auto label = [this](const char *text) {
-        return new QLabel(QString::fromLatin1(text), m_frame);
+    auto label = [this](const char *text, QWidget *control) {
+        return shell::labelFor(QString::fromLatin1(text), control, m_frame);
     };
     auto *head = new QGridLayout;
-    head->addWidget(label("Date"), 0, 0);
+    head->addWidget(label("Date", Text1), 0, 0);
     head->addWidget(Text1, 0, 1);
-    head->addWidget(label("PatientID"), 0, 2);
+    head->addWidget(label("PatientID", Text2), 0, 2);
     head->addWidget(Text2, 0, 3);
     auto *lists = new QGridLayout;
     int column = 0;
@@ -107,15 +107,17 @@ void TreatmentBill::layOut()
          {std::tuple{"Treatment", List1, static_cast<shell::TextField *>(nullptr)},
           std::tuple{"Charge", List2, Text3}, std::tuple{"Received", List3, Text4},
           std::tuple{"Balance", List4, Text5}}) {
-        lists->addWidget(label(caption), 0, column);
+        lists->addWidget(label(caption, list), 0, column);
         lists->addWidget(list, 1, column);
-        if (total)
+        if (total) {
+            shell::nameFor(total, QStringLiteral("%1 total").arg(QLatin1String(caption)));
             lists->addWidget(total, 2, column);
+        }
         ++column;
     }
     auto *paid = new QHBoxLayout;
     paid->addStretch();
-    paid->addWidget(label("Recieved"));
+    paid->addWidget(label("Recieved", Text6));
     paid->addWidget(Text6);
     auto *frame = new QVBoxLayout(m_frame);
     frame->addWidget(shell::look::title(QStringLiteral("Final Treatment Bill"), m_frame));
@@ -190,7 +192,7 @@ void TreatmentBill::onNewClicked()
         l->setItems({});
     Text6->clear();
     m_listedFor.clear();
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     Text2->setFocus();
 }
 

@@ -105,8 +105,11 @@ void Contact::layOut()
     auto *search = new QVBoxLayout;
     QLabel *category = label(QStringLiteral("CATAGORY"), "Label7", Frame1);
     category->setBuddy(Combo2);
+    // Told apart from the contact's own category.
+    shell::nameFor(Combo2, category->text() + QStringLiteral(" to list"));
     QLabel *names = label(QStringLiteral("LIST OF NAMES"), "Label8", Frame1);
     names->setBuddy(List1);
+    shell::nameFor(List1, names->text());
     search->addWidget(category);
     search->addWidget(Combo2);
     search->addWidget(names);

@@ -3,6 +3,7 @@
 #include "data/columnlimits.h"
 #include "data/database.h"
 #include "data/recordset.h"
+#include "data/textnumbers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -240,10 +241,15 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     const int r = index.row() % kBlock;
     if (r >= rows->size())
         return {};
-    // A value longer than its column holds (another program wrote it) is
-    // shown cut, as a bound field shows it, so no cell lays out more.
+    const QString text = rows->at(r).value(index.column() + 1).toString();
+    // A date reads as the operator reads dates everywhere. A value longer
+    // than its column holds (another program wrote it) is shown cut, as a
+    // bound field shows it, so no cell lays out more.
     const Table &table = m_set->table();
-    return cutForShowing(rows->at(r).value(index.column() + 1).toString(),
+    const auto column = size_t(index.column());
+    const bool date =
+        column < table.columns.size() && table.columns[column].kind == ColumnKind::Date;
+    return cutForShowing(date ? shownDate(text) : text,
                          characterLimit(table, table.columnName(index.column())));
 }
 

@@ -1,7 +1,9 @@
 #include "data/textnumbers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wardlyn::data {
@@ -141,12 +143,89 @@ QString storedDate(const QDate &date)
     return date.toString(Qt::ISODate);
 }
 
+namespace {
+
+// The short date form with its year in four digits; `loose` also takes a
+// day or month of one digit where the form has two ("5.1.2027").
+QString dateForm(bool loose)
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < format.size() && format.at(i + n) == c)
+            ++n;
+        if (!quoted && c == QLatin1Char('y'))
+            out += QString(std::max<qsizetype>(n, 4), c);
+        else if (!quoted && loose && n == 2 && (c == QLatin1Char('d') || c == QLatin1Char('M')))
+            out += c;
+        else
+            out += format.mid(i, n);
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+QString shortDateFormat()
+{
+    return dateForm(false);
+}
+
+namespace {
+
+// A date in yyyy-MM-dd and nothing else (Qt::ISODate also takes other
+// separators and text after the day).
+QDate isoDate(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
 QString shownDate(const QString &stored)
 {
-    const QDate d = QDate::fromString(stored, Qt::ISODate);
+    const QDate d = isoDate(stored);
     if (!d.isValid())
         return stored;
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    return QLocale().toString(d, shortDateFormat());
+}
+
+namespace {
+
+// Whether the text names the date's year in four digits of its own.
+bool hasFourDigitYear(const QString &text, const QDate &date)
+{
+    static const QRegularExpression run(QStringLiteral("(?<![0-9])[0-9]{4}(?![0-9])"));
+    for (auto it = run.globalMatch(text); it.hasNext();) {
+        if (it.next().captured().toInt() == date.year())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString storedDateOf(const QString &shown)
+{
+    const QString text = shown.trimmed();
+    QDate d = isoDate(text);
+    if (!d.isValid())
+        d = QLocale().toDate(text, shortDateFormat());
+    if (!d.isValid())
+        d = QLocale().toDate(text, dateForm(true));
+    if (!d.isValid() || !hasFourDigitYear(text, d))
+        return shown;
+    return storedDate(d);
 }
 
 QString todayStored()
@@ -156,7 +235,7 @@ QString todayStored()
 
 QString todayShown()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return shownDate(todayStored());
 }
 
 } // namespace wardlyn::data

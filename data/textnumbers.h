@@ -23,9 +23,18 @@ QString formatAmount(double value);
 // none): the totals of bills.
 QString sumAmounts(const QStringList &texts);
 
-// Dates are stored as yyyy-MM-dd and shown in the system's short date form.
+// Dates are stored as yyyy-MM-dd and shown in the system's short date form
+// (the default QLocale's), always with a year of four digits.
 QString storedDate(const QDate &date);
+// The short date form with its year widened to four digits ("M/d/yy" reads
+// "M/d/yyyy").
+QString shortDateFormat();
+// A stored date in the short date form; any other text as it is.
 QString shownDate(const QString &stored);
+// What a text typed or shown as a date is stored as: a date in the short
+// date form or in yyyy-MM-dd becomes yyyy-MM-dd. Any other text is kept as
+// typed, and so is a date with a two-digit year: no century is guessed.
+QString storedDateOf(const QString &shown);
 QString todayStored();
 QString todayShown();
 

@@ -72,6 +72,7 @@ void AdmissionInt::createControls()
     Text1 = form.row<shell::TextField>({"Status Of Entry", "Text1", "EntryType"});
     Text1->setAlignment(Qt::AlignCenter);
     List1 = shell::named(new shell::ListField(Frame1), "List1");
+    shell::nameFor(List1, QStringLiteral("Vacant beds"));
     m_beds = new BedChoice(
         host(), Combo5, List1, Text9,
         {.noCode = QStringLiteral("Please select bed"),
@@ -175,7 +176,7 @@ void AdmissionInt::onAddClicked()
     Data1->addNew();
     m_beds->forget();
     m_modes->enter(Mode::Adding);
-    Text6->setText(data::todayStored());
+    Text6->setText(data::todayShown());
     Text3->setText(m_numbers.next());
     Text1->setText(QStringLiteral("Admit"));
     shell::focus::refocus(Text5);

@@ -87,6 +87,8 @@ void DischargeInt::createControls()
     bedLayout->addWidget(Text11);
     bed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form.add(bed, {"From Bed", "FromBed"});
+    shell::nameFor(Text10, QStringLiteral("From Bed code"));
+    shell::nameFor(Text11, QStringLiteral("From Bed number"));
     Data2->bind(Text10, QStringLiteral("ToBedCode"));
     Data2->bind(Text11, QStringLiteral("ToBedNo"));
     Text7 = memo(form.row<shell::MemoField>(
@@ -176,7 +178,7 @@ void DischargeInt::onEntryClicked()
 {
     m_releaseShown.reset();
     m_released.reset();
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     for (shell::TextField *f : {Text2, Text3, Text4, Text6, Text10, Text11})
         f->clear();
     Text5->setText({});
@@ -217,7 +219,7 @@ void DischargeInt::onPatientIdLostFocus()
     m_read.clear();
     for (const char *column : {"EntryType", "DischargeDate", "DischargeStatus"})
         m_read.insert(QLatin1String(column), Data1->recordset().text(QLatin1String(column)));
-    Text1->setText(data::todayStored());
+    Text1->setText(data::todayShown());
     if (!Data1->recordset().hasCurrent()) {
         tell(QStringLiteral("There is No Patient with this ID"));
         m_modes->enter(Mode::Unknown);
@@ -297,7 +299,7 @@ QString DischargeInt::writeDischarge()
     const std::pair<const char *, QWidget *> columns[] = {
         {"EntryType", Text8}, {"DischargeDate", Text1}, {"DischargeStatus", Text7}};
     for (const auto &[column, field] : columns)
-        admission.setValue(QLatin1String(column), shell::textOf(field),
+        admission.setValue(QLatin1String(column), Data1->storedText(field),
                            m_read.value(QLatin1String(column)));
     if (admission.update())
         return {};

@@ -94,12 +94,16 @@ void TransferInt::createControls()
     Text3 = shell::named(new shell::TextField(this), "Text3");
     shell::installDigitFilter(Text3);
     shell::limitToColumn(Text3, kLedger, QStringLiteral("PatientID"));
+    Label13->setBuddy(Text3);
+    shell::nameFor(Text3, Label13->text());
     List1 = shell::named(new shell::ListField(this), "List1");
+    shell::nameFor(List1, QStringLiteral("Vacant beds"));
     Command1 = shell::button(QStringLiteral("Add"), QStringLiteral("Command1"), this);
     Command2 = shell::button(QStringLiteral("Save"), QStringLiteral("Command2"), this);
     Command6 = shell::button(QStringLiteral("End"), QStringLiteral("Command6"), this);
     MSFlexGrid1 = shell::named(new shell::FlexGrid(this), "MSFlexGrid1");
     MSFlexGrid1->bindTo(&Data1->recordset());
+    shell::nameFor(MSFlexGrid1, QStringLiteral("Bed moves"));
     m_beds = new BedChoice(
         host(), Combo1, List1, Text9,
         {.noCode = QStringLiteral("Please select bed of your choice"),
@@ -246,7 +250,7 @@ void TransferInt::startMove(const QString &patientId, Mode mode)
     m_releaseShown = {};
     m_modes->enter(mode);
     Text1->setText(patientId);
-    Text2->setText(data::todayStored());
+    Text2->setText(data::todayShown());
 }
 
 void TransferInt::enterFindMode()

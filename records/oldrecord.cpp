@@ -69,6 +69,9 @@ void Oldrecord::createControls()
     MSFlexGrid2 = named(new shell::FlexGrid(this), QStringLiteral("MSFlexGrid2"));
     MSFlexGrid1->bindTo(&Data2->recordset());
     MSFlexGrid2->bindTo(&Data3->recordset());
+    shell::nameFor(List1, QStringLiteral("Patient IDs"));
+    shell::nameFor(MSFlexGrid1, QStringLiteral("Bed moves"));
+    shell::nameFor(MSFlexGrid2, QStringLiteral("Treatment Transaction"));
     Command1 = shell::button(QStringLiteral("End"), QStringLiteral("Command1"), this);
 
     shell::tabOrder({Option2, Option1, Text1, List1, MSFlexGrid1, MSFlexGrid2, Command1});

@@ -178,6 +178,7 @@ ZoomBar::ZoomBar(PageView *view, QWidget *parent) : QWidget(parent), m_view(view
     auto *out = toolButton(QStringLiteral("-"), QStringLiteral("zoomOut"),
                            QStringLiteral("Zoom out"), this);
     m_box = shell::named(new QComboBox(this), QStringLiteral("zoomBox"));
+    m_box->setAccessibleName(QStringLiteral("Zoom"));
     m_box->addItem(QStringLiteral("Fit page"));
     m_box->addItem(QStringLiteral("Fit width"));
     for (int s : PageView::kSteps)
@@ -228,6 +229,7 @@ PageNavigator::PageNavigator(QWidget *parent) : QWidget(parent)
     m_previous = toolButton(QStringLiteral("<"), QStringLiteral("previousPage"),
                             QStringLiteral("Previous page"), this);
     m_box = shell::named(new QSpinBox(this), QStringLiteral("pageBox"));
+    m_box->setAccessibleName(QStringLiteral("Page"));
     m_box->setMinimum(1);
     m_box->setKeyboardTracking(false);
     m_box->setMinimumWidth(80);

@@ -40,7 +40,7 @@ constexpr PrintoutField kForm2oo[] = {
     {F::Text, "Text6",  "Phone No",   {240, 3480, 1560, 285}, {1920, 3480, 2160, 285}, 1, kLeft},
     // The bed left: its code, then its number, under one label.
     {F::Text, "Text10", "From Bed",   {240, 3900, 1560, 285}, {1920, 3900, 1200, 285}, 1, kLeft},
-    {F::Text, "Text11", "",           {},                     {3240, 3900, 1200, 285}, 1, kLeft},
+    {F::Text, "Text11", "",           {},                     {3240, 3900, 1200, 285}, 1, kLeft, "From Bed number"},
     // Labels above their fields.
     {F::Text, "Text7",  "Status Of Patient At Discharge Time", {240, 4440, 3900, 285}, {240, 4770, 3900, 855}, 3, kLeft},
     {F::Text, "Text8",  "Status Of Entry", {4440, 4440, 2340, 285}, {4440, 4770, 2340, 285}, 1, kLeft},
@@ -71,9 +71,9 @@ constexpr PrintoutField kForm4oo[] = {
     {F::List, "List2", "Charge",    {1920, 1260, 1140, 285}, {1920, 1560, 1140, 2400}, 0, kLeft},
     {F::List, "List3", "Received",  {3060, 1260, 1140, 285}, {3060, 1560, 1140, 2400}, 0, kLeft},
     {F::List, "List4", "Balance",   {4200, 1260, 1140, 285}, {4200, 1560, 1140, 2400}, 0, kLeft},
-    {F::Text, "Text3", "",          {},                      {1920, 4020, 1140, 285},  1, kLeft},
-    {F::Text, "Text4", "",          {},                      {3060, 4020, 1140, 285},  1, kLeft},
-    {F::Text, "Text5", "",          {},                      {4200, 4020, 1140, 285},  1, kLeft},
+    {F::Text, "Text3", "",          {},                      {1920, 4020, 1140, 285},  1, kLeft, "Charge total"},
+    {F::Text, "Text4", "",          {},                      {3060, 4020, 1140, 285},  1, kLeft, "Received total"},
+    {F::Text, "Text5", "",          {},                      {4200, 4020, 1140, 285},  1, kLeft, "Balance total"},
     {F::Text, "Text6", "Paid",      {240, 4440, 1680, 285},  {240, 4740, 1680, 285},   1, kLeft},
 };
 constexpr PrintoutLayout kForm4ooLayout{"Form4oo", 5760, 6525, "Final Treatment Bill", kForm4oo};
@@ -85,8 +85,8 @@ constexpr PrintoutField kForm5oo[] = {
     {F::Text, "Text1",  "Bill No",     {2580, 780, 900, 285},  {3540, 780, 1200, 285},   1, kLeft},
     {F::Text, "Text3",  "Patient ID",  {240, 1200, 1140, 285}, {1440, 1200, 1800, 285},  1, kLeft},
     {F::List, "List1",  "Transaction", {240, 1680, 4560, 285}, {240, 1980, 1500, 2400},  0, kLeft},
-    {F::List, "List2",  "",            {},                     {1740, 1980, 1500, 2400}, 0, kLeft},
-    {F::List, "List3",  "",            {},                     {3240, 1980, 1500, 2400}, 0, kLeft},
+    {F::List, "List2",  "",            {},                     {1740, 1980, 1500, 2400}, 0, kLeft, "Transaction bed code"},
+    {F::List, "List3",  "",            {},                     {3240, 1980, 1500, 2400}, 0, kLeft, "Transaction charge"},
     {F::Text, "Text4",  "Total",       {240, 4560, 600, 285},  {900, 4560, 1500, 285},   1, kLeft},
     {F::Text, "Text11", "Recieved",    {2580, 4560, 900, 285}, {3540, 4560, 1200, 285},  1, kLeft},
 };

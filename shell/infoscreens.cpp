@@ -203,6 +203,9 @@ InfoPage::InfoPage(ScreenHost &host, const QString &name) : Screen(host), m_row(
     QWidget *body = m_row.shape == Row::TextBox
                         ? static_cast<QWidget *>(textBox(this, m_row.content))
                         : named(cellTable(this, 5, 3, m_row.content), QStringLiteral("Frame1"));
+    // The text box, and the table whose cells are named by place, go by the
+    // page's title.
+    body->setAccessibleName(m_row.title);
     int number = 1;
     if (m_row.next)
         m_next = button(QStringLiteral(">>"), QStringLiteral("Command%1").arg(number++), this);

@@ -4,6 +4,7 @@
 #include "shell/pictures.h"
 #include "toolkit/controls.h"
 #include "toolkit/fields.h"
+#include "toolkit/form.h"
 #include "toolkit/look.h"
 #include "toolkit/messages.h"
 
@@ -45,6 +46,8 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void(bool)> on
     Label2 = named(new QLabel(QStringLiteral("Enter Password"), this), QStringLiteral("Label2"));
     Text1 = named(new TextField(this), QStringLiteral("Text1"));
     Text1->setPasswordEntry();
+    Label2->setBuddy(Text1);
+    nameFor(Text1, Label2->text());
 
     Command1 = button(QStringLiteral("Start"), QStringLiteral("Command1"), this);
     Command1->setDefault(true);

@@ -1,7 +1,9 @@
 #include "toolkit/datacontrol.h"
 #include "data/columnlimits.h"
 #include "data/fault.h"
+#include "data/textnumbers.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/fieldlimits.h"
 #include "toolkit/messages.h"
 
@@ -10,6 +12,7 @@
 #include <QMetaProperty>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -22,10 +25,13 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    auto button = [this, layout](const QString &text, const QString &name, int action) {
+    auto button = [this, layout](const QString &text, const QString &name, int action,
+                                 const QString &says, const QString &key) {
         auto *b = new QToolButton(this);
         b->setText(text);
         b->setObjectName(name);
+        b->setAccessibleName(says);
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(says, key));
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
         // A narrow bar narrows its buttons down to their text before its
@@ -35,19 +41,25 @@ DataControl::DataControl(data::Database &database, const QString &table, QWidget
         layout->addWidget(b);
         return b;
     };
-    m_first = button(QStringLiteral("|<"), QStringLiteral("first"), MoveFirst);
-    m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious);
+    // The keys are those of navigatorkeys.h.
+    m_first = button(QStringLiteral("|<"), QStringLiteral("first"), MoveFirst,
+                     QStringLiteral("First record"), QStringLiteral("Ctrl+Shift+PgUp"));
+    m_previous = button(QStringLiteral("<"), QStringLiteral("previous"), MovePrevious,
+                        QStringLiteral("Previous record"), QStringLiteral("Ctrl+PgUp"));
     m_caption = new QLabel(this);
     m_caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_caption, 1);
-    m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext);
-    m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast);
+    m_next = button(QStringLiteral(">"), QStringLiteral("next"), MoveNext,
+                    QStringLiteral("Next record"), QStringLiteral("Ctrl+PgDown"));
+    m_last = button(QStringLiteral(">|"), QStringLiteral("last"), MoveLast,
+                    QStringLiteral("Last record"), QStringLiteral("Ctrl+Shift+PgDown"));
     connect(m_set, &data::RecordSet::currentChanged, this, &DataControl::showRow);
 }
 
 void DataControl::setCaption(const QString &caption)
 {
     m_caption->setText(caption);
+    setAccessibleName(caption);
 }
 
 QString DataControl::caption() const
@@ -65,17 +77,40 @@ void DataControl::setFieldText(const Binding &b, const QString &text)
     b.user.write(b.field, text);
 }
 
+QString DataControl::displayedOf(const Binding &b, const QString &stored)
+{
+    return data::cutForShowing(b.date ? data::shownDate(stored) : stored, b.limit);
+}
+
+QString DataControl::storedOf(const Binding &b)
+{
+    const QString text = fieldText(b);
+    // Untouched, the field stores what was read, in whatever form that was.
+    if (text == b.displayed)
+        return b.shown;
+    return b.date ? data::storedDateOf(text) : text;
+}
+
+QString DataControl::storedText(const QWidget *field) const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.field == field)
+            return storedOf(b);
+    }
+    return textOf(field);
+}
+
 void DataControl::showText(Binding &b, const QString &text)
 {
     b.shown = text;
-    b.displayed = data::cutForShowing(text, b.limit);
+    b.displayed = displayedOf(b, text);
     if (!b.field)
         return;
     setFieldText(b, b.displayed);
     // Where the field shows less than the file holds, it says so; a tip
     // of the screen's own is left alone.
     const char *cutTip = "wardlynCutTip";
-    const bool cut = b.displayed.size() != text.size();
+    const bool cut = b.limit > 0 && text.size() > b.limit;
     if (cut) {
         b.field->setToolTip(QStringLiteral("Shown cut: the file holds %1 characters here, more "
                                            "than this field takes (%2). It is kept as it is "
@@ -98,11 +133,13 @@ void DataControl::bind(QWidget *field, const QString &column)
         codeFault("DataControl",
                   QStringLiteral("a %1 cannot be bound (%2)")
                       .arg(QLatin1String(field->metaObject()->className()), field->objectName()));
-    expect(m_set->table().position(column) >= 0, "DataControl",
+    const int position = m_set->table().position(column);
+    expect(position >= 0, "DataControl",
            QStringLiteral("no column %1 in %2").arg(column, QLatin1String(m_set->table().name)));
     const int limit = data::characterLimit(m_set->table(), column);
     limitLength(field, limit);
-    m_bindings.append({field, column, {}, {}, limit, false, user});
+    const bool date = m_set->table().columns[size_t(position)].kind == data::ColumnKind::Date;
+    m_bindings.append({field, column, {}, false, user, date, {}, limit});
     const int slot = metaObject()->indexOfSlot("markChanged()");
     connect(field, user.notifySignal(), this, metaObject()->method(slot));
     m_showing = true;
@@ -127,6 +164,12 @@ bool DataControl::boundChanged() const
             return true;
     }
     return false;
+}
+
+bool DataControl::isBound(const QWidget *field) const
+{
+    return std::any_of(m_bindings.cbegin(), m_bindings.cend(),
+                       [field](const Binding &b) { return b.field == field; });
 }
 
 bool DataControl::isChanged(const QWidget *field) const
@@ -180,12 +223,12 @@ DataControl::WriteResult DataControl::store(int action, bool saving)
     for (const Binding &b : m_bindings) {
         if (!b.field)
             continue;
-        const QString text = fieldText(b);
-        // A value shown cut that the operator left as it was is not his
-        // change: the file keeps it whole.
+        // A value shown cut or as a date that the operator left as it was
+        // is not his change: the file keeps it as it is.
+        const QString text = storedOf(b);
         if (adding)
             m_set->setValue(b.column, text);
-        else if (text != b.shown && text != b.displayed)
+        else if (text != b.shown)
             m_set->setValue(b.column, text, b.shown);
     }
     if (!m_set->update()) {
@@ -195,7 +238,7 @@ DataControl::WriteResult DataControl::store(int action, bool saving)
             for (Binding &b : m_bindings) {
                 if (b.column == c.column) {
                     b.shown = c.value.toString();
-                    b.displayed = data::cutForShowing(b.shown, b.limit);
+                    b.displayed = displayedOf(b, b.shown);
                 }
             }
         }
@@ -295,7 +338,7 @@ void DataControl::addNewFromFields()
         return;
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {
         if (m_bindings[i].field)
-            setFieldText(m_bindings[i], typed[i]);
+            m_bindings[i].user.write(m_bindings[i].field, typed[i]);
     }
 }
 

@@ -66,6 +66,11 @@ public:
     // True when a bound field's text changed since the row was shown.
     bool boundChanged() const;
     bool isChanged(const QWidget *field) const;
+    // Whether the field is bound here.
+    bool isBound(const QWidget *field) const;
+    // The text a write stores for a bound field: what it shows, a date in
+    // the short date form as yyyy-MM-dd (see data::storedDateOf).
+    QString storedText(const QWidget *field) const;
 
     // The operations screens use; each keeps the bound fields in step.
     void setSource(const QString &table, const data::Conditions &conditions = {});
@@ -119,11 +124,12 @@ private:
     {
         QPointer<QWidget> field;
         QString column;
-        QString shown;     // the text last shown from the row
-        QString displayed; // what the field was given of it: cut when too long
-        int limit = 0;     // the characters the column holds (0: no limit)
+        QString shown; // the text last shown from the row, as stored
         bool changed = false;
         QMetaProperty user; // the field's text, looked up once
+        bool date = false;  // a date column: shown in the short date form
+        QString displayed;  // what the field was given to show: cut when too long
+        int limit = 0;      // the characters the column holds (0: no limit)
     };
 
     // Runs before the current row is left: validates and writes a changed
@@ -137,8 +143,14 @@ private:
     void navigate(int action);
     static QString fieldText(const Binding &b);
     static void setFieldText(const Binding &b, const QString &text);
-    // Shows a text of the row in the field, cut to what the column holds.
+    // What the field shows of a stored text: a date in the short date form,
+    // and cut to what the column holds.
+    static QString displayedOf(const Binding &b, const QString &stored);
+    // Shows a text of the row in the field.
     static void showText(Binding &b, const QString &text);
+    // The text to store from the field: what was read where the operator
+    // left the field as it was shown.
+    static QString storedOf(const Binding &b);
 
     data::RecordSet *m_set;
     QList<Binding> m_bindings;

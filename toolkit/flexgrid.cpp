@@ -46,6 +46,7 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
 {
     auto *old = m_model;
     auto *oldWindow = m_window;
+    m_set = recordSet;
     m_model = new data::RecordSetModel(recordSet, this);
     m_window = new GridWindow(m_model, this);
     m_currentRow = -1;

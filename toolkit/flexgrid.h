@@ -30,6 +30,8 @@ public:
 
     void bindTo(data::RecordSet *recordSet);
     data::RecordSetModel *recordModel() const { return m_model; }
+    // The record set the grid shows, nullptr before bindTo().
+    data::RecordSet *recordSet() const { return m_set; }
     // The row of the record model a cell of the view shows (-1: none), and
     // the first row shown.
     int recordRow(const QModelIndex &viewIndex) const;
@@ -74,6 +76,7 @@ private:
     // measure the cells once, not once each.
     void fitSoon();
 
+    data::RecordSet *m_set = nullptr;
     data::RecordSetModel *m_model = nullptr;
     GridWindow *m_window = nullptr;
     bool m_fitPending = false;

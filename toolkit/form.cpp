@@ -9,6 +9,32 @@
 
 namespace wardlyn::shell {
 
+QString spokenLabel(const QString &label)
+{
+    QString text = label;
+    // "&&" is a plain "&"; a single "&" marks the access key.
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+void nameFor(QWidget *control, const QString &label)
+{
+    control->setAccessibleName(spokenLabel(label));
+}
+
+QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(control);
+    nameFor(control, text);
+    return label;
+}
+
 Form::Form(QWidget *parent, DataControl *data)
     : m_parent(parent), m_data(data), m_grid(new QGridLayout)
 {
@@ -30,6 +56,7 @@ QLabel *Form::heading(const QString &text, const QString &name)
 {
     auto *label = new QLabel(text, m_parent);
     add(label, {{}, name});
+    m_heading = spokenLabel(text);
     return label;
 }
 
@@ -41,6 +68,11 @@ void Form::add(QWidget *control, const Row &row)
         if (!row.labelName.isEmpty())
             label->setObjectName(row.labelName);
         label->setBuddy(control);
+        // Under a heading, the rows say which they belong to ("Bed Code,
+        // To Bed").
+        const QString spoken = spokenLabel(row.label);
+        control->setAccessibleName(
+            m_heading.isEmpty() ? spoken : QStringLiteral("%1, %2").arg(spoken, m_heading));
         m_grid->addWidget(label, m_line, 0);
         m_labels.insert(control, label);
     }

@@ -16,6 +16,19 @@ class DataControl;
 // day counts are whole numbers, and the field says so when it refuses a key.
 enum class Keys { Any, Digits, Name, Amount, Days };
 
+// A label's text as a screen reader says it, the name of the control it
+// labels: without the access key's "&", a closing colon or runs of blanks
+// ("&Patient ID:" reads "Patient ID").
+QString spokenLabel(const QString &label);
+
+// Gives a control placed by hand the name of its label (or of the text
+// that stands for one).
+void nameFor(QWidget *control, const QString &label);
+
+// A label for a control placed by hand, beside or above it: the label's
+// buddy, named by it.
+QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent);
+
 // One row of a form, as a screen's table of controls gives it.
 struct Row
 {
@@ -72,6 +85,7 @@ private:
     QGridLayout *m_grid;
     QPointer<QWidget> m_last;
     QHash<const QWidget *, QLabel *> m_labels;
+    QString m_heading; // the last heading, as spoken
     int m_line = 0;
 };
 

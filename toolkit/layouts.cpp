@@ -59,6 +59,8 @@ QFrame *cellTable(QWidget *parent, int rows, int columns, const QStringList &tex
     for (int i = 0; i < rows * columns; ++i) {
         auto *cell = new QTextEdit(frame);
         cell->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        cell->setAccessibleName(
+            QStringLiteral("Row %1, column %2").arg(i / columns + 1).arg(i % columns + 1));
         cell->setAcceptRichText(false);
         cell->setFrameShape(QFrame::NoFrame);
         cell->setTabChangesFocus(true);

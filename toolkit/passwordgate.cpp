@@ -18,6 +18,7 @@ PasswordGate::PasswordGate(Services &services, const Names &names, QWidget *pare
     m_entry = named(new TextField(parent), names.entry);
     m_entry->setPasswordEntry();
     m_entry->setPlaceholderText(QStringLiteral("Password"));
+    m_entry->setAccessibleName(QStringLiteral("Password"));
     m_entry->setVisible(false);
     connect(m_access, &QPushButton::clicked, this, &PasswordGate::open);
     // The operator who turns to anything else is done with the box.

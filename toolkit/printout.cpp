@@ -1,4 +1,5 @@
 #include "toolkit/printout.h"
+#include "toolkit/form.h"
 
 #include "toolkit/controls.h"
 #include "toolkit/keyfilters.h"
@@ -187,6 +188,7 @@ QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)
         field = line;
     }
     field->setObjectName(QString::fromLatin1(f.control));
+    field->setAccessibleName(spokenLabel(QString::fromLatin1(f.spoken ? f.spoken : f.label)));
     shell::placeTwips(field, f.fieldTwips);
     return field;
 }

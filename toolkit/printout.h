@@ -27,6 +27,8 @@ struct PrintoutField
     QRect fieldTwips;
     int lines; // text boxes: number of lines shown
     Qt::Alignment alignment;
+    // What a screen reader calls a field without a label of its own.
+    const char *spoken = nullptr;
 };
 
 // What makes one printout: its name, window size in twips, title and fields.

@@ -2,6 +2,7 @@
 
 #include "toolkit/fields.h"
 #include "toolkit/look.h"
+#include "toolkit/navigatorkeys.h"
 #include "toolkit/services.h"
 #include "toolkit/twips.h"
 
@@ -22,6 +23,7 @@ namespace wardlyn::shell {
 Screen::Screen(ScreenHost &host) : QWidget(nullptr), m_host(host)
 {
     look::apply(this);
+    installNavigatorKeys(this);
 }
 
 void Screen::keyPressEvent(QKeyEvent *event)

@@ -113,6 +113,8 @@ protected:
         QVERIFY2(modes->mismatches().isEmpty(), qPrintable(modes->mismatches().join('\n')));
     }
     static QString today() { return data::todayStored(); }
+    // Today as the fields and slips show it.
+    static QString shownToday() { return data::todayShown(); }
 };
 
 } // namespace wardlyn::test

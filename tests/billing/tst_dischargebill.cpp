@@ -97,7 +97,7 @@ private Q_SLOTS:
         checkButtons(false);
         click(b("Command1"));
         QCOMPARE(f("Text1")->text(), QString::number(stored));
-        QCOMPARE(f("Text2")->text(), today());
+        QCOMPARE(f("Text2")->text(), shownToday());
         checkButtons(true);
         QTest::keyClicks(f("Text3"), QStringLiteral("1"));
         tab(f("Text3"));

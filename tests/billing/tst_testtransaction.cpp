@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         const QString number = QString::number(earlier + 1);
         QCOMPARE(f("Text8")->text(), number);
-        QCOMPARE(f("Text1")->text(), today());
+        QCOMPARE(f("Text1")->text(), shownToday());
         QVERIFY(!f("Text2")->isEnabled());
         QCOMPARE(f("Text2")->text(), QStringLiteral("1"));
         checkModes(m_screen);
@@ -145,8 +145,8 @@ private Q_SLOTS:
         // The slip shows the row just written.
         auto *slip = shell::Printout::existing<records::Form3oo>();
         QVERIFY(slip);
-        const QStringList expected{today(), "1",        "chest pain", "500",  "200",
-                                   "300",   "Dr Mehta", number,       "X_Ray"};
+        const QStringList expected{shownToday(), "1",        "chest pain", "500",  "200",
+                                   "300",        "Dr Mehta", number,       "X_Ray"};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(slip->text(QStringLiteral("Text%1").arg(i + 1)), expected.at(i));
         QVERIFY(b("Command1")->isEnabled() && b("Command5")->isEnabled());

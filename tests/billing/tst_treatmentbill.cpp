@@ -79,7 +79,7 @@ private Q_SLOTS:
         list(QStringLiteral("1"));
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         checkButtons(false, true, true, false);
-        QCOMPARE(f("Text1")->text(), today());
+        QCOMPARE(f("Text1")->text(), shownToday());
         QCOMPARE(list("List1"), (QStringList{"Blood Test", "Scaning", "Urine Test"}));
         QCOMPARE(list("List2"), (QStringList{"1000", "6000", "200"}));
         QCOMPARE(list("List3"), (QStringList{"1000", "3000", "0"}));

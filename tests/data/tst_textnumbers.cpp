@@ -1,6 +1,7 @@
 // Reading amounts, ages and day counts from text, and writing them back.
 #include "data/textnumbers.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace wardlyn::data;
@@ -86,14 +87,85 @@ private Q_SLOTS:
         QCOMPARE(wardlyn::data::formatAmount(value), text);
     }
 
-    void datesAreStoredInIsoFormAndShownShort()
+    // Under the desk's own locale, set as the program's default.
+    void datesAreShownInTheShortFormWithFourDigitYears_data()
     {
-        const QDate d(2026, 12, 22);
-        QCOMPARE(storedDate(d), QStringLiteral("2026-12-22"));
-        QCOMPARE(shownDate(QStringLiteral("2026-12-22")),
-                 QLocale::system().toString(d, QLocale::ShortFormat));
-        // Text that is not a stored date is shown as it is.
-        QCOMPARE(shownDate(QStringLiteral("yesterday")), QStringLiteral("yesterday"));
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("format");
+        QTest::addRow("en_US") << "en_US"
+                               << "12/5/2026"
+                               << "M/d/yyyy";
+        QTest::addRow("de_DE") << "de_DE"
+                               << "05.12.2026"
+                               << "dd.MM.yyyy";
+        QTest::addRow("en_GB") << "en_GB"
+                               << "05/12/2026"
+                               << "dd/MM/yyyy";
+        QTest::addRow("ja_JP") << "ja_JP"
+                               << "2026/12/05"
+                               << "yyyy/MM/dd";
+    }
+    void datesAreShownInTheShortFormWithFourDigitYears()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QFETCH(QString, format);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(shortDateFormat(), format);
+        QCOMPARE(shownDate(QStringLiteral("2026-12-05")), shown);
+        QCOMPARE(storedDateOf(shown), QStringLiteral("2026-12-05"));
+        QCOMPARE(storedDateOf(QStringLiteral(" ") + shown + QStringLiteral(" ")),
+                 QStringLiteral("2026-12-05"));
+        // yyyy-MM-dd is taken in any locale.
+        QCOMPARE(storedDateOf(QStringLiteral("2026-12-05")), QStringLiteral("2026-12-05"));
+        QCOMPARE(todayShown(), shownDate(todayStored()));
+        QLocale::setDefault(before);
+    }
+
+    void textThatIsNoFullDateIsKeptAsTyped_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("en_US two-digit year") << "en_US"
+                                              << "12/5/26";
+        QTest::addRow("de_DE two-digit year") << "de_DE"
+                                              << "05.12.26";
+        QTest::addRow("en_GB two-digit year") << "en_GB"
+                                              << "05/12/26";
+        QTest::addRow("en_US no such day") << "en_US"
+                                           << "2/30/2026";
+        QTest::addRow("de_DE the US form") << "de_DE"
+                                           << "12/5/2026";
+        QTest::addRow("word") << "en_US"
+                              << "yesterday";
+        QTest::addRow("empty") << "en_US"
+                               << "";
+        QTest::addRow("year too long") << "en_US"
+                                       << "12/5/20266";
+        QTest::addRow("iso with more") << "en_US"
+                                       << "2026-12-05 am";
+        QTest::addRow("iso with slashes") << "de_DE"
+                                          << "2026/12/05";
+        QTest::addRow("iso with a short month") << "en_US"
+                                                << "2026-1-05";
+    }
+    void textThatIsNoFullDateIsKeptAsTyped()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(storedDateOf(text), text);
+        QCOMPARE(shownDate(text), text);
+        QLocale::setDefault(before);
+    }
+
+    void storedDatesAreIso()
+    {
+        QCOMPARE(storedDate(QDate(2026, 12, 22)), QStringLiteral("2026-12-22"));
+        QCOMPARE(storedDate(QDate(987, 1, 2)), QStringLiteral("0987-01-02"));
         QCOMPARE(todayStored(), storedDate(QDate::currentDate()));
     }
 };

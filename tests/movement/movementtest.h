@@ -24,6 +24,8 @@ class MovementTest : public GuiTest
 {
 protected:
     static QString today() { return data::todayStored(); }
+    // Today as the fields and slips show it.
+    static QString shownToday() { return data::todayShown(); }
 
     void addBed(const QString &code, const QString &number, const QString &reserved,
                 const QString &rate = QStringLiteral("300"))

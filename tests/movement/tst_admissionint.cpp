@@ -116,7 +116,7 @@ private Q_SLOTS:
         openAndAdd();
         checkMode(s, Mode::Adding);
         QCOMPARE(text("Text3")->text(), proposed);
-        QCOMPARE(text("Text6")->text(), today());
+        QCOMPARE(text("Text6")->text(), shownToday());
         QCOMPARE(text("Text1")->text(), QStringLiteral("Admit"));
         QTRY_COMPARE(focused(), text("Text5"));
         QVERIFY(itemsOf(list()).isEmpty());
@@ -142,7 +142,7 @@ private Q_SLOTS:
         // The slip shows what was saved.
         auto *slip = shell::Printout::existing<records::Form1oo>();
         QVERIFY(slip && slip->isVisible());
-        const QStringList expected{today(),         "1",     "Male",    "Ravi Kumar", "40",
+        const QStringList expected{shownToday(),    "1",     "Male",    "Ravi Kumar", "40",
                                    "5 Lake Street", "Admit", "5550202", "AGA",        "6"};
         const char *fields[] = {"Text6", "Text3", "Text10_0", "Text5", "Text8",
                                 "Text4", "Text1", "Text7",    "Text2", "Text9"};

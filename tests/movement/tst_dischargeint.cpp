@@ -136,7 +136,7 @@ private Q_SLOTS:
             QVERIFY(text("Text10")->text().isEmpty() && text("Text11")->text().isEmpty());
             return;
         }
-        QCOMPARE(text("Text1")->text(), today());
+        QCOMPARE(text("Text1")->text(), shownToday());
         if (id == QLatin1String("1")) {
             // His current bed is his last move's.
             QCOMPARE(text("Text10")->text(), QStringLiteral("AGA"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(find<shell::TextField>(t, "Text6")->text(), QStringLiteral("1"));
         auto *slip = shell::Printout::existing<records::Form2oo>();
         QVERIFY(slip);
-        QCOMPARE(slip->text("Text1"), today());
+        QCOMPARE(slip->text("Text1"), shownToday());
         QCOMPARE(slip->text("Text2"), QStringLiteral("1"));
         QCOMPARE(slip->text("Text3"), QStringLiteral("Patient 1"));
         QCOMPARE(slip->text("Text7"), QStringLiteral("Recovered"));

@@ -168,7 +168,7 @@ private Q_SLOTS:
         startTransfer("1", "AGA", "1");
         checkMode(s, Mode::Adding);
         QCOMPARE(text("Text1")->text(), QStringLiteral("1"));
-        QCOMPARE(text("Text2")->text(), today());
+        QCOMPARE(text("Text2")->text(), shownToday());
         QCOMPARE(flagOf("1"), QStringLiteral("FALSE"));
         chooseToBed("AGB", "3");
         QCOMPARE(flagOf("3"), QStringLiteral("TRUE"));
@@ -445,7 +445,7 @@ private Q_SLOTS:
         checkMode(s, Mode::AdmissionMove);
         QVERIFY(s->isShown());
         QCOMPARE(text("Text1")->text(), QStringLiteral("5"));
-        QCOMPARE(text("Text2")->text(), today());
+        QCOMPARE(text("Text2")->text(), shownToday());
         QCOMPARE(toCode()->text(), QStringLiteral("AGB"));
         QCOMPARE(text("Text9")->text(), QStringLiteral("2"));
         QCOMPARE(text("Text7")->text(), QStringLiteral("0"));

@@ -9,6 +9,7 @@
 
 #include "../support/tempdatabase.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -145,6 +146,77 @@ private Q_SLOTS:
         QCOMPARE(rewritten.size(), 0);
         QCOMPARE(name.text(), QStringLiteral("Apollo"));
         QVERIFY(data.recordset().noMatch());
+    }
+
+    // A field bound to a date column shows the desk's short date form with
+    // a four-digit year; what is typed in that form, or as yyyy-MM-dd, is
+    // stored as yyyy-MM-dd; anything else as typed.
+    void dateFieldsShowTheShortFormAndStoreIso_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("en_US") << "en_US"
+                               << "12/1/2026"
+                               << "1/5/2027"
+                               << "2027-01-05";
+        QTest::addRow("de_DE") << "de_DE"
+                               << "01.12.2026"
+                               << "5.1.2027"
+                               << "2027-01-05";
+        QTest::addRow("en_US iso typed") << "en_US"
+                                         << "12/1/2026"
+                                         << "2027-01-05"
+                                         << "2027-01-05";
+        QTest::addRow("en_US two-digit year") << "en_US"
+                                              << "12/1/2026"
+                                              << "1/5/27"
+                                              << "1/5/27";
+        QTest::addRow("de_DE two-digit year") << "de_DE"
+                                              << "01.12.2026"
+                                              << "05.01.27"
+                                              << "05.01.27";
+    }
+    void dateFieldsShowTheShortFormAndStoreIso()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        t->insert(QStringLiteral("AInt"), {{QStringLiteral("PatientID"), "1"},
+                                           {QStringLiteral("Name"), "Ravi"},
+                                           {QStringLiteral("AdmissionDate"), "2026-12-01"},
+                                           {QStringLiteral("DischargeDate"), "not yet"}});
+        DataControl data(t->db(), QStringLiteral("AInt"));
+        TextField admitted, discharged, name;
+        data.bind(&admitted, QStringLiteral("AdmissionDate"));
+        data.bind(&discharged, QStringLiteral("DischargeDate"));
+        data.bind(&name, QStringLiteral("Name"));
+        data.refresh();
+        QCOMPARE(admitted.text(), shown);
+        // A text that is no date is shown as the file holds it.
+        QCOMPARE(discharged.text(), QStringLiteral("not yet"));
+        // An untouched date is not written, whatever its form.
+        name.setText(QStringLiteral("Ravi Kumar"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        const QString read =
+            QStringLiteral("SELECT AdmissionDate || '|' || DischargeDate FROM AInt");
+        QCOMPARE(t->column(read), QStringList{QStringLiteral("2026-12-01|not yet")});
+        admitted.setText(typed);
+        QCOMPARE(data.storedText(&admitted), stored);
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(t->column(read), QStringList{stored + QStringLiteral("|not yet")});
+        // A new row takes the date typed in the short form.
+        data.addNew();
+        admitted.setText(shown);
+        name.setText(QStringLiteral("Asha"));
+        QCOMPARE(data.write(), DataControl::WriteResult::Written);
+        QCOMPARE(t->column(QStringLiteral("SELECT AdmissionDate FROM AInt WHERE Name = 'Asha'")),
+                 QStringList{QStringLiteral("2026-12-01")});
+        QLocale::setDefault(before);
     }
 };
 

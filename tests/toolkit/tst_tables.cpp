@@ -327,6 +327,9 @@ private Q_SLOTS:
         QCOMPARE(form.layout()->itemAtPosition(1, 1)->widget(), heading);
         QCOMPARE(form.layout()->itemAtPosition(1, 0), nullptr);
         QCOMPARE(form.layout()->itemAtPosition(2, 1)->widget(), second);
+        // A screen reader tells the two apart by the heading.
+        QCOMPARE(first->accessibleName(), QStringLiteral("Code"));
+        QCOMPARE(second->accessibleName(), QStringLiteral("Code, To Bed"));
 
         auto *add = new QPushButton(QStringLiteral("Add"), &frame);
         auto *end = new QPushButton(QStringLiteral("End"), &frame);
