@@ -7,6 +7,7 @@
 #include "shell/record.h"
 #include "shell/settings.h"
 #include "shell/splash.h"
+#include "toolkit/savepath.h"
 #include "toolkit/screen.h"
 
 #include <QCoreApplication>
@@ -17,13 +18,17 @@ namespace wardlyn::shell {
 
 namespace {
 Session *currentSession = nullptr;
-}
+// The folder files were last saved to (PDF, CSV), for the next save.
+const QString kSaveFolder = QStringLiteral("files/lastFolder");
+} // namespace
 
 Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Database> database)
     : m_settings(std::move(settings)), m_database(std::move(database)),
       m_password(std::make_unique<PasswordCheck>(*m_settings))
 {
     currentSession = this;
+    setFolderMemory({[this] { return m_settings->value(kSaveFolder).toString(); },
+                     [this](const QString &folder) { m_settings->setValue(kSaveFolder, folder); }});
 }
 
 Session::~Session()
@@ -32,8 +37,10 @@ Session::~Session()
     shell::Printout::closeAll();
     delete m_splash.data();
     delete m_record.data();
-    if (currentSession == this)
+    if (currentSession == this) {
         currentSession = nullptr;
+        setFolderMemory({});
+    }
 }
 
 frmSplash *Session::splash() const

@@ -130,6 +130,12 @@ QVariant Settings::value(const QString &key, const QVariant &fallback) const
     return m_settings->value(key, fallback);
 }
 
+void Settings::setValue(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
 QStringList Settings::sampleDoctorNames()
 {
     return {QStringLiteral("Dr. A. Mehta"), QStringLiteral("Dr. R. Kulkarni"),

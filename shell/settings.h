@@ -40,6 +40,8 @@ public:
     static QStringList sampleDoctorNames();
     // Any value of the file, `fallback` when it holds none.
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
+    // Stores a value of the operator's own (a folder last used) in the file.
+    void setValue(const QString &key, const QVariant &value);
 
     static QString defaultFileName();
     static QString defaultDatabasePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QStringList>
 #include <QTableView>
 
 #include <optional>
@@ -48,6 +50,23 @@ public:
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
+    // The cells selected, by record row and column: from the anchor (where
+    // the operator clicked or moved without Shift) to the current cell, or
+    // every cell after Ctrl+A. Row -1: none.
+    struct Selection
+    {
+        int top = -1, left = 0, bottom = -1, right = 0;
+    };
+    Selection selection() const;
+    // Their values, row by row; none when more rows are selected than a
+    // copy takes (the operator is told to export them instead).
+    QList<QStringList> selectedCells() const;
+    // The record set the grid shows.
+    data::RecordSet *recordSet() const;
+
+public Q_SLOTS:
+    void selectAll() override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -55,6 +74,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
 
 private:
     // After the window moved: its rows read, the scroll bar and the current
@@ -65,6 +86,9 @@ private:
     void syncBar();
     // The current cell follows its record row, hidden while out of view.
     void placeCurrent();
+    // The view shows the selection's cells that are in its window; one cell
+    // alone is shown as the current cell only.
+    void showSelection();
     // The record row a move up or down the set goes to from `from`; none
     // for a move across, which the view makes within the rows it shows.
     static std::optional<int> verticalMove(CursorAction action, bool control, int from, int page);
@@ -84,6 +108,13 @@ private:
     // The current cell by record row (-1: none) and column.
     int m_currentRow = -1;
     int m_currentColumn = 0;
+    // The selection's other corner, by record row (-1: none), and whether
+    // the next move of the current cell extends it (Shift, a drag).
+    int m_anchorRow = -1;
+    int m_anchorColumn = 0;
+    mutable bool m_extending = false;
+    bool m_all = false;
+    QPointer<data::RecordSet> m_set;
 };
 
 } // namespace wardlyn::shell
