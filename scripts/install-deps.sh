@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need;
-# the tests on a real X server use Xvfb, openbox, xprop and xdotool.
+# the tests on a real X server use Xvfb, openbox, xprop and xdotool, and
+# the printing tests read PDFs with poppler-utils (pdftotext, pdfimages).
 # Packages already present are left alone; nothing is downloaded otherwise.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
     sqlite3
     libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool
+    poppler-utils
 )
 
 missing=()

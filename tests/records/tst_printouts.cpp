@@ -87,26 +87,38 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-// Text of a PDF through pdftotext or Ghostscript; a null string when neither
-// is installed.
+// Text of a PDF through pdftotext (poppler-utils, which the install script
+// installs); a null string when the tool is missing, which the tests report
+// as a failure rather than pass over.
 QString pdfText(const QString &path)
 {
-    QProcess process;
-    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        !pdftotext.isEmpty()) {
-        process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    } else if (const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-               !gs.isEmpty()) {
-        process.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                           QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=txtwrite"),
-                           QStringLiteral("-sOutputFile=-"), path});
-    } else {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
         return {};
-    }
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("<text extraction failed>");
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// The pictures a PDF holds (pdfimages -list: two heading lines, then one
+// line per picture); -1 when the tool is missing or fails.
+int pdfPictures(const QString &path)
+{
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (pdfimages.isEmpty())
+        return -1;
+    QProcess process;
+    process.start(pdfimages, {QStringLiteral("-list"), path});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    return int(lines.size()) - 2;
+}
+
+constexpr const char *kNoPoppler = "pdftotext and pdfimages (poppler-utils, which "
+                                   "scripts/install-deps.sh installs) read the PDF";
 
 } // namespace
 
@@ -151,6 +163,7 @@ private Q_SLOTS:
     void savePdfWritesTheSlip();
     void savePdfToUnwritablePathIsTold_data();
     void savePdfToUnwritablePathIsTold();
+    void printWritesTheSlip_data() { frame_data(); }
     void printWritesTheSlip();
     void failingPrintIsTold();
 };
@@ -722,8 +735,7 @@ void PrintoutsTest::savePdfWritesTheSlip()
     QCOMPARE(p->text(control), QStringLiteral("Qwerty4711"));
 
     const QString text = pdfText(path);
-    if (text.isNull())
-        QSKIP("neither pdftotext nor Ghostscript is installed to read the PDF's text");
+    QVERIFY2(!text.isNull(), kNoPoppler);
     const QString flat = text.simplified();
     QVERIFY2(flat.contains(title), qPrintable(flat));
     QVERIFY2(flat.contains(QStringLiteral("Corvanne Hospital")), qPrintable(flat));
@@ -755,10 +767,15 @@ void PrintoutsTest::savePdfToUnwritablePathIsTold()
     QVERIFY(p->isVisible());
 }
 
+// A printed slip is the slip's own text and lines at the printer's
+// resolution, as its PDF is: no picture of the window, a small file.
 void PrintoutsTest::printWritesTheSlip()
 {
-    auto *p = Printout::open<Form3oo>();
-    p->setText(QStringLiteral("Text2"), QStringLiteral("Patient8812"));
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    Printout *p = openKind(kind);
+    const QString control = p->findChildren<QLineEdit *>().first()->objectName();
+    p->setText(control, QStringLiteral("Patient8812"));
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -769,9 +786,14 @@ void PrintoutsTest::printWritesTheSlip()
     QFile file(printer.outputFileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY2(file.size() < 200 * 1024, qPrintable(QString::number(file.size())));
     const QString text = pdfText(printer.outputFileName());
-    if (!text.isNull())
-        QVERIFY2(text.contains(QStringLiteral("Patient8812")), qPrintable(text));
+    QVERIFY2(!text.isNull(), kNoPoppler);
+    const QString flat = text.simplified();
+    QVERIFY2(flat.contains(QStringLiteral("Patient8812")), qPrintable(flat));
+    QVERIFY2(flat.contains(title), qPrintable(flat));
+    QVERIFY2(flat.contains(QStringLiteral("Corvanne Hospital")), qPrintable(flat));
+    QCOMPARE(pdfPictures(printer.outputFileName()), 0);
 }
 
 void PrintoutsTest::failingPrintIsTold()
@@ -784,9 +806,13 @@ void PrintoutsTest::failingPrintIsTold()
     printer.setOutputFileName(path);
     shell::ScriptedResponder responder;
     QVERIFY(!p->print(printer));
-    QCOMPARE(responder.texts(),
-             QStringList{QStringLiteral("The printout could not be printed on %1.")
-                             .arg(QDir::toNativeSeparators(path))});
+    // The operator learns why, not only that it failed.
+    QCOMPARE(
+        responder.texts(),
+        QStringList{QStringLiteral("The printout could not be printed on %1: the folder %2 "
+                                   "does not exist.")
+                        .arg(QDir::toNativeSeparators(path),
+                             QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing"))))});
     QVERIFY(p->isVisible());
 }
 
