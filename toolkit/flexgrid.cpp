@@ -287,6 +287,17 @@ QItemSelectionModel::SelectionFlags FlexGrid::selectionCommand(const QModelIndex
     return QItemSelectionModel::NoUpdate;
 }
 
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The view takes Ctrl+A only where it selects by itself.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void FlexGrid::selectAll()
 {
     if (!m_model || m_model->rowCount() == 0)

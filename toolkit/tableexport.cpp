@@ -10,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -26,9 +25,9 @@ namespace wardlyn::shell {
 namespace {
 
 const char *const kMenuName = "TableMenu";
-// Rows read and written at a time, and how often the dialog is looked at.
+// Rows read and written at a time, and how long an export runs before its
+// progress shows.
 constexpr int kChunk = 1000;
-constexpr int kLookMs = 30;
 constexpr int kShowAfterMs = 400;
 
 // Takes the view's right clicks, menu key and Ctrl+C for its menu.
@@ -193,14 +192,11 @@ ExportResult writeCsv(QWidget *parent, RowSource &rows, const QString &path)
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.hide();
+    // Shown once the export takes a moment.
+    progress.setMinimumDuration(kShowAfterMs);
 
     CsvWriter writer(file);
     writer.write(rows.header());
-    QElapsedTimer clock, look;
-    clock.start();
-    look.start();
     qint64 done = 0;
     bool readFailed = false;
     QList<QStringList> chunk;
@@ -215,15 +211,12 @@ ExportResult writeCsv(QWidget *parent, RowSource &rows, const QString &path)
         for (const QStringList &row : std::as_const(chunk))
             writer.write(row);
         done += chunk.size();
-        if (look.elapsed() >= kLookMs) {
-            look.restart();
-            if (!progress.isVisible() && clock.elapsed() >= kShowAfterMs)
-                progress.show();
-            progress.setValue(int(std::min<qint64>(done, progress.maximum())));
-            QCoreApplication::processEvents();
-            if (progress.wasCanceled())
-                break;
-        }
+        // A look at the events after each chunk: Cancel is answered within
+        // a chunk's time.
+        progress.setValue(int(std::min<qint64>(done, progress.maximum())));
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled())
+            break;
     }
     if (progress.wasCanceled()) {
         file.cancelWriting();
