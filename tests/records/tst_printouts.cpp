@@ -143,6 +143,7 @@ private Q_SLOTS:
     void textRoundTrip_data() { frame_data(); }
     void textRoundTrip();
     void longTextIsSetSmallerToFit();
+    void longValuesWrapOrEndWithAnEllipsis();
     void listsAreReplaced();
     void unknownControl();
 
@@ -418,6 +419,44 @@ void PrintoutsTest::textRoundTrip()
     auto *line = p->findChildren<QLineEdit *>().first();
     p->setText(line->objectName(), QString(200, QLatin1Char('x')) + QStringLiteral("end"));
     QCOMPARE(line->cursorPosition(), 0);
+}
+
+// A value too long even for the smallest type ends with "…" at a whole
+// letter; an address wraps into the box's three lines and ends with "…"
+// only where it needs more. The printout still gives the whole value.
+void PrintoutsTest::longValuesWrapOrEndWithAnEllipsis()
+{
+    auto *p = Printout::open<Form1oo>();
+    auto *name = p->findChild<QLineEdit *>(QStringLiteral("Text5"));
+    const QString longName = QStringLiteral("Bartholomew Alexander Montgomery-Fitzwilliam "
+                                            "Worthington-Smythe of Lower Tarrowby");
+    p->setText(QStringLiteral("Text5"), longName);
+    QCOMPARE(p->text(QStringLiteral("Text5")), longName);
+    const QString shown = name->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(longName.startsWith(shown.chopped(1)));
+    QVERIFY(name->fontMetrics().horizontalAdvance(shown) <= name->contentsRect().width() - 4);
+    QCOMPARE(name->toolTip(), longName);
+
+    auto *address = p->findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
+    const QString fits = QStringLiteral("12 Mill Lane\nTarrowby");
+    p->setText(QStringLiteral("Text4"), fits);
+    QCOMPARE(address->toPlainText(), fits);
+    const QString tooLong = QStringLiteral("Flat 9, Rosewood Court Apartments, 112 Upper "
+                                           "Mill Lane, East Ward, Old Town District, "
+                                           "Tarrowby 100001, near the clock tower");
+    p->setText(QStringLiteral("Text4"), tooLong);
+    QCOMPARE(p->text(QStringLiteral("Text4")), tooLong);
+    const QStringList lines = address->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+    // Broken between words, each line within the box.
+    QVERIFY(tooLong.startsWith(lines.first()));
+    const int room = address->viewport()->width() - 2 * int(address->document()->documentMargin());
+    for (const QString &line : lines)
+        QVERIFY2(address->fontMetrics().horizontalAdvance(line) <= room, qPrintable(line));
+    // Shown whole: the box's document needs no more lines than it has.
+    QCOMPARE(address->document()->lineCount(), 3);
 }
 
 void PrintoutsTest::longTextIsSetSmallerToFit()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -262,6 +263,34 @@ private Q_SLOTS:
                      .value(QStringLiteral("files/lastFolder"))
                      .toString(),
                  QDir(chosen.path()).absolutePath());
+    }
+
+    // A name longer than its field ends with "…" on the page, at a whole
+    // letter, rather than cut at the box's edge.
+    void longValuesEndWithAnEllipsisOnThePage()
+    {
+        insert(QStringLiteral("AInt"),
+               {{QStringLiteral("PatientID"), QStringLiteral("1")},
+                {QStringLiteral("Name"), QStringLiteral("Bartholomew Alexander Montgomery-"
+                                                        "Fitzwilliam Worthington-Smythe")},
+                {QStringLiteral("Address"), QStringLiteral("Short Lane")}});
+        ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(w);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cards.pdf"));
+        w->savePdf(path);
+        waitForWork(w);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils, which scripts/install-deps.sh "
+                                       "installs) reads the PDF");
+        QProcess process;
+        process.start(pdftotext, {path, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Bartholomew")), qPrintable(text));
+        QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Smythe")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Short Lane")), qPrintable(text));
     }
 
     // Qt's print dialog with its own options, Print to File among them, and
