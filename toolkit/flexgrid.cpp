@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -68,8 +67,7 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
     m_model = new data::RecordSetModel(recordSet, this);
     m_window = new GridWindow(m_model, this);
     m_currentRow = -1;
-    m_anchorRow = -1;
-    m_all = false;
+    m_selection.clear();
     setModel(m_window);
     delete oldWindow;
     delete old;
@@ -77,8 +75,7 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
     // Other rows: no cell of theirs was current.
     connect(m_window, &QAbstractItemModel::modelReset, this, [this] {
         m_currentRow = -1;
-        m_anchorRow = -1;
-        m_all = false;
+        m_selection.clear();
     });
     // Fitted when the set's rows or values change, not as the window moves.
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitSoon);
@@ -256,11 +253,7 @@ void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     m_currentRow = recordRow(current);
     m_currentColumn = current.column();
-    if (!std::exchange(m_extending, false) || m_anchorRow < 0) {
-        m_anchorRow = m_currentRow;
-        m_anchorColumn = m_currentColumn;
-    }
-    m_all = false;
+    m_selection.moveTo(m_currentRow, m_currentColumn, std::exchange(m_extending, false));
     showSelection();
 }
 
@@ -269,21 +262,8 @@ QItemSelectionModel::SelectionFlags FlexGrid::selectionCommand(const QModelIndex
 {
     Q_UNUSED(index);
     // The view never selects by itself: its rows are a window that moves
-    // over the set, so the selection is kept by record row here.
-    m_extending = false;
-    if (event) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-            m_extending = static_cast<const QInputEvent *>(event)->modifiers() & Qt::ShiftModifier;
-            break;
-        case QEvent::MouseMove:
-            m_extending = static_cast<const QMouseEvent *>(event)->buttons() & Qt::LeftButton;
-            break;
-        default:
-            break;
-        }
-    }
+    // over the set, so the selection is kept by record row.
+    m_extending = GridSelection::extends(event);
     return QItemSelectionModel::NoUpdate;
 }
 
@@ -302,34 +282,25 @@ void FlexGrid::selectAll()
 {
     if (!m_model || m_model->rowCount() == 0)
         return;
-    m_all = true;
+    m_selection.selectAll();
     showSelection();
 }
 
-FlexGrid::Selection FlexGrid::selection() const
+GridSelection::Rect FlexGrid::selection() const
 {
-    if (!m_model || m_model->rowCount() == 0 || m_model->columnCount() == 0)
-        return {};
-    if (m_all)
-        return {0, 0, m_model->rowCount() - 1, m_model->columnCount() - 1};
-    if (m_currentRow < 0 || m_anchorRow < 0)
-        return {};
-    const int last = m_model->rowCount() - 1;
-    const int row = std::min(m_currentRow, last), anchor = std::min(m_anchorRow, last);
-    return {std::min(row, anchor), std::min(m_currentColumn, m_anchorColumn), std::max(row, anchor),
-            std::max(m_currentColumn, m_anchorColumn)};
+    return m_model ? m_selection.rect(m_model->rowCount(), m_model->columnCount())
+                   : GridSelection::Rect{};
 }
 
 void FlexGrid::showSelection()
 {
     if (!selectionModel() || !m_window)
         return;
-    const Selection s = selection();
+    const GridSelection::Rect s = selection();
     const int first = m_window->first();
     const int top = std::max(s.top, first) - first;
     const int bottom = std::min(s.bottom, first + m_window->rowCount() - 1) - first;
-    const bool single = s.top == s.bottom && s.left == s.right;
-    if (s.top < 0 || single || top > bottom) {
+    if (s.isEmpty() || s.isOneCell() || top > bottom) {
         selectionModel()->clearSelection();
         return;
     }
@@ -340,8 +311,8 @@ void FlexGrid::showSelection()
 
 QList<QStringList> FlexGrid::selectedCells() const
 {
-    const Selection s = selection();
-    if (s.top < 0)
+    const GridSelection::Rect s = selection();
+    if (s.isEmpty())
         return {};
     if (s.bottom - s.top + 1 > kCopyRows) {
         tell(QStringLiteral("The %1 rows selected are too many to copy; Export CSV... saves them "

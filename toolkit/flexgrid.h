@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/gridselection.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -50,14 +52,10 @@ public:
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
-    // The cells selected, by record row and column: from the anchor (where
-    // the operator clicked or moved without Shift) to the current cell, or
-    // every cell after Ctrl+A. Row -1: none.
-    struct Selection
-    {
-        int top = -1, left = 0, bottom = -1, right = 0;
-    };
-    Selection selection() const;
+    // The cells selected, by record row and column: from where the operator
+    // clicked or moved without Shift to the current cell, or every cell
+    // after Ctrl+A.
+    GridSelection::Rect selection() const;
     // Their values, row by row; none when more rows are selected than a
     // copy takes (the operator is told to export them instead).
     QList<QStringList> selectedCells() const;
@@ -109,12 +107,9 @@ private:
     // The current cell by record row (-1: none) and column.
     int m_currentRow = -1;
     int m_currentColumn = 0;
-    // The selection's other corner, by record row (-1: none), and whether
-    // the next move of the current cell extends it (Shift, a drag).
-    int m_anchorRow = -1;
-    int m_anchorColumn = 0;
+    GridSelection m_selection;
+    // Whether the next move of the current cell extends it (Shift, a drag).
     mutable bool m_extending = false;
-    bool m_all = false;
     QPointer<data::RecordSet> m_set;
 };
 
