@@ -4,12 +4,14 @@
 #include "records/printouts.h"
 #include "shell/record.h"
 #include "toolkit/messages.h"
+#include "toolkit/savepath.h"
 #include "toolkit/twips.h"
 
 #include "../support/guitest.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void savePdfWritesTheSlip();
     void savePdfToUnwritablePathIsTold_data();
     void savePdfToUnwritablePathIsTold();
+    void savePdfProposesTitlePatientAndDate_data();
+    void savePdfProposesTitlePatientAndDate();
     void printWritesTheSlip_data() { frame_data(); }
     void printWritesTheSlip();
     void failingPrintIsTold();
@@ -808,6 +812,55 @@ void PrintoutsTest::savePdfToUnwritablePathIsTold()
 
 // A printed slip is the slip's own text and lines at the printer's
 // resolution, as its PDF is: no picture of the window, a small file.
+void PrintoutsTest::savePdfProposesTitlePatientAndDate_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("idField");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("admission") << int(Admission) << "Text3"
+                               << "Admission Intimation";
+    QTest::addRow("discharge") << int(Discharge) << "Text2"
+                               << "Discharge Intimation";
+    QTest::addRow("test bill") << int(TestBill) << "Text2"
+                               << "Test Transaction Bill";
+    QTest::addRow("treatment bill") << int(TreatmentBill) << "Text2"
+                                    << "Final Treatment Bill";
+    QTest::addRow("discharge bill") << int(DischargeBill) << "Text3"
+                                    << "Final Bill";
+}
+
+// Save as PDF... from the slip's menu proposes the title, the patient ID
+// and the date, so the next patient's slip does not take the last one's
+// name, in the folder the last file went to.
+void PrintoutsTest::savePdfProposesTitlePatientAndDate()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, idField);
+    QFETCH(QString, title);
+    Printout *p = openKind(kind);
+    p->setText(idField, QStringLiteral("4711"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+    shell::ScriptedSavePaths paths;
+    paths.answer(path);
+    shell::ScriptedResponder responder;
+    p->contextMenu()->findChild<QAction *>(QStringLiteral("mnuSavePdf"))->trigger();
+    const QString date = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(paths.proposed().size(), 1);
+    QCOMPARE(QFileInfo(paths.proposed().first()).fileName(),
+             QStringLiteral("%1 4711 %2.pdf").arg(title, date));
+    QVERIFY(QFile(path).size() > 0);
+    QCOMPARE(responder.texts(), QStringList());
+
+    // The next slip is proposed in the same folder; an ID that is no file
+    // name leaves no path separator in it.
+    p->setText(idField, QStringLiteral("7/12"));
+    p->contextMenu()->findChild<QAction *>(QStringLiteral("mnuSavePdf"))->trigger();
+    QCOMPARE(paths.proposed().size(), 2);
+    QCOMPARE(paths.proposed().last(),
+             QDir(dir.path()).filePath(QStringLiteral("%1 7-12 %2.pdf").arg(title, date)));
+}
+
 void PrintoutsTest::printWritesTheSlip()
 {
     QFETCH(int, kind);
