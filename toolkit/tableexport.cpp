@@ -142,7 +142,7 @@ QList<QStringList> selectedCells(const QAbstractItemView *view)
     return rows;
 }
 
-QMenu *offerExport(QAbstractItemView *view, TableOffer offer)
+QMenu *offerExport(QAbstractItemView *view, const TableOffer &offer)
 {
     if (auto *menu = view->findChild<QMenu *>(QLatin1String(kMenuName), Qt::FindDirectChildrenOnly))
         return menu;

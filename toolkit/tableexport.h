@@ -30,7 +30,7 @@ struct TableOffer
 
 // Makes the menu (kept as the view's child "TableMenu") and takes the view's
 // right clicks, its menu key and Ctrl+C for it.
-QMenu *offerExport(QAbstractItemView *view, TableOffer offer);
+QMenu *offerExport(QAbstractItemView *view, const TableOffer &offer);
 // The same for a view over a model that holds its rows: the model's rows and
 // headers, the cells selected in the view's selection.
 QMenu *offerExport(QAbstractItemView *view, const QString &title);

@@ -28,7 +28,7 @@ QString flat(const QString &text)
 
 QString fitLine(const QString &text, const QFont &font, double width, QPaintDevice *device)
 {
-    const QString line = flat(text);
+    QString line = flat(text);
     const QFontMetricsF metrics = metricsOf(font, device);
     if (metrics.horizontalAdvance(line) <= width)
         return line;

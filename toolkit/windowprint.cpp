@@ -151,7 +151,7 @@ QString printFailure(const QPrinter &printer)
                           "switched on, or choose Print to File in the print dialog.");
 }
 
-QMenu *printMenu(QWidget *window, const QString &title, std::function<QString()> patientId)
+QMenu *printMenu(QWidget *window, const QString &title, const std::function<QString()> &patientId)
 {
     if (auto *menu =
             window->findChild<QMenu *>(QLatin1String(kMenuName), Qt::FindDirectChildrenOnly))

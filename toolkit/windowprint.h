@@ -28,6 +28,6 @@ QString printFailure(const QPrinter &printer);
 // <date>.pdf" (the ID as `patientId` gives it when the window has one) in
 // the folder last saved to.
 QMenu *printMenu(QWidget *window, const QString &title,
-                 std::function<QString()> patientId = nullptr);
+                 const std::function<QString()> &patientId = nullptr);
 
 } // namespace wardlyn::shell
