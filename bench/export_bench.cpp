@@ -4,6 +4,7 @@
 // offscreen), on hospitals of 10,000, 100,000 and 1,000,000 bed moves.
 // Beside it, the same file written from one hand-written statement that
 // steps the whole table: the same rows, the same columns, the same writer.
+// And the treatment report's Save as CSV... of its rows on the same files.
 //
 //   wardlyn_export_bench [--folder DIR] [--scales 0.01,0.1,1] [Google Benchmark flags]
 //
@@ -18,6 +19,9 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "records/reportengine.h"
+#include "records/reportlayout.h"
+#include "records/reportrows.h"
 #include "toolkit/csvwriter.h"
 #include "toolkit/rowsource.h"
 #include "toolkit/tableexport.h"
@@ -94,6 +98,9 @@ struct Desk
     std::unique_ptr<data::RecordSet> set;
     qint64 rows = 0;
     QString out;
+    // The treatment report, counted: its rows are a line per test row of
+    // each patient, or one for a patient with none.
+    std::unique_ptr<records::Report> report;
 };
 
 void exportBench(benchmark::State &state, Desk *d)
@@ -111,6 +118,27 @@ void exportBench(benchmark::State &state, Desk *d)
     }
     report(state, d->rows, us, peak);
     state.counters["file_MB"] = double(QFile(d->out).size()) / MB;
+}
+
+// Save as CSV... of the treatment report: its rows read a chunk of
+// patients at a time and each patient's test rows by his ID.
+void reportBench(benchmark::State &state, Desk *d)
+{
+    Peak peak;
+    double us = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        records::ReportRows reportRows(*d->report);
+        rows = reportRows.size();
+        Sampled sampled(reportRows, peak);
+        if (shell::writeCsv(nullptr, sampled, d->out) != shell::ExportResult::Written)
+            state.SkipWithError("the report's export failed");
+        us += double(clock.nsecsElapsed()) / 1000.0;
+    }
+    report(state, rows, us, peak);
+    state.counters["patients"] = double(d->report->parentCount());
 }
 
 // The same file from one statement over the whole table, written through
@@ -188,6 +216,15 @@ int main(int argc, char **argv)
                                      [d](benchmark::State &s) { handWrittenBench(s, d); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        desk->report = std::make_unique<records::Report>(*desk->db, records::dataReport2());
+        if (!desk->report->begin() || desk->report->run() != records::Report::State::Complete) {
+            std::fprintf(stderr, "the report cannot be counted\n");
+            return 1;
+        }
+        benchmark::RegisterBenchmark(("report_csv/" + rows).c_str(),
+                                     [d](benchmark::State &s) { reportBench(s, d); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         desks.push_back(std::move(desk));
     }
     benchmark::RunSpecifiedBenchmarks();
