@@ -231,6 +231,15 @@ private Q_SLOTS:
             items << a->text();
         QCOMPARE(items, (QStringList{"Copy", "Export CSV..."}));
         QCOMPARE(item(menu, "mnuCopy")->shortcut(), QKeySequence(QKeySequence::Copy));
+        menu->hide();
+        // The menu key opens it too, at the current cell.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(grid.get(), &key);
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->geometry().contains(grid->viewport()->mapToGlobal(cellCentre(2, 1))) ||
+                menu->geometry().topLeft() == grid->viewport()->mapToGlobal(cellCentre(2, 1)));
+        menu->hide();
 
         const QString path = out.filePath(QStringLiteral("moves.csv"));
         shell::ScriptedSavePaths paths;
@@ -343,6 +352,12 @@ private Q_SLOTS:
         QCOMPARE(cells[1][moves->table().position(QStringLiteral("FromBedCode")) - patient],
                  QStringLiteral("two\nlines"));
         QCOMPARE(QApplication::clipboard()->text(), shell::tabSeparated(cells));
+
+        // Shift+Down takes one row more.
+        QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(grid->selection().bottom, 4);
+        QTest::keyClick(grid.get(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(grid->selection().bottom, 3);
 
         // Shift+Ctrl+End: to the last row, far out of view; the first rows
         // leave the view and the selection stays theirs.
