@@ -576,6 +576,13 @@ QVector<QVector<QVariant>> RecordSet::rowsAfter(qint64 after, int limit) const
     return m_reader.rowsAfter(m_upper, after, limit);
 }
 
+bool RecordSet::readRowsAfter(qint64 after, int limit, QVector<QVector<QVariant>> *rows) const
+{
+    bool failed = false;
+    *rows = m_reader.rowsAfter(m_upper, after, limit, &failed);
+    return !failed;
+}
+
 QVector<QVariant> RecordSet::valuesOf(const QString &column, const Conditions &criterion) const
 {
     for (const Condition &c : criterion)

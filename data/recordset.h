@@ -231,6 +231,10 @@ public:
     // For views: the rows with keys after `after` (up to limit), in order,
     // each as its key followed by the column values.
     QVector<QVector<QVariant>> rowsAfter(qint64 after, int limit) const;
+    // The same, always read from the file, for a caller that walks the whole
+    // set (an export): false when the read failed, with lastError() saying
+    // why, so a damaged file is never taken for the end of the set.
+    bool readRowsAfter(qint64 after, int limit, QVector<QVector<QVariant>> *rows) const;
     // The values of a column in every row of the set that meets the
     // criterion (text compared without regard to letter case), in stored
     // order, read in one statement; the current row stays as it is.

@@ -102,13 +102,14 @@ QVector<QVector<QVariant>> SourceReader::rowsBetween(qint64 upper, qint64 first,
     return rowsOf(m_sql.fixed().rowsBetween, upper, first, last);
 }
 
-QVector<QVector<QVariant>> SourceReader::rowsAfter(qint64 upper, qint64 after, int limit) const
+QVector<QVector<QVariant>> SourceReader::rowsAfter(qint64 upper, qint64 after, int limit,
+                                                   bool *failed) const
 {
-    return rowsOf(m_sql.fixed().rowsAfter, upper, after, limit);
+    return rowsOf(m_sql.fixed().rowsAfter, upper, after, limit, failed);
 }
 
 QVector<QVector<QVariant>> SourceReader::rowsOf(Statement &statement, qint64 upper, qint64 a,
-                                                qint64 b) const
+                                                qint64 b, bool *failed) const
 {
     Statement &q = prepared(statement);
     int i = 0;
@@ -127,6 +128,8 @@ QVector<QVector<QVariant>> SourceReader::rowsOf(Statement &statement, qint64 upp
     }
     if (q.failed())
         setError(q);
+    if (failed)
+        *failed = q.failed();
     q.finish();
     return rows;
 }

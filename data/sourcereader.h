@@ -35,7 +35,9 @@ public:
     QVector<qint64> keysAfter(qint64 upper, qint64 after, int limit) const;
     QVector<qint64> keysBefore(qint64 upper, qint64 before, int limit) const;
     QVector<QVector<QVariant>> rowsBetween(qint64 upper, qint64 first, qint64 last) const;
-    QVector<QVector<QVariant>> rowsAfter(qint64 upper, qint64 after, int limit) const;
+    // *failed (when given) tells a read that failed from one that found no row.
+    QVector<QVector<QVariant>> rowsAfter(qint64 upper, qint64 after, int limit,
+                                         bool *failed = nullptr) const;
     QVector<QVariant> values(qint64 upper, const QString &column,
                              const Conditions &criterion) const;
     // Every row of the source and the bound, read anew in one statement,
@@ -48,7 +50,8 @@ private:
     QVector<qint64> keysFrom(Statement &statement, qint64 upper, qint64 key, int limit) const;
     // Rows of a statement bound with the conditions, the bound and two
     // values, each as its key followed by the column values.
-    QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 upper, qint64 a, qint64 b) const;
+    QVector<QVector<QVariant>> rowsOf(Statement &statement, qint64 upper, qint64 a, qint64 b,
+                                      bool *failed = nullptr) const;
 
     const Database &m_db;
     const Conditions &m_conditions;

@@ -1,5 +1,7 @@
 #include "records/pageoutput.h"
 
+#include "toolkit/windowprint.h"
+
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,8 +16,10 @@ PrintRequest PrintRequest::ask(QWidget *parent, const QString &title, int count,
     printer->setFullPage(true);
     printer->setDocName(title);
     QPrintDialog dialog(printer.get(), parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintCurrentPage);
+    // Qt's own options (Print to File among them, for a desk without a
+    // printer) and the pages.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(1, count);
     dialog.setFromTo(1, count);
     if (dialog.exec() != QDialog::Accepted)
@@ -92,10 +96,13 @@ QString PageOutput::finish(bool completed)
     }
     const bool written = m_writer->finish() && completed && !failed;
     m_writer.reset();
+    QString printFailure;
+    if (auto *printer = dynamic_cast<QPrinter *>(m_device.get()); printer && completed && !written)
+        printFailure = QStringLiteral("The report could not be printed: %1")
+                           .arg(shell::printFailure(*printer));
     m_device.reset();
     if (!m_file)
-        return completed && !written ? QStringLiteral("The report could not be printed.")
-                                     : QString();
+        return printFailure;
     const QString name = m_file->fileName();
     if (!written)
         m_file->cancelWriting();

@@ -28,7 +28,7 @@ constexpr PrintoutField kForm1oo[] = {
     {F::Text, "Text2",    "Bed Code",   {240, 4080, 1140, 285}, {1440, 4080, 1800, 285}, 1, kLeft},
     {F::Text, "Text9",    "Bed No",     {3720, 4080, 900, 285}, {4680, 4080, 1200, 285}, 1, kLeft},
 };
-constexpr PrintoutLayout kForm1ooLayout{"Form1oo", 7380, 6210, "Admission Intimation", kForm1oo};
+constexpr PrintoutLayout kForm1ooLayout{"Form1oo", 7380, 6210, "Admission Intimation", kForm1oo, "Text3"};
 
 // Discharge printout, values copied from the discharge screen.
 constexpr PrintoutField kForm2oo[] = {
@@ -45,7 +45,7 @@ constexpr PrintoutField kForm2oo[] = {
     {F::Text, "Text7",  "Status Of Patient At Discharge Time", {240, 4440, 3900, 285}, {240, 4770, 3900, 855}, 3, kLeft},
     {F::Text, "Text8",  "Status Of Entry", {4440, 4440, 2340, 285}, {4440, 4770, 2340, 285}, 1, kLeft},
 };
-constexpr PrintoutLayout kForm2ooLayout{"Form2oo", 7500, 7530, "Discharge Intimation", kForm2oo};
+constexpr PrintoutLayout kForm2ooLayout{"Form2oo", 7500, 7530, "Discharge Intimation", kForm2oo, "Text2"};
 
 // Test bill printout, values copied from the test transaction screen.
 constexpr PrintoutField kForm3oo[] = {
@@ -59,7 +59,7 @@ constexpr PrintoutField kForm3oo[] = {
     {F::Text, "Text5", "Received",       {240, 3900, 1440, 285}, {1740, 3900, 1800, 285}, 1, kLeft},
     {F::Text, "Text6", "Balance",        {240, 4380, 1440, 285}, {1740, 4380, 1800, 285}, 1, kLeft},
 };
-constexpr PrintoutLayout kForm3ooLayout{"Form3oo", 5175, 6570, "Test Transaction Bill", kForm3oo};
+constexpr PrintoutLayout kForm3ooLayout{"Form3oo", 5175, 6570, "Test Transaction Bill", kForm3oo, "Text2"};
 
 // Treatment bill printout, filled by the treatment bill screen. Entry n of
 // each list belongs to line n of the bill; the totals stand under their
@@ -76,7 +76,7 @@ constexpr PrintoutField kForm4oo[] = {
     {F::Text, "Text5", "",          {},                      {4200, 4020, 1140, 285},  1, kLeft, "Balance total"},
     {F::Text, "Text6", "Paid",      {240, 4440, 1680, 285},  {240, 4740, 1680, 285},   1, kLeft},
 };
-constexpr PrintoutLayout kForm4ooLayout{"Form4oo", 5760, 6525, "Final Treatment Bill", kForm4oo};
+constexpr PrintoutLayout kForm4ooLayout{"Form4oo", 5760, 6525, "Final Treatment Bill", kForm4oo, "Text2"};
 
 // Discharge bill printout, filled by the discharge bill screen. The three
 // lists are the columns of the bill's lines, under one label.
@@ -90,7 +90,7 @@ constexpr PrintoutField kForm5oo[] = {
     {F::Text, "Text4",  "Total",       {240, 4560, 600, 285},  {900, 4560, 1500, 285},   1, kLeft},
     {F::Text, "Text11", "Recieved",    {2580, 4560, 900, 285}, {3540, 4560, 1200, 285},  1, kLeft},
 };
-constexpr PrintoutLayout kForm5ooLayout{"Form5oo", 5280, 6285, "Final Bill", kForm5oo};
+constexpr PrintoutLayout kForm5ooLayout{"Form5oo", 5280, 6285, "Final Bill", kForm5oo, "Text3"};
 
 // clang-format on
 

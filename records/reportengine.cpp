@@ -4,6 +4,7 @@
 #include "data/reportsource.h"
 #include "data/schema.h"
 #include "data/textnumbers.h"
+#include "toolkit/textfit.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -290,14 +291,23 @@ void Report::paint(QPainter &painter, const PageContent &content, double scale,
         painter.setFont(*it);
         const QRectF r(origin.x() + t.rect.x() * scale, origin.y() + t.rect.y() * scale,
                        t.rect.width() * scale, t.rect.height() * scale);
-        // A field shows one line, clipped to its box, so a long value never
-        // runs into its neighbours. A label is a fixed caption and stands
+        // A field keeps to its box, so a long value never runs into its
+        // neighbours. A label is a fixed caption and stands
         // whole: in a box of two lines a caption too wide for one breaks
         // where its words join ("Admission|Date:"); otherwise it stands on
         // one line, a little past a box narrower than its type.
         int flags = Qt::TextSingleLine;
         QString text = t.text;
-        if (t.control->kind == ControlKind::Label) {
+        if (t.control->kind == ControlKind::Field) {
+            // A value too long for its box: wrapped where the box has room
+            // for more lines, else ended with "…", never cut through a letter.
+            const QFontMetricsF metrics(*it, painter.device());
+            const int lines = std::max(1, int(r.height() / std::max(1.0, metrics.lineSpacing())));
+            text = shell::fitLines(text, *it, r.width(), lines, painter.device())
+                       .join(QLatin1Char('\n'));
+            if (lines > 1)
+                flags = 0;
+        } else {
             flags = Qt::TextSingleLine | Qt::TextDontClip;
             const QFontMetricsF metrics(*it, painter.device());
             // Arial's line is 1.15 of its size; a point is 20 twips.

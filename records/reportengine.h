@@ -87,6 +87,14 @@ public:
     static void paint(QPainter &painter, const PageContent &content, double scale,
                       const QPointF &origin = {});
 
+    // What an export of the report's rows reads: the source, the columns
+    // its fields show of each command, and the parents' keys as counted
+    // (all of them once Complete).
+    data::ReportSource &source() const { return *m_source; }
+    const QStringList &parentColumns() const { return m_parentColumns; }
+    const QStringList &childColumns() const { return m_childColumns; }
+    const std::vector<qint64> &parentKeys() const { return m_keys; }
+
 private:
     const ReportLayout &m_layout;
     std::unique_ptr<data::ReportSource> m_source;

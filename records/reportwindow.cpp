@@ -1,23 +1,23 @@
 #include "records/reportwindow.h"
 
 #include "records/pageoutput.h"
+#include "records/reportrows.h"
 #include "toolkit/controls.h"
 #include "toolkit/longwork.h"
 #include "toolkit/messages.h"
 #include "toolkit/services.h"
+#include "toolkit/savepath.h"
+#include "toolkit/tableexport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,16 +28,11 @@ namespace {
 // Pages counted between two looks at the clock.
 constexpr int kCountStep = 4096;
 
-// The folder Save as PDF... proposes: the one the last PDF went to, at first
-// the operator's documents (never the folder the program was started in).
-QString &pdfFolder()
+// The name a saved report is proposed under: its caption and today.
+QString savedName(const ReportLayout &layout, const QString &suffix)
 {
-    static QString folder = [] {
-        const QString documents =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
-    }();
-    return folder;
+    return shell::fileNameOf(
+        {QLatin1String(layout.caption), QDate::currentDate().toString(Qt::ISODate)}, suffix);
 }
 } // namespace
 
@@ -94,6 +89,8 @@ void ReportWindow::createControls()
     m_printButton = shell::button(QStringLiteral("Print..."), QStringLiteral("printButton"), this);
     m_pdfButton =
         shell::button(QStringLiteral("Save as PDF..."), QStringLiteral("pdfButton"), this);
+    m_csvButton =
+        shell::button(QStringLiteral("Save as CSV..."), QStringLiteral("csvButton"), this);
     m_longWork = new shell::LongWork(this);
 }
 
@@ -106,6 +103,7 @@ void ReportWindow::layOut()
     bar->addStretch();
     bar->addWidget(m_printButton);
     bar->addWidget(m_pdfButton);
+    bar->addWidget(m_csvButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(bar);
@@ -119,6 +117,7 @@ void ReportWindow::connectSignals()
     connect(m_navigator, &PageNavigator::lastChosen, this, &ReportWindow::goToLast);
     connect(m_printButton, &QPushButton::clicked, this, &ReportWindow::onPrintClicked);
     connect(m_pdfButton, &QPushButton::clicked, this, &ReportWindow::onPdfClicked);
+    connect(m_csvButton, &QPushButton::clicked, this, &ReportWindow::onCsvClicked);
     connect(m_longWork, &shell::LongWork::advanced, this, [this] {
         if (m_work == Work::Counting)
             onCounted(false);
@@ -250,6 +249,7 @@ void ReportWindow::updateControls()
         m_work == Work::None && !m_countStopped && m_report->state() == Report::State::Complete;
     m_printButton->setEnabled(ready);
     m_pdfButton->setEnabled(ready);
+    m_csvButton->setEnabled(ready);
 }
 
 double ReportWindow::scale() const
@@ -329,14 +329,24 @@ void ReportWindow::closeEvent(QCloseEvent *event)
 
 void ReportWindow::onPdfClicked()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save as PDF"),
-        QDir(pdfFolder()).filePath(QLatin1String(m_layout.caption) + QStringLiteral(".pdf")),
-        QStringLiteral("PDF files (*.pdf)"));
+    const QString path = shell::askSavePath(
+        this, QStringLiteral("Save as PDF"), savedName(m_layout, QStringLiteral("pdf")),
+        QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"));
+    if (!path.isEmpty())
+        savePdf(path);
+}
+
+void ReportWindow::onCsvClicked()
+{
+    if (isBusy() || m_report->state() != Report::State::Complete)
+        return;
+    const QString path = shell::askSavePath(
+        this, QStringLiteral("Save as CSV"), savedName(m_layout, QStringLiteral("csv")),
+        QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    pdfFolder() = QFileInfo(path).absolutePath();
-    savePdf(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path);
+    ReportRows rows(*m_report);
+    shell::writeCsv(this, rows, path);
 }
 
 void ReportWindow::onPrintClicked()

@@ -26,7 +26,8 @@ class PageOutput;
 // The window a report is shown in: a window of its own beside the main
 // window (not modal), one per report. It counts the report's pages in the
 // background of the event loop, shows the first page as soon as it is
-// counted, and pages, zooms, prints and saves PDF. Long work shows a
+// counted, and pages, zooms, prints and saves PDF or its rows as CSV. Long
+// work shows a
 // progress bar with a Cancel button.
 class ReportWindow : public QWidget
 {
@@ -76,6 +77,7 @@ protected:
 private Q_SLOTS:
     void onPrintClicked();
     void onPdfClicked();
+    void onCsvClicked();
 
 private:
     enum class Work { None, Counting, Writing };
@@ -103,6 +105,7 @@ private:
     ZoomBar *m_zoomBar;
     QPushButton *m_printButton;
     QPushButton *m_pdfButton;
+    QPushButton *m_csvButton;
     PageView *m_view;
     shell::LongWork *m_longWork;
 };

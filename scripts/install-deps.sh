@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the program and the tests need;
 # the tests on a real X server use Xvfb, openbox, xprop and xdotool; the
 # package's test builds a .deb (dpkg-dev) and validates its menu entry,
-# AppStream entry and manual page (desktop-file-utils, appstream, groff).
+# AppStream entry and manual page (desktop-file-utils, appstream, groff);
+# the printing tests read PDFs with poppler-utils (pdftotext, pdfimages).
 # Packages already present are left alone; nothing is downloaded otherwise.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
     libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool
     dpkg-dev desktop-file-utils appstream groff-base
+    poppler-utils
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "shell/splash.h"
 #include "toolkit/messages.h"
+#include "toolkit/savepath.h"
 #include "toolkit/screen.h"
 #include "toolkit/toplevel.h"
 
@@ -24,6 +25,8 @@ Session *currentSession = nullptr;
 // Where and how large the main window was when the program last ended
 // (QWidget::saveGeometry, in base64).
 const QString kWindowGeometry = QStringLiteral("window/geometry");
+// The folder files were last saved to (PDF, CSV), for the next save.
+const QString kSaveFolder = QStringLiteral("files/lastFolder");
 } // namespace
 
 Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Database> database)
@@ -31,6 +34,8 @@ Session::Session(std::unique_ptr<Settings> settings, std::unique_ptr<data::Datab
       m_password(std::make_unique<PasswordCheck>(*m_settings))
 {
     currentSession = this;
+    setFolderMemory({[this] { return m_settings->value(kSaveFolder).toString(); },
+                     [this](const QString &folder) { m_settings->setValue(kSaveFolder, folder); }});
 }
 
 Session::~Session()
@@ -39,8 +44,10 @@ Session::~Session()
     shell::Printout::closeAll();
     delete m_splash.data();
     delete m_record.data();
-    if (currentSession == this)
+    if (currentSession == this) {
         currentSession = nullptr;
+        setFolderMemory({});
+    }
 }
 
 frmSplash *Session::splash() const

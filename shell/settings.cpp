@@ -145,6 +145,7 @@ QVariant Settings::value(const QString &key, const QVariant &fallback) const
 void Settings::setValue(const QString &key, const QVariant &value)
 {
     m_settings->setValue(key, value);
+    writeFile();
 }
 
 QStringList Settings::sampleDoctorNames()

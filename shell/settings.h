@@ -40,8 +40,8 @@ public:
     static QStringList sampleDoctorNames();
     // Any value of the file, `fallback` when it holds none.
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
-    // Keeps a value; it reaches the file when the program goes back to its
-    // event loop, or ends.
+    // Stores a value of the operator's own (a window's place, a folder last
+    // used) in the file at once.
     void setValue(const QString &key, const QVariant &value);
 
     static QString defaultFileName();

@@ -3,20 +3,26 @@
 #include "data/recordset.h"
 #include "data/recordsetmodel.h"
 #include "toolkit/gridwindow.h"
+#include "toolkit/messages.h"
+#include "toolkit/tableexport.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace wardlyn::shell {
 
 namespace {
 
 constexpr int kMeasuredRows = 50;
+// The most rows a copy puts on the clipboard; more are exported.
+constexpr int kCopyRows = 100000;
 
 } // namespace
 
@@ -40,6 +46,17 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
     // over the whole record set (the horizontal header's precision is the
     // one a column's size hint goes by).
     horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
+    offerExport(
+        this, {[this]() -> std::unique_ptr<RowSource> {
+                   return std::make_unique<RecordSetRows>(m_set.data());
+               },
+               [this] { return selectedCells(); },
+               [this] { return m_set ? QString::fromLatin1(m_set->table().name) : objectName(); }});
+}
+
+data::RecordSet *FlexGrid::recordSet() const
+{
+    return m_set;
 }
 
 void FlexGrid::bindTo(data::RecordSet *recordSet)
@@ -50,12 +67,16 @@ void FlexGrid::bindTo(data::RecordSet *recordSet)
     m_model = new data::RecordSetModel(recordSet, this);
     m_window = new GridWindow(m_model, this);
     m_currentRow = -1;
+    m_selection.clear();
     setModel(m_window);
     delete oldWindow;
     delete old;
     connect(m_window, &GridWindow::moved, this, &FlexGrid::onWindowMoved);
     // Other rows: no cell of theirs was current.
-    connect(m_window, &QAbstractItemModel::modelReset, this, [this] { m_currentRow = -1; });
+    connect(m_window, &QAbstractItemModel::modelReset, this, [this] {
+        m_currentRow = -1;
+        m_selection.clear();
+    });
     // Fitted when the set's rows or values change, not as the window moves.
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::fitSoon);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::fitSoon);
@@ -206,6 +227,7 @@ void FlexGrid::onWindowMoved()
     m_model->prepare(first, first + m_window->rowCount() - 1);
     syncBar();
     placeCurrent();
+    showSelection();
     viewport()->update();
 }
 
@@ -231,6 +253,81 @@ void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     m_currentRow = recordRow(current);
     m_currentColumn = current.column();
+    m_selection.moveTo(m_currentRow, m_currentColumn, std::exchange(m_extending, false));
+    showSelection();
+}
+
+QItemSelectionModel::SelectionFlags FlexGrid::selectionCommand(const QModelIndex &index,
+                                                               const QEvent *event) const
+{
+    Q_UNUSED(index);
+    // The view never selects by itself: its rows are a window that moves
+    // over the set, so the selection is kept by record row.
+    m_extending = GridSelection::extends(event);
+    return QItemSelectionModel::NoUpdate;
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The view takes Ctrl+A only where it selects by itself.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::selectAll()
+{
+    if (!m_model || m_model->rowCount() == 0)
+        return;
+    m_selection.selectAll();
+    showSelection();
+}
+
+GridSelection::Rect FlexGrid::selection() const
+{
+    return m_model ? m_selection.rect(m_model->rowCount(), m_model->columnCount())
+                   : GridSelection::Rect{};
+}
+
+void FlexGrid::showSelection()
+{
+    if (!selectionModel() || !m_window)
+        return;
+    const GridSelection::Rect s = selection();
+    const int first = m_window->first();
+    const int top = std::max(s.top, first) - first;
+    const int bottom = std::min(s.bottom, first + m_window->rowCount() - 1) - first;
+    if (s.isEmpty() || s.isOneCell() || top > bottom) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    selectionModel()->select(
+        QItemSelection(m_window->index(top, s.left), m_window->index(bottom, s.right)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+QList<QStringList> FlexGrid::selectedCells() const
+{
+    const GridSelection::Rect s = selection();
+    if (s.isEmpty())
+        return {};
+    if (s.bottom - s.top + 1 > kCopyRows) {
+        tell(QStringLiteral("The %1 rows selected are too many to copy; Export CSV... saves them "
+                            "all to a file.")
+                 .arg(s.bottom - s.top + 1));
+        return {};
+    }
+    QList<QStringList> rows;
+    for (int r = s.top; r <= s.bottom; ++r) {
+        QStringList cells;
+        for (int c = s.left; c <= s.right; ++c)
+            cells << m_model->data(m_model->index(r, c)).toString();
+        rows << cells;
+    }
+    return rows;
 }
 
 std::optional<int> FlexGrid::verticalMove(CursorAction action, bool control, int from, int page)

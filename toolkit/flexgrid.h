@@ -1,5 +1,9 @@
 #pragma once
 
+#include "toolkit/gridselection.h"
+
+#include <QPointer>
+#include <QStringList>
 #include <QTableView>
 
 #include <optional>
@@ -50,13 +54,29 @@ public:
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
+    // The cells selected, by record row and column: from where the operator
+    // clicked or moved without Shift to the current cell, or every cell
+    // after Ctrl+A.
+    GridSelection::Rect selection() const;
+    // Their values, row by row; none when more rows are selected than a
+    // copy takes (the operator is told to export them instead).
+    QList<QStringList> selectedCells() const;
+    // The record set the grid shows.
+    data::RecordSet *recordSet() const;
+
+public Q_SLOTS:
+    void selectAll() override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
 
 private:
     // After the window moved: its rows read, the scroll bar and the current
@@ -67,6 +87,9 @@ private:
     void syncBar();
     // The current cell follows its record row, hidden while out of view.
     void placeCurrent();
+    // The view shows the selection's cells that are in its window; one cell
+    // alone is shown as the current cell only.
+    void showSelection();
     // The record row a move up or down the set goes to from `from`; none
     // for a move across, which the view makes within the rows it shows.
     static std::optional<int> verticalMove(CursorAction action, bool control, int from, int page);
@@ -87,6 +110,10 @@ private:
     // The current cell by record row (-1: none) and column.
     int m_currentRow = -1;
     int m_currentColumn = 0;
+    GridSelection m_selection;
+    // Whether the next move of the current cell extends it (Shift, a drag).
+    mutable bool m_extending = false;
+    QPointer<data::RecordSet> m_set;
 };
 
 } // namespace wardlyn::shell

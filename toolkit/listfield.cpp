@@ -2,6 +2,7 @@
 
 #include "data/columnlimits.h"
 #include "toolkit/focus.h"
+#include "toolkit/tableexport.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -22,6 +23,17 @@ ListField::ListField(QWidget *parent) : QListWidget(parent)
         if (chosenRow() >= 0)
             Q_EMIT clicked();
     });
+    // A list of records: its one column copied or exported under the
+    // list's own title.
+    offerExport(
+        this, {[this]() -> std::unique_ptr<RowSource> {
+                   return std::make_unique<ModelRows>(model(), QStringList{columnTitle(this)});
+               },
+               [this]() -> QList<QStringList> {
+                   const int row = chosenRow();
+                   return row >= 0 ? QList<QStringList>{{item(row)->text()}} : QList<QStringList>{};
+               },
+               [this] { return columnTitle(this); }});
 }
 
 QString ListField::text() const

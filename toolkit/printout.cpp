@@ -4,6 +4,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/keyfilters.h"
 #include "toolkit/look.h"
+#include "toolkit/textfit.h"
 #include "toolkit/toplevel.h"
 #include "toolkit/twips.h"
 #include "toolkit/windowprint.h"
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace wardlyn::shell {
 
@@ -180,6 +183,7 @@ QWidget *Printout::buildField(const PrintoutField &f, QWidget *parent)
         field = list;
     } else if (f.lines > 1) {
         field = new MemoBox(parent);
+        field->setProperty("wardlynLines", f.lines);
     } else {
         auto *line = new QLineEdit(parent);
         line->setReadOnly(true);
@@ -209,24 +213,39 @@ void Printout::setText(const QString &control, const QString &text)
     QWidget *field = m_fields.value(control);
     if (auto *line = qobject_cast<QLineEdit *>(field)) {
         line->setText(text);
-        // A long name is set smaller rather than cut at the box's edge.
+        // A long name is set smaller rather than cut at the box's edge, and
+        // where even the smallest type is too large it ends with "…".
         shell::look::fitText(line);
+        line->ensurePolished();
+        const QString shown = shell::fitLine(text, line->font(), line->contentsRect().width() - 4);
+        if (shown != text)
+            line->setText(shown);
+        line->setToolTip(shown != text ? text : QString());
         line->setCursorPosition(0);
     } else if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
-        box->setPlainText(text);
+        // Wrapped into the lines the box has; the last one ends with "…"
+        // where the text needs more.
+        box->ensurePolished();
+        const int lines = std::max(1, box->property("wardlynLines").toInt());
+        const double width = box->viewport()->width() - 2 * box->document()->documentMargin() - 2;
+        const QString shown =
+            shell::fitLines(text, box->font(), width, lines).join(QLatin1Char('\n'));
+        const bool cut = shown.size() < text.size() && shown.endsWith(QChar(0x2026));
+        box->setPlainText(cut ? shown : text);
+        box->setToolTip(cut ? text : QString());
     } else {
         qWarning("Printout %s has no text box %s", m_layout.name, qPrintable(control));
+        return;
     }
+    m_values.insert(control, text);
 }
 
 QString Printout::text(const QString &control) const
 {
     QWidget *field = m_fields.value(control);
-    if (auto *line = qobject_cast<QLineEdit *>(field))
-        return line->text();
-    if (auto *box = qobject_cast<QPlainTextEdit *>(field))
-        return box->toPlainText();
-    return {};
+    if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QPlainTextEdit *>(field))
+        return {};
+    return m_values.value(control);
 }
 
 void Printout::setList(const QString &control, const QStringList &entries)
@@ -336,7 +355,9 @@ void Printout::paintEvent(QPaintEvent *event)
 
 QMenu *Printout::contextMenu()
 {
-    return shell::printMenu(this, title());
+    return shell::printMenu(this, title(), [this] {
+        return m_layout.patientId ? text(QString::fromLatin1(m_layout.patientId)) : QString();
+    });
 }
 
 void Printout::contextMenuEvent(QContextMenuEvent *event)

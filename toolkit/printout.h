@@ -39,6 +39,9 @@ struct PrintoutLayout
     int heightTwips;
     const char *title;
     std::span<const PrintoutField> fields;
+    // The field that holds the patient's ID, where the printout has one: the
+    // name a saved PDF is proposed under carries it.
+    const char *patientId = nullptr;
 };
 
 // The frame every printout shares: a top-level window without title bar,
@@ -123,6 +126,8 @@ private:
     // activation back when the printout closes.
     QPointer<QWidget> m_openedOver;
     QHash<QString, QWidget *> m_fields;
+    // The texts set, whole, also where a field shows only their start.
+    QHash<QString, QString> m_values;
     bool m_closing = false;
 };
 

@@ -1,18 +1,20 @@
 #include "toolkit/windowprint.h"
 
 #include "toolkit/messages.h"
+#include "toolkit/savepath.h"
 
+#include <QDate>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,11 +32,20 @@ void paintPage(QWidget *window, QPainter &painter, const QPagedPaintDevice &devi
     const qreal scale =
         std::min({qreal(dpi) / window->logicalDpiX(), qreal(page.width()) / window->width(),
                   qreal(page.height()) / window->height()});
+    // Rendered straight onto a printer, a widget is drawn into one picture
+    // of the page; recorded first, its own drawing commands reach every
+    // device as they are. A picture plays at the device's resolution over
+    // its own, which the scale leaves out.
+    QPicture picture;
+    QPainter recorder(&picture);
+    window->render(&recorder, QPoint(), QRegion(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    recorder.end();
     painter.save();
     painter.translate((page.width() - window->width() * scale) / 2, 0);
-    painter.scale(scale, scale);
-    window->render(&painter, QPoint(), QRegion(),
-                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(),
+                  scale * picture.logicalDpiY() / device.logicalDpiY());
+    painter.drawPicture(0, 0, picture);
     painter.restore();
 }
 
@@ -76,16 +87,15 @@ void askAndPrint(QWidget *window, const QString &title)
         printWindow(window, printer);
 }
 
-void askAndSavePdf(QWidget *window, const QString &title)
+void askAndSavePdf(QWidget *window, const QString &title, const QString &patientId)
 {
-    QFileDialog dialog(window, QStringLiteral("Save as PDF"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                       QStringLiteral("PDF files (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(title + QStringLiteral(".pdf"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        saveWindowPdf(window, dialog.selectedFiles().constFirst(), title);
+    const QString path =
+        askSavePath(window, QStringLiteral("Save as PDF"),
+                    fileNameOf({title, patientId, QDate::currentDate().toString(Qt::ISODate)},
+                               QStringLiteral("pdf")),
+                    QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"));
+    if (!path.isEmpty())
+        saveWindowPdf(window, path, title);
 }
 
 } // namespace
@@ -112,13 +122,36 @@ bool printWindow(QWidget *window, QPrinter &printer)
         const QString where = printer.outputFileName().isEmpty()
                                   ? printer.printerName()
                                   : QDir::toNativeSeparators(printer.outputFileName());
-        tell(QStringLiteral("The printout could not be printed%1.")
-                 .arg(where.isEmpty() ? QString() : QStringLiteral(" on ") + where));
+        tell(QStringLiteral("The printout could not be printed%1: %2")
+                 .arg(where.isEmpty() ? QString() : QStringLiteral(" on ") + where,
+                      printFailure(printer)));
     }
     return printed;
 }
 
-QMenu *printMenu(QWidget *window, const QString &title)
+QString printFailure(const QPrinter &printer)
+{
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        const QFileInfo folder(info.absolutePath());
+        if (!folder.exists())
+            return QStringLiteral("the folder %1 does not exist.")
+                .arg(QDir::toNativeSeparators(folder.filePath()));
+        if (info.isDir())
+            return QStringLiteral("a folder of that name stands there.");
+        if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+            return QStringLiteral("the file cannot be written there (no permission).");
+        return QStringLiteral("the file could not be written (is the disk full?).");
+    }
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("no printer is installed; choose Print to File in the print dialog "
+                              "to make a PDF file instead.");
+    return QStringLiteral("the printer did not take the job; check that it is installed and "
+                          "switched on, or choose Print to File in the print dialog.");
+}
+
+QMenu *printMenu(QWidget *window, const QString &title, const std::function<QString()> &patientId)
 {
     if (auto *menu =
             window->findChild<QMenu *>(QLatin1String(kMenuName), Qt::FindDirectChildrenOnly))
@@ -131,8 +164,9 @@ QMenu *printMenu(QWidget *window, const QString &title)
                      [window, title] { askAndPrint(window, title); });
     QAction *pdf = menu->addAction(QStringLiteral("Save as PDF..."));
     pdf->setObjectName(QStringLiteral("mnuSavePdf"));
-    QObject::connect(pdf, &QAction::triggered, window,
-                     [window, title] { askAndSavePdf(window, title); });
+    QObject::connect(pdf, &QAction::triggered, window, [window, title, patientId] {
+        askAndSavePdf(window, title, patientId ? patientId() : QString());
+    });
     return menu;
 }
 

@@ -766,8 +766,7 @@ private Q_SLOTS:
         clickInto(shell::control<shell::TextField>(c, "Text1"));
         QGuiApplication::clipboard()->setText(QStringLiteral("12"));
         shell::control<shell::TextField>(c, "Text1")->paste();
-        if (shell::control<shell::TextField>(c, "Text1")->text() != QStringLiteral("12"))
-            QSKIP("no clipboard on this platform");
+        QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QStringLiteral("12"));
         tab(shell::control<shell::TextField>(c, "Text1"));
         QCOMPARE(responder().take(), QStringList{QStringLiteral("Please Enter Your Name")});
         QCOMPARE(shell::control<shell::TextField>(c, "Text1")->text(), QString());

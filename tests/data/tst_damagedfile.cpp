@@ -115,8 +115,8 @@ private Q_SLOTS:
         // A copy of the program is killed at random moments of its start on
         // a new file; every later start must find a whole file or none.
         const QString helper = qEnvironmentVariable("WARDLYN_TEST_HELPER");
-        if (helper.isEmpty())
-            QSKIP("no helper program given");
+        QVERIFY2(!helper.isEmpty(),
+                 "WARDLYN_TEST_HELPER names the helper program; run through ctest");
         QRandomGenerator random(8);
         for (int trial = 0; trial < 30; ++trial) {
             QTemporaryDir dir;

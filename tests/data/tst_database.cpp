@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace wardlyn::data;
@@ -370,15 +371,38 @@ private Q_SLOTS:
 
     void readOnlyPlacesAreRefused()
     {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not bind the superuser");
         QTemporaryDir dir;
         const QString locked = dir.filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(locked));
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QString error;
-        QVERIFY(!Database::open(locked + QStringLiteral("/Hospital.mdb"), &error));
-        QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (::geteuid() == 0) {
+            // Permissions do not bind the superuser: the open is tried by a
+            // child that gives up its rights first, as an operator's
+            // program runs.
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ExeOther);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                QString error;
+                const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+                const bool refused =
+                    !Database::open(locked + QStringLiteral("/Hospital.mdb"), &error);
+                ::_exit(!dropped                                      ? 3
+                        : !refused                                    ? 2
+                        : error.contains(QStringLiteral("read-only")) ? 0
+                                                                      : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        } else {
+            QString error;
+            QVERIFY(!Database::open(locked + QStringLiteral("/Hospital.mdb"), &error));
+            QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+        }
         QVERIFY(!QFile::exists(locked + QStringLiteral("/Hospital.mdb")));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);

@@ -13,8 +13,8 @@ private Q_SLOTS:
     void rowSurvivesAKillRightAfterTheWrite()
     {
         const QString writer = qEnvironmentVariable("WARDLYN_TEST_HELPER");
-        if (writer.isEmpty())
-            QSKIP("WARDLYN_TEST_HELPER names the writer program; run through ctest");
+        QVERIFY2(!writer.isEmpty(),
+                 "WARDLYN_TEST_HELPER names the writer program; run through ctest");
         test::TempDatabase t;
         const QString path = t.path();
         for (int round = 0; round < 3; ++round) {

@@ -204,8 +204,8 @@ private Q_SLOTS:
 
     void backupKilledIsRemovedByTheNext()
     {
-        if (qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty())
-            QSKIP("WARDLYN_PROGRAM names the program; run through ctest");
+        QVERIFY2(!qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty(),
+                 "WARDLYN_PROGRAM names the program; run through ctest");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
         const QString target = dir.filePath(QStringLiteral("copies/Hospital-monday.mdb"));
@@ -235,8 +235,8 @@ private Q_SLOTS:
 
     void conversionKilledLeavesOneCopy()
     {
-        if (qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty())
-            QSKIP("WARDLYN_PROGRAM names the program; run through ctest");
+        QVERIFY2(!qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty(),
+                 "WARDLYN_PROGRAM names the program; run through ctest");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
         const QStringList program = {QStringLiteral("--database"), path,

@@ -169,8 +169,8 @@ private Q_SLOTS:
     void twoProgramsAddingAtOnceNeverShareANumber()
     {
         const QString writer = qEnvironmentVariable("WARDLYN_TEST_HELPER");
-        if (writer.isEmpty())
-            QSKIP("no helper program given");
+        QVERIFY2(!writer.isEmpty(),
+                 "WARDLYN_TEST_HELPER names the helper program; run through ctest");
         test::TempDatabase t;
         constexpr int kEach = 60;
         QProcess first, second;

@@ -121,8 +121,9 @@ private Q_SLOTS:
     {
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         const QString extension = qEnvironmentVariable("WARDLYN_FOLD_EXTENSION");
-        if (shell.isEmpty() || extension.isEmpty())
-            QSKIP("the sqlite3 shell or the extension is not at hand");
+        QVERIFY2(!shell.isEmpty(), "the sqlite3 shell (scripts/install-deps.sh installs it)");
+        QVERIFY2(!extension.isEmpty(),
+                 "WARDLYN_FOLD_EXTENSION names the extension; run through ctest");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
         makeFile(path);
@@ -195,8 +196,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, verdict);
         QFETCH(QString, advice);
-        if (program().isEmpty())
-            QSKIP("the program is not at hand");
+        QVERIFY2(!program().isEmpty(), "WARDLYN_PROGRAM names the program; run through ctest");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
         QStringList arguments{QStringLiteral("--check"), QStringLiteral("--database"), path};
@@ -237,8 +237,7 @@ private Q_SLOTS:
 
     void backupIsConsistentWhileTheProgramWrites()
     {
-        if (program().isEmpty())
-            QSKIP("the program is not at hand");
+        QVERIFY2(!program().isEmpty(), "WARDLYN_PROGRAM names the program; run through ctest");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));

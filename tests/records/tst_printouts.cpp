@@ -4,12 +4,14 @@
 #include "records/printouts.h"
 #include "shell/record.h"
 #include "toolkit/messages.h"
+#include "toolkit/savepath.h"
 #include "toolkit/twips.h"
 
 #include "../support/guitest.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,26 +89,38 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-// Text of a PDF through pdftotext or Ghostscript; a null string when neither
-// is installed.
+// Text of a PDF through pdftotext (poppler-utils, which the install script
+// installs); a null string when the tool is missing, which the tests report
+// as a failure rather than pass over.
 QString pdfText(const QString &path)
 {
-    QProcess process;
-    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        !pdftotext.isEmpty()) {
-        process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    } else if (const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-               !gs.isEmpty()) {
-        process.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                           QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=txtwrite"),
-                           QStringLiteral("-sOutputFile=-"), path});
-    } else {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
         return {};
-    }
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("<text extraction failed>");
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// The pictures a PDF holds (pdfimages -list: two heading lines, then one
+// line per picture); -1 when the tool is missing or fails.
+int pdfPictures(const QString &path)
+{
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (pdfimages.isEmpty())
+        return -1;
+    QProcess process;
+    process.start(pdfimages, {QStringLiteral("-list"), path});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    return int(lines.size()) - 2;
+}
+
+constexpr const char *kNoPoppler = "pdftotext and pdfimages (poppler-utils, which "
+                                   "scripts/install-deps.sh installs) read the PDF";
 
 } // namespace
 
@@ -131,6 +145,7 @@ private Q_SLOTS:
     void textRoundTrip_data() { frame_data(); }
     void textRoundTrip();
     void longTextIsSetSmallerToFit();
+    void longValuesWrapOrEndWithAnEllipsis();
     void listsAreReplaced();
     void unknownControl();
 
@@ -151,6 +166,9 @@ private Q_SLOTS:
     void savePdfWritesTheSlip();
     void savePdfToUnwritablePathIsTold_data();
     void savePdfToUnwritablePathIsTold();
+    void savePdfProposesTitlePatientAndDate_data();
+    void savePdfProposesTitlePatientAndDate();
+    void printWritesTheSlip_data() { frame_data(); }
     void printWritesTheSlip();
     void failingPrintIsTold();
 };
@@ -405,6 +423,44 @@ void PrintoutsTest::textRoundTrip()
     auto *line = p->findChildren<QLineEdit *>().first();
     p->setText(line->objectName(), QString(200, QLatin1Char('x')) + QStringLiteral("end"));
     QCOMPARE(line->cursorPosition(), 0);
+}
+
+// A value too long even for the smallest type ends with "…" at a whole
+// letter; an address wraps into the box's three lines and ends with "…"
+// only where it needs more. The printout still gives the whole value.
+void PrintoutsTest::longValuesWrapOrEndWithAnEllipsis()
+{
+    auto *p = Printout::open<Form1oo>();
+    auto *name = p->findChild<QLineEdit *>(QStringLiteral("Text5"));
+    const QString longName = QStringLiteral("Bartholomew Alexander Montgomery-Fitzwilliam "
+                                            "Worthington-Smythe of Lower Tarrowby");
+    p->setText(QStringLiteral("Text5"), longName);
+    QCOMPARE(p->text(QStringLiteral("Text5")), longName);
+    const QString shown = name->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(longName.startsWith(shown.chopped(1)));
+    QVERIFY(name->fontMetrics().horizontalAdvance(shown) <= name->contentsRect().width() - 4);
+    QCOMPARE(name->toolTip(), longName);
+
+    auto *address = p->findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
+    const QString fits = QStringLiteral("12 Mill Lane\nTarrowby");
+    p->setText(QStringLiteral("Text4"), fits);
+    QCOMPARE(address->toPlainText(), fits);
+    const QString tooLong = QStringLiteral("Flat 9, Rosewood Court Apartments, 112 Upper "
+                                           "Mill Lane, East Ward, Old Town District, "
+                                           "Tarrowby 100001, near the clock tower");
+    p->setText(QStringLiteral("Text4"), tooLong);
+    QCOMPARE(p->text(QStringLiteral("Text4")), tooLong);
+    const QStringList lines = address->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+    // Broken between words, each line within the box.
+    QVERIFY(tooLong.startsWith(lines.first()));
+    const int room = address->viewport()->width() - 2 * int(address->document()->documentMargin());
+    for (const QString &line : lines)
+        QVERIFY2(address->fontMetrics().horizontalAdvance(line) <= room, qPrintable(line));
+    // Shown whole: the box's document needs no more lines than it has.
+    QCOMPARE(address->document()->lineCount(), 3);
 }
 
 void PrintoutsTest::longTextIsSetSmallerToFit()
@@ -722,8 +778,7 @@ void PrintoutsTest::savePdfWritesTheSlip()
     QCOMPARE(p->text(control), QStringLiteral("Qwerty4711"));
 
     const QString text = pdfText(path);
-    if (text.isNull())
-        QSKIP("neither pdftotext nor Ghostscript is installed to read the PDF's text");
+    QVERIFY2(!text.isNull(), kNoPoppler);
     const QString flat = text.simplified();
     QVERIFY2(flat.contains(title), qPrintable(flat));
     QVERIFY2(flat.contains(QStringLiteral("Corvanne Hospital")), qPrintable(flat));
@@ -755,10 +810,64 @@ void PrintoutsTest::savePdfToUnwritablePathIsTold()
     QVERIFY(p->isVisible());
 }
 
+// A printed slip is the slip's own text and lines at the printer's
+// resolution, as its PDF is: no picture of the window, a small file.
+void PrintoutsTest::savePdfProposesTitlePatientAndDate_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("idField");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("admission") << int(Admission) << "Text3"
+                               << "Admission Intimation";
+    QTest::addRow("discharge") << int(Discharge) << "Text2"
+                               << "Discharge Intimation";
+    QTest::addRow("test bill") << int(TestBill) << "Text2"
+                               << "Test Transaction Bill";
+    QTest::addRow("treatment bill") << int(TreatmentBill) << "Text2"
+                                    << "Final Treatment Bill";
+    QTest::addRow("discharge bill") << int(DischargeBill) << "Text3"
+                                    << "Final Bill";
+}
+
+// Save as PDF... from the slip's menu proposes the title, the patient ID
+// and the date, so the next patient's slip does not take the last one's
+// name, in the folder the last file went to.
+void PrintoutsTest::savePdfProposesTitlePatientAndDate()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, idField);
+    QFETCH(QString, title);
+    Printout *p = openKind(kind);
+    p->setText(idField, QStringLiteral("4711"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+    shell::ScriptedSavePaths paths;
+    paths.answer(path);
+    shell::ScriptedResponder responder;
+    p->contextMenu()->findChild<QAction *>(QStringLiteral("mnuSavePdf"))->trigger();
+    const QString date = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(paths.proposed().size(), 1);
+    QCOMPARE(QFileInfo(paths.proposed().first()).fileName(),
+             QStringLiteral("%1 4711 %2.pdf").arg(title, date));
+    QVERIFY(QFile(path).size() > 0);
+    QCOMPARE(responder.texts(), QStringList());
+
+    // The next slip is proposed in the same folder; an ID that is no file
+    // name leaves no path separator in it.
+    p->setText(idField, QStringLiteral("7/12"));
+    p->contextMenu()->findChild<QAction *>(QStringLiteral("mnuSavePdf"))->trigger();
+    QCOMPARE(paths.proposed().size(), 2);
+    QCOMPARE(paths.proposed().last(),
+             QDir(dir.path()).filePath(QStringLiteral("%1 7-12 %2.pdf").arg(title, date)));
+}
+
 void PrintoutsTest::printWritesTheSlip()
 {
-    auto *p = Printout::open<Form3oo>();
-    p->setText(QStringLiteral("Text2"), QStringLiteral("Patient8812"));
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    Printout *p = openKind(kind);
+    const QString control = p->findChildren<QLineEdit *>().first()->objectName();
+    p->setText(control, QStringLiteral("Patient8812"));
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -769,9 +878,14 @@ void PrintoutsTest::printWritesTheSlip()
     QFile file(printer.outputFileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY2(file.size() < 200 * 1024, qPrintable(QString::number(file.size())));
     const QString text = pdfText(printer.outputFileName());
-    if (!text.isNull())
-        QVERIFY2(text.contains(QStringLiteral("Patient8812")), qPrintable(text));
+    QVERIFY2(!text.isNull(), kNoPoppler);
+    const QString flat = text.simplified();
+    QVERIFY2(flat.contains(QStringLiteral("Patient8812")), qPrintable(flat));
+    QVERIFY2(flat.contains(title), qPrintable(flat));
+    QVERIFY2(flat.contains(QStringLiteral("Corvanne Hospital")), qPrintable(flat));
+    QCOMPARE(pdfPictures(printer.outputFileName()), 0);
 }
 
 void PrintoutsTest::failingPrintIsTold()
@@ -784,9 +898,13 @@ void PrintoutsTest::failingPrintIsTold()
     printer.setOutputFileName(path);
     shell::ScriptedResponder responder;
     QVERIFY(!p->print(printer));
-    QCOMPARE(responder.texts(),
-             QStringList{QStringLiteral("The printout could not be printed on %1.")
-                             .arg(QDir::toNativeSeparators(path))});
+    // The operator learns why, not only that it failed.
+    QCOMPARE(
+        responder.texts(),
+        QStringList{QStringLiteral("The printout could not be printed on %1: the folder %2 "
+                                   "does not exist.")
+                        .arg(QDir::toNativeSeparators(path),
+                             QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing"))))});
     QVERIFY(p->isVisible());
 }
 

@@ -3,22 +3,29 @@
 #include "records/reportwindow.h"
 #include "shell/record.h"
 #include "toolkit/controls.h"
+#include "toolkit/savepath.h"
 
 #include "../support/guitest.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -210,7 +217,10 @@ private Q_SLOTS:
         QCOMPARE(box->value(), 1);
     }
 
-    void pdfDialogProposesTheDocumentsFolder()
+    // The file dialog proposes the caption and today's date, at first in
+    // the documents folder, then in the folder the operator saved to last,
+    // also in the next run (the settings keep it).
+    void pdfDialogProposesTitleDateAndLastFolder()
     {
         ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
         QVERIFY(w);
@@ -218,21 +228,193 @@ private Q_SLOTS:
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString folder =
             !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+        const QString name =
+            QStringLiteral("Details %1.pdf").arg(QDate::currentDate().toString(Qt::ISODate));
+        QTemporaryDir chosen;
+        const QString target = chosen.filePath(QStringLiteral("first card.pdf"));
         QString proposed;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                poll.stop();
+        // Answers the real file dialog: the first time with a file elsewhere,
+        // then by cancelling.
+        auto answer = [&](bool save) {
+            QTimer::singleShot(0, this, [&, save] {
+                QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
                 proposed = dialog->selectedFiles().value(0);
-                dialog->reject();
-            }
-        });
-        poll.start();
+                if (save) {
+                    dialog->selectFile(target);
+                    static_cast<QDialog *>(dialog)->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+        };
+        answer(true);
         QTest::mouseClick(control<QPushButton>(w, QStringLiteral("pdfButton")), Qt::LeftButton);
-        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Details.pdf"));
+        QCOMPARE(QFileInfo(proposed).fileName(), name);
         QCOMPARE(QFileInfo(proposed).absolutePath(), QDir(folder).absolutePath());
+        waitForWork(w);
+        QVERIFY(pdfPages(target) > 0);
+
+        answer(false);
+        QTest::mouseClick(control<QPushButton>(w, QStringLiteral("pdfButton")), Qt::LeftButton);
+        QCOMPARE(proposed, QDir(chosen.path()).filePath(name));
         QVERIFY(!w->isBusy());
+        QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat)
+                     .value(QStringLiteral("files/lastFolder"))
+                     .toString(),
+                 QDir(chosen.path()).absolutePath());
+    }
+
+    // A name longer than its field ends with "…" on the page, at a whole
+    // letter, rather than cut at the box's edge.
+    void longValuesEndWithAnEllipsisOnThePage()
+    {
+        insert(QStringLiteral("AInt"),
+               {{QStringLiteral("PatientID"), QStringLiteral("1")},
+                {QStringLiteral("Name"), QStringLiteral("Bartholomew Alexander Montgomery-"
+                                                        "Fitzwilliam Worthington-Smythe")},
+                {QStringLiteral("Address"), QStringLiteral("Short Lane")}});
+        ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(w);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cards.pdf"));
+        w->savePdf(path);
+        waitForWork(w);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils, which scripts/install-deps.sh "
+                                       "installs) reads the PDF");
+        QProcess process;
+        process.start(pdftotext, {path, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Bartholomew")), qPrintable(text));
+        QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Smythe")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Short Lane")), qPrintable(text));
+    }
+
+    // Qt's print dialog with its own options, Print to File among them, and
+    // the pages: a desk with no printer prints the report to a file.
+    void printDialogKeepsPrintToFile()
+    {
+        admitPatients(12, 0);
+        ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(w);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        bool toFile = false, pages = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            toFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+            pages = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+            // The file the dialog prints to, as the operator types it.
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(printers && file);
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            file->setText(path);
+            dialog->accept();
+        });
+        QTest::mouseClick(control<QPushButton>(w, QStringLiteral("printButton")), Qt::LeftButton);
+        QVERIFY(toFile);
+        QVERIFY(pages);
+        waitForWork(w);
+        QCOMPARE(responder().texts(), QStringList());
+        QCOMPARE(pdfPages(path), w->report().pageCount());
+    }
+
+    void failedPrintSaysWhy()
+    {
+        ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(w);
+        QTemporaryDir dir;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath(QStringLiteral("gone/p.pdf")));
+        w->print(std::move(printer));
+        waitForWork(w);
+        QCOMPARE(
+            responder().texts(),
+            QStringList{QStringLiteral("The report could not be printed: the folder %1 does "
+                                       "not exist.")
+                            .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone"))))});
+    }
+
+    // Save as CSV... writes the report's rows: per patient the columns its
+    // fields show, in a grouped report one line per child row after them
+    // (a patient with none stands once), values as stored, awkward ones
+    // quoted, in the report's order.
+    void savesItsRowsAsCsv_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addRow("cards") << "Report1"
+                               << "DataReport1"
+                               << QByteArray("PatientID,AdmissionDate,DischargeDate,"
+                                             "DischargeStatus,Name,Age,Address,PhoneNo\r\n"
+                                             "1,2026-12-01,,,\"Rao, Asha\",34,\"12 Mill Lane\n"
+                                             "East Ward\",\r\n"
+                                             "2,2026-12-02,,,\u0410\u043d\u043d\u0430,51,,\r\n"
+                                             "3,2026-12-03,,,\" Lee \",7,,\r\n");
+        QTest::addRow("treatments")
+            << "Report2"
+            << "DataReport2"
+            << QByteArray("PatientID,Date,Treatment,Cause,TestReport,RefDoc\r\n"
+                          "1,2026-12-04,\"X-ray, chest\",\"said \"\"ouch\"\"\",,Dr. A\r\n"
+                          "1,2026-12-05,Daily,,,\r\n"
+                          "2,,,,,\r\n"
+                          "3,2026-12-06,Daily,,,\r\n");
+    }
+    void savesItsRowsAsCsv()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, csv);
+        const QStringList names{QStringLiteral("Rao, Asha"),
+                                QString::fromUtf8("\u0410\u043d\u043d\u0430"),
+                                QStringLiteral(" Lee ")};
+        const QStringList ages{"34", "51", "7"};
+        for (int p = 1; p <= 3; ++p)
+            insert(QStringLiteral("AInt"),
+                   {{QStringLiteral("PatientID"), QString::number(p)},
+                    {QStringLiteral("AdmissionDate"), QStringLiteral("2026-12-0%1").arg(p)},
+                    {QStringLiteral("Name"), names[p - 1]},
+                    {QStringLiteral("Age"), ages[p - 1]},
+                    {QStringLiteral("Address"),
+                     p == 1 ? QStringLiteral("12 Mill Lane\nEast Ward") : QString()},
+                    {QStringLiteral("EntryType"), QStringLiteral("Admit")}});
+        auto test = [this](int patient, int no, const QString &date, const QString &treatment,
+                           const QString &cause, const QString &doctor) {
+            insert(QStringLiteral("TestTransaction"),
+                   {{QStringLiteral("PatientID"), QString::number(patient)},
+                    {QStringLiteral("TreatNo"), QString::number(no)},
+                    {QStringLiteral("Date"), date},
+                    {QStringLiteral("Treatment"), treatment},
+                    {QStringLiteral("Cause"), cause},
+                    {QStringLiteral("RefDoc"), doctor}});
+        };
+        test(1, 1, "2026-12-04", "X-ray, chest", "said \"ouch\"", "Dr. A");
+        test(3, 1, "2026-12-06", "Daily", {}, {});
+        test(1, 2, "2026-12-05", "Daily", {}, {});
+        ReportWindow *w = open(item, name);
+        QVERIFY(w);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        shell::ScriptedSavePaths paths;
+        paths.answer(path);
+        auto *button = control<QPushButton>(w, QStringLiteral("csvButton"));
+        QVERIFY(button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(paths.proposed().size(), 1);
+        QCOMPARE(QFileInfo(paths.proposed().first()).fileName(),
+                 QStringLiteral("%1 %2.csv")
+                     .arg(w->windowTitle(), QDate::currentDate().toString(Qt::ISODate)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), csv);
+        QCOMPARE(responder().texts(), QStringList());
     }
 
     void zoomFitsAndSteps()

@@ -44,8 +44,8 @@ class PrivateFilesTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty())
-            QSKIP("WARDLYN_PROGRAM names the program; run through ctest");
+        QVERIFY2(!qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty(),
+                 "WARDLYN_PROGRAM names the program; run through ctest");
     }
 
     void newFilesAndFoldersAreTheUsersAlone_data() { addUmasks(); }
