@@ -30,21 +30,30 @@ namespace wardlyn::test {
 
 void GuiTest::startProgram()
 {
+    const QStringList told = startProgramOn({});
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
+}
+
+QStringList GuiTest::startProgramOn(const std::function<void(const QString &path)> &prepare)
+{
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_responder = std::make_unique<shell::ScriptedResponder>();
-    QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
-                   QStringLiteral("--settings"), settingsPath()}));
-    shell::Session *session = shell::Session::current();
-    QVERIFY(session && session->splash());
-    shell::frmSplash *splash = session->splash();
-    QTest::keyClicks(shell::control<shell::TextField>(splash, QStringLiteral("Text1")),
-                     QStringLiteral("patient"));
-    shell::control<QPushButton>(splash, QStringLiteral("Command1"))->click();
-    QVERIFY(session->record());
-    QVERIFY(QTest::qWaitForWindowActive(session->record()));
-    QVERIFY2(m_responder->texts().isEmpty(),
-             qPrintable(m_responder->texts().join(QLatin1Char('|'))));
+    [&] {
+        QVERIFY(m_dir->isValid());
+        m_responder = std::make_unique<shell::ScriptedResponder>();
+        if (prepare)
+            prepare(databasePath());
+        QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
+                       QStringLiteral("--settings"), settingsPath()}));
+        shell::Session *session = shell::Session::current();
+        QVERIFY(session && session->splash());
+        shell::frmSplash *splash = session->splash();
+        QTest::keyClicks(shell::control<shell::TextField>(splash, QStringLiteral("Text1")),
+                         QStringLiteral("patient"));
+        shell::control<QPushButton>(splash, QStringLiteral("Command1"))->click();
+        QVERIFY(session->record());
+        QVERIFY(QTest::qWaitForWindowActive(session->record()));
+    }();
+    return m_responder ? m_responder->take() : QStringList{};
 }
 
 void GuiTest::stopProgram()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -35,6 +36,10 @@ protected:
     // before the program opens it.
     void startProgram();
     void stopProgram();
+    // Starts the program as startProgram does, on a file that prepare makes
+    // first (given its path); returns what the program told before its main
+    // window opened.
+    QStringList startProgramOn(const std::function<void(const QString &path)> &prepare);
 
     shell::Record *record() const;
     shell::ScreenHost &host() const;
