@@ -64,8 +64,8 @@ QString inWords(const Mark &mark)
     const QString found =
         when.isValid() ? QLocale::system().toString(when, QLocale::ShortFormat) : mark.found;
     return QStringLiteral(
-               "It was found damaged on %1%2, so it is open for reading only: nothing can be "
-               "saved. Restore it from the last backup copy (keep the damaged file), or have it "
+               "It was found damaged on %1%2, so nothing can be saved. Restore it from the last "
+               "backup copy (keep the damaged file), or have it "
                "checked with wardlyn --check: once the check finds it sound, the program writes "
                "to it again.")
         .arg(found, mark.what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mark.what));

@@ -79,8 +79,10 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
     }
     if (!found.foreign.isEmpty()) {
         out << QStringLiteral("The database file %1 holds %2 the program did not make; the "
-                              "program opens it for reading only until they are removed:")
-                   .arg(file, count(found.foreign.size(), "object", "objects"))
+                              "program opens it for reading only until %3 removed:")
+                   .arg(file, count(found.foreign.size(), "object", "objects"),
+                        found.foreign.size() == 1 ? QStringLiteral("it is")
+                                                  : QStringLiteral("they are"))
             << Qt::endl;
         list(found.foreign);
         exit = exit == kSound ? int(kProblems) : exit;

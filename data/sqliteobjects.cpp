@@ -140,15 +140,14 @@ bool foreignObjects(sqlite3 *handle, const QSet<QString> &converted, QStringList
 
 QString foreignWords(const QStringList &foreign)
 {
-    return QStringLiteral(
-               "It holds %1 the program did not make: %2. Such an object may change or remove "
-               "what is saved without a word, so the file is open for reading only: nothing can "
-               "be saved. Have %3 removed (wardlyn --check lists them), then start the program "
-               "again.")
-        .arg(foreign.size() == 1 ? QStringLiteral("an object")
-                                 : QStringLiteral("%1 objects").arg(foreign.size()),
+    const bool one = foreign.size() == 1;
+    return QStringLiteral("It holds %1 the program did not make: %2. Such an object may change "
+                          "or remove what is saved without a word, so nothing can be saved. "
+                          "Have %3 removed (wardlyn --check lists %3), then start the program "
+                          "again.")
+        .arg(one ? QStringLiteral("an object") : QStringLiteral("%1 objects").arg(foreign.size()),
              foreign.join(QStringLiteral(", ")),
-             foreign.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+             one ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 QString tableNamedByOther(sqlite3 *handle)

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::addRow("a trigger of another program")
             << "foreign" << QByteArray() << 1
             << "holds 1 object the program did not make; the program opens it for reading only "
-               "until they are removed:\n  the trigger \"wipe\" on AInt";
+               "until it is removed:\n  the trigger \"wipe\" on AInt";
         QTest::addRow("a view for a table")
             << "view" << QByteArray() << 2
             << "is not one the program can open: 1 problem.\n  Contact is a view (\"Contact\"), "
