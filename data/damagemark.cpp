@@ -26,7 +26,7 @@ std::optional<Mark> read(const QString &databasePath)
     Mark mark;
     // A mark that cannot be read is a mark all the same.
     if (f.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(f.read(64 * 1024));
+        const QString text = QString::fromUtf8(f.read(qint64(64) * 1024));
         mark.found = text.section(QLatin1Char('\n'), 0, 0).trimmed();
         mark.what = text.section(QLatin1Char('\n'), 1).trimmed();
     }

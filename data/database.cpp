@@ -49,7 +49,8 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 
 void Database::startIdleCheck()
 {
-    if (m_damaged || m_idleCheck)
+    // The check reads the file itself: there is none behind another engine.
+    if (m_damaged || m_idleCheck || &m_engine->dialect() != &Dialect::sqlite())
         return;
     m_idleCheck = std::make_unique<QuickCheck>(m_path);
     connect(m_idleCheck.get(), &QuickCheck::finished, this, [this](const QStringList &problems) {
