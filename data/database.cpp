@@ -1,8 +1,10 @@
 #include "data/database.h"
 
+#include "data/damagemark.h"
 #include "data/fault.h"
 #include "data/sqliteengine.h"
 #include "data/sqlitefile.h"
+#include "data/sqlitequickcheck.h"
 #include "data/sqltext.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@ Database::Database(std::unique_ptr<Engine> engine, QString path)
 
 Database::~Database()
 {
+    m_idleCheck.reset();
     if (m_inWrite)
         rollbackWrite();
     // The kept statements go before the connection they were prepared on.
@@ -26,8 +29,8 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 {
-    QString why, notice;
-    std::unique_ptr<SqliteEngine> engine = sqlitefile::open(path, &why, &notice);
+    QString why, notice, readOnly;
+    std::unique_ptr<SqliteEngine> engine = sqlitefile::open(path, &why, &notice, &readOnly);
     if (!engine) {
         *error = QStringLiteral("The database file %1 cannot be opened. %2")
                      .arg(QDir::toNativeSeparators(path), why);
@@ -36,12 +39,56 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
     std::unique_ptr<Database> db(
         new Database(std::move(engine), QFileInfo(path).absoluteFilePath()));
     db->m_openNotice = notice;
+    if (!readOnly.isEmpty())
+        db->m_readOnly = QStringLiteral("The database file %1 is open for reading only. %2")
+                             .arg(QDir::toNativeSeparators(db->m_path), readOnly);
+    // Damage remembered from an earlier session is damage now.
+    db->m_damaged = damagemark::read(db->m_path).has_value();
     return db;
+}
+
+void Database::startIdleCheck()
+{
+    // The check reads the file itself: there is none behind another engine.
+    if (m_damaged || m_idleCheck || &m_engine->dialect() != &Dialect::sqlite())
+        return;
+    m_idleCheck = std::make_unique<QuickCheck>(m_path);
+    connect(m_idleCheck.get(), &QuickCheck::finished, this, [this](const QStringList &problems) {
+        if (!problems.isEmpty())
+            noteDamage(QStringLiteral("the check at the start found: %1").arg(problems.first()),
+                       QStringLiteral("The database file %1 is damaged: the check at the start "
+                                      "found %2. Nothing more will be written to it. Please "
+                                      "close the program, keep a copy of the file and restore "
+                                      "it from the last backup (wardlyn --check tells what is "
+                                      "wrong).")
+                           .arg(QDir::toNativeSeparators(m_path),
+                                problems.size() == 1
+                                    ? QStringLiteral("a problem")
+                                    : QStringLiteral("%1 problems").arg(problems.size())));
+        Q_EMIT checkFinished(problems);
+    });
+    m_idleCheck->start();
+}
+
+void Database::noteDamage(const QString &what, const QString &message) const
+{
+    if (m_damaged)
+        return;
+    m_damaged = true;
+    // Remembered beside the file, so the next start opens it for reading
+    // only until a check finds it sound.
+    damagemark::write(m_path, what);
+    Q_EMIT const_cast<Database *>(this)->fileDamaged(message);
 }
 
 bool Database::checkFile(const QString &path, QStringList *problems, QString *error)
 {
     return sqlitefile::check(path, problems, error);
+}
+
+bool Database::inspectFile(const QString &path, sqlitefile::FileCheck *result, QString *error)
+{
+    return sqlitefile::inspectFile(path, result, error);
 }
 
 bool Database::backupFile(const QString &path, const QString &target, QString *error)
@@ -51,9 +98,11 @@ bool Database::backupFile(const QString &path, const QString &target, QString *e
 
 QString Database::failed(Failure failure) const
 {
-    if (failure == Failure::Damaged && !m_damaged) {
-        m_damaged = true;
-        Q_EMIT const_cast<Database *>(this)->fileDamaged(
+    if (meansDamage(failure) && !m_damaged) {
+        noteDamage(
+            failure == Failure::DiskError ? QStringLiteral("a part of it could not be read from "
+                                                           "its disk")
+                                          : QStringLiteral("a part of it could not be read"),
             QStringLiteral("The database file %1 is damaged: a part of it cannot be read. "
                            "Nothing more will be written to it. Please close the program, keep "
                            "a copy of the file and restore it from the last backup (wardlyn "
@@ -66,6 +115,11 @@ QString Database::failed(Failure failure) const
 bool Database::beginWrite(QString *error, const QString &numberingScope)
 {
     expect(!m_inWrite, "Database::beginWrite", QStringLiteral("a write is already under way"));
+    // A file opened for reading only takes no write at all.
+    if (!m_readOnly.isEmpty()) {
+        *error = plainError(Failure::OpenedReadOnly);
+        return false;
+    }
     // What is written to a damaged file may be lost with it, or spread the
     // damage.
     if (m_damaged) {

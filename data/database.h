@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/engine.h"
+#include "data/sqlitefile.h"
 #include "data/statement.h"
 
 #include <QHash>
@@ -14,6 +15,8 @@
 #include <optional>
 
 namespace wardlyn::data {
+
+class QuickCheck;
 
 // The one open hospital database. Every record set of every screen works
 // through this connection, so they all see each other's writes. What is
@@ -86,6 +89,17 @@ public:
     QString failed(Failure failure) const;
     bool isDamaged() const { return m_damaged; }
 
+    // Why the file was opened for reading only (found damaged in an earlier
+    // session, or holding objects the program did not make), with what to
+    // do; empty when it may be written. No write begins on such a file.
+    QString readOnlyReason() const { return m_readOnly; }
+
+    // Starts SQLite's quick check of the file on a connection and a thread
+    // of its own; damage it finds marks the file damaged as a failed read
+    // does (fileDamaged). Nothing is checked on a file already known to be
+    // damaged. checkFinished() tells when it has ended.
+    void startIdleCheck();
+
     // A consistent copy of the whole database at target, made while other
     // connections may go on writing; under a temporary name, renamed into
     // place when complete.
@@ -99,14 +113,20 @@ public:
     // lists (none: sound), and the online backup of it. False, with error
     // in plain words, when the file cannot be read at all.
     static bool checkFile(const QString &path, QStringList *problems, QString *error);
+    // The same check, its findings sorted by what they mean (see
+    // sqlitefile::FileCheck).
+    static bool inspectFile(const QString &path, sqlitefile::FileCheck *result, QString *error);
     static bool backupFile(const QString &path, const QString &target, QString *error);
 
 Q_SIGNALS:
     void tableChanged(const QString &table);
     void fileDamaged(const QString &message);
+    void checkFinished(const QStringList &problems);
 
 private:
     Database(std::unique_ptr<Engine> engine, QString path);
+    // Marks the file damaged (remembered beside it) and tells it, once.
+    void noteDamage(const QString &what, const QString &message) const;
 
     std::unique_ptr<Engine> m_engine;
     QString m_path;
@@ -114,6 +134,8 @@ private:
     mutable quint64 m_version = 1;
     bool m_inWrite = false;
     mutable bool m_damaged = false;
+    QString m_readOnly;
+    std::unique_ptr<QuickCheck> m_idleCheck;
     struct KeptSize
     {
         TableSize size;

@@ -1,7 +1,9 @@
 #include "data/maintenance.h"
 
+#include "data/damagemark.h"
 #include "data/database.h"
 #include "data/maintenanceadvice.h"
+#include "data/sqlitefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,30 +20,75 @@ constexpr int kShownProblems = 20;
 
 int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
 {
-    QStringList problems;
+    sqlitefile::FileCheck found;
     QString error;
-    if (!Database::checkFile(path, &problems, &error)) {
+    if (!Database::inspectFile(path, &found, &error)) {
         err << error << Qt::endl;
         return kCannotOpen;
     }
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (problems.isEmpty()) {
-        out << QStringLiteral("The database file %1 is sound.").arg(file) << Qt::endl;
+    const auto list = [&](const QStringList &problems) {
+        for (int i = 0; i < problems.size() && i < kShownProblems; ++i)
+            out << QStringLiteral("  ") << problems.at(i) << Qt::endl;
+        if (problems.size() > kShownProblems)
+            out << QStringLiteral("  ... and %1 more.").arg(problems.size() - kShownProblems)
+                << Qt::endl;
+    };
+    const auto count = [](qsizetype n, const char *one, const char *many) {
+        return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                      : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
+    };
+    if (found.isNew) {
+        damagemark::clear(path);
+        out << QStringLiteral("The database file %1 is new: it holds no tables yet. The program "
+                              "makes them when it first opens the file.")
+                   .arg(file)
+            << Qt::endl;
         return kSound;
     }
-    out << QStringLiteral("The database file %1 is damaged: %2%3 %4 found.")
-               .arg(file)
-               .arg(problems.size())
-               .arg(problems.size() >= kCheckLimit ? QStringLiteral(" or more") : QString())
-               .arg(problems.size() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"))
-        << Qt::endl;
-    for (int i = 0; i < problems.size() && i < kShownProblems; ++i)
-        out << QStringLiteral("  ") << problems.at(i) << Qt::endl;
-    if (problems.size() > kShownProblems)
-        out << QStringLiteral("  ... and %1 more.").arg(problems.size() - kShownProblems)
+    int exit = kSound;
+    if (!found.damage.isEmpty()) {
+        // SQLite's check stops after 100 problems.
+        damagemark::write(path,
+                          QStringLiteral("wardlyn --check found: %1").arg(found.damage.first()));
+        out << QStringLiteral("The database file %1 is damaged: %2%3 %4 found.")
+                   .arg(file)
+                   .arg(found.damage.size())
+                   .arg(found.damage.size() >= kCheckLimit ? QStringLiteral(" or more") : QString())
+                   .arg(found.damage.size() == 1 ? QStringLiteral("problem")
+                                                 : QStringLiteral("problems"))
             << Qt::endl;
-    out << repairAdvice(file, problems) << Qt::endl;
-    return kProblems;
+        list(found.damage);
+        out << repairAdvice(file, found.damage) << Qt::endl;
+        exit = kProblems;
+    } else if (const auto mark = damagemark::read(path)) {
+        // Sound again (restored, or mended): the program may write to it.
+        if (damagemark::clear(path))
+            out << QStringLiteral("The file was marked damaged on %1; it is sound now, and the "
+                                  "mark is removed.")
+                       .arg(mark->found)
+                << Qt::endl;
+    }
+    if (!found.structure.isEmpty()) {
+        out << QStringLiteral("The database file %1 is not one the program can open: %2.")
+                   .arg(file, count(found.structure.size(), "problem", "problems"))
+            << Qt::endl;
+        list(found.structure);
+        exit = exit == kSound ? int(kCannotOpen) : exit;
+    }
+    if (!found.foreign.isEmpty()) {
+        out << QStringLiteral("The database file %1 holds %2 the program did not make; the "
+                              "program opens it for reading only until %3 removed:")
+                   .arg(file, count(found.foreign.size(), "object", "objects"),
+                        found.foreign.size() == 1 ? QStringLiteral("it is")
+                                                  : QStringLiteral("they are"))
+            << Qt::endl;
+        list(found.foreign);
+        exit = exit == kSound ? int(kProblems) : exit;
+    }
+    if (exit == kSound)
+        out << QStringLiteral("The database file %1 is sound.").arg(file) << Qt::endl;
+    return exit;
 }
 
 int backupDatabaseFile(const QString &path, const QString &target, QTextStream &out,

@@ -81,27 +81,70 @@ QSqlDatabase SqliteEngine::connection() const
 
 Failure SqliteEngine::failureOf(int code)
 {
+    // The extended codes first, where they tell what the program acts on.
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return Failure::Duplicate;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return Failure::NotNull;
+    case SQLITE_CONSTRAINT_CHECK:
+        return Failure::CheckRule;
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return Failure::TriggerRule;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return Failure::ForeignKey;
+    case SQLITE_CONSTRAINT_DATATYPE:
+        return Failure::Mismatch;
+    case SQLITE_IOERR_NOMEM:
+        return Failure::NoMemory;
+    case SQLITE_READONLY_DBMOVED:
+        return Failure::FileMoved;
+    default:
+        break;
+    }
     switch (code & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE:
         return Failure::None;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
         return Failure::Busy;
+    case SQLITE_LOCKED:
+        return Failure::Locked;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_IOERR:
+    case SQLITE_FORMAT:
         return Failure::Damaged;
+    case SQLITE_IOERR:
+        return Failure::DiskError;
     case SQLITE_FULL:
         return Failure::DiskFull;
+    case SQLITE_NOLFS:
+        return Failure::FileTooLarge;
     case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
         return Failure::ReadOnly;
+    case SQLITE_CANTOPEN:
+        return Failure::CannotOpen;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Failure::NoPermission;
     case SQLITE_CONSTRAINT:
-        return Failure::Duplicate;
+        return Failure::Constraint;
+    case SQLITE_TOOBIG:
+        return Failure::TooBig;
+    case SQLITE_MISMATCH:
+        return Failure::Mismatch;
+    case SQLITE_NOMEM:
+        return Failure::NoMemory;
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return Failure::Interrupted;
+    case SQLITE_SCHEMA:
+        return Failure::SchemaChanged;
     case SQLITE_MISUSE:
+    case SQLITE_RANGE:
         return Failure::Misuse;
     default:
         return Failure::Other;

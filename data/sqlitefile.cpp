@@ -1,10 +1,13 @@
 #include "data/sqlitefile.h"
 
+#include "data/damagemark.h"
 #include "data/filemodes.h"
+#include "data/filesystem.h"
 #include "data/foldcollation.h"
 #include "data/leftbehind.h"
 #include "data/schema.h"
 #include "data/sqliteengine.h"
+#include "data/sqliteobjects.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,9 +51,11 @@ QString openFailure(int code)
                               "until it has finished, and start again.");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_IOERR:
         return QStringLiteral("It is damaged. Restore it from a backup copy, or run "
                               "wardlyn --check to see what is wrong.");
+    case SQLITE_IOERR:
+        return QStringLiteral("It cannot be read from its disk. Have the disk checked, then run "
+                              "wardlyn --check to see whether the file is whole.");
     default:
         return plainWords(SqliteEngine::failureOf(code));
     }
@@ -307,7 +312,8 @@ void syncFolder(const QString &folder)
 #endif
 }
 
-std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString *notice)
+std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString *notice,
+                                   QString *readOnlyReason)
 {
     QString why;
     auto fail = [&](const QString &reason) {
@@ -316,7 +322,16 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString 
     };
 
     const QFileInfo info(path);
+    // SQLite's write-ahead log needs every program on one computer.
+    if (const QString refusal = filesystem::networkRefusal(info.absoluteFilePath());
+        !refusal.isEmpty())
+        return fail(refusal);
     const bool exists = info.exists();
+    // What makes the file one to read and never write: damage found in an
+    // earlier session, objects another program made.
+    QStringList readOnlyBecause;
+    if (const auto mark = exists ? damagemark::read(info.absoluteFilePath()) : std::nullopt)
+        readOnlyBecause << damagemark::inWords(*mark);
     if (exists) {
         if (info.isDir())
             return fail(QStringLiteral("It is a folder, not a file."));
@@ -342,34 +357,76 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString 
     if (!exists && !createFile(info.absoluteFilePath(), &why))
         return fail(why);
 
-    const QString name = QStringLiteral("wardlyn-%1").arg(++nextConnectionNumber);
     std::unique_ptr<SqliteEngine> engine;
-    {
+    QString name;
+    sqlite3 *handle = nullptr;
+    // Opens the connection (read-only: SQLite itself refuses every write)
+    // and hands it to the engine, which closes it whatever happens.
+    auto connect = [&](bool readOnly) {
+        engine.reset();
+        name = QStringLiteral("wardlyn-%1").arg(++nextConnectionNumber);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // From here the engine closes the connection, whatever happens.
-        auto *handle = [&]() -> sqlite3 * {
+        handle = [&]() -> sqlite3 * {
             db.setDatabaseName(info.absoluteFilePath());
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(
+                readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                         : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
             if (!db.isValid() || !db.open())
                 return nullptr;
             return *static_cast<sqlite3 *const *>(db.driver()->handle().data());
         }();
         engine = std::make_unique<SqliteEngine>(name, info.absoluteFilePath(), handle);
+        QString refusal;
         if (!db.isValid())
-            return fail(QStringLiteral("The SQLite driver of Qt is not installed."));
-        if (!db.isOpen())
-            return fail(openFailure(resultCode(db.lastError())));
-        if (!oneSqliteLibrary(&why))
-            return fail(why);
-        if (!handle || sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr,
-                                                foldCollation) != SQLITE_OK)
-            return fail(QStringLiteral("The text comparison cannot be set up."));
+            refusal = QStringLiteral("The SQLite driver of Qt is not installed.");
+        else if (!db.isOpen())
+            refusal = openFailure(resultCode(db.lastError()));
+        else if (oneSqliteLibrary(&refusal) &&
+                 (!handle || sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr,
+                                                      foldCollation) != SQLITE_OK))
+            refusal = QStringLiteral("The text comparison cannot be set up.");
+        if (refusal.isEmpty())
+            return true;
+        *error = refusal;
+        return false;
+    };
+    const bool openedReadOnly = !readOnlyBecause.isEmpty();
+    if (!connect(openedReadOnly))
+        return nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
 
         // Read-only checks first: a file that fails them is never written to.
         QList<const Table *> convert;
         const FileState state = inspect(db, handle, &convert, &why);
         if (state == FileState::Refused)
             return fail(why);
+        if (const QString other = tableNamedByOther(handle); !other.isEmpty())
+            return fail(QStringLiteral("It is not a Wardlyn database: %1").arg(other));
+        QSet<QString> converted;
+        for (const Table *t : std::as_const(convert))
+            converted.insert(QLatin1String(t->name));
+        QStringList foreign;
+        if (!foreignObjects(handle, converted, &foreign, &why))
+            return fail(why);
+        if (!foreign.isEmpty())
+            readOnlyBecause << foreignWords(foreign);
+
+        if (!readOnlyBecause.isEmpty()) {
+            // Read as it is: nothing is made, converted or kept up to date.
+            if (!readOnlyReason)
+                return fail(readOnlyBecause.join(QLatin1Char(' ')));
+            if (state == FileState::Unfinished)
+                return fail(QStringLiteral("It holds no tables, and it may not be written to: ") +
+                            readOnlyBecause.join(QLatin1Char(' ')));
+            *readOnlyReason = readOnlyBecause.join(QLatin1Char(' '));
+            db = QSqlDatabase();
+            if (!openedReadOnly && !connect(true))
+                return nullptr;
+            if (!engine->startChangeDetection())
+                return fail(openFailure(SQLITE_ERROR));
+            return engine;
+        }
 
         if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||

@@ -20,13 +20,35 @@ namespace sqlitefile {
 // the caller puts in front). What the operator is to be told of an open that
 // succeeded (a conversion, naming the copy kept of the file as it was) is
 // put in notice; it stays as it is otherwise.
-std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString *notice = nullptr);
+//
+// A file that must not be written (found damaged in an earlier session, or
+// holding objects the program did not make) is opened for reading only,
+// where SQLite itself refuses every write, with readOnlyReason saying why
+// and what to do; without readOnlyReason such a file is refused.
+std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString *notice = nullptr,
+                                   QString *readOnlyReason = nullptr);
 
 // Read-only work on a file that need not be opened as above (so it is
 // neither created nor converted): the problems PRAGMA integrity_check lists
 // (none: sound), and the online backup of it. False, with error in plain
 // words, when the file cannot be read at all.
 bool check(const QString &path, QStringList *problems, QString *error);
+
+// What a check of a file finds, read-only, sorted by what it means for the
+// program.
+struct FileCheck
+{
+    // An empty file, or one without tables: the program makes its tables.
+    bool isNew = false;
+    // What keeps the program from opening the file: a table or column it
+    // needs is missing, or a view stands in a table's place.
+    QStringList structure;
+    // The problems PRAGMA integrity_check lists: damage.
+    QStringList damage;
+    // Objects the program did not make (see foreignObjects).
+    QStringList foreign;
+};
+bool inspectFile(const QString &path, FileCheck *result, QString *error);
 bool backup(const QString &path, const QString &target, QString *error);
 
 // Whether the program's own SQLite and the one under Qt's SQLite driver are

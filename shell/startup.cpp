@@ -326,6 +326,11 @@ bool start(const QStringList &arguments)
     QObject::connect(
         db.get(), &data::Database::fileDamaged, qApp,
         [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
+    // A file that may not be written is said so before anything else.
+    if (const QString readOnly = db->readOnlyReason(); !readOnly.isEmpty())
+        shell::tell(readOnly);
+    // Damage in pages no screen has read yet is looked for meanwhile.
+    db->startIdleCheck();
     // The hospital emblem stands for the program in every window's corner,
     // drawn at the sizes a desktop asks for; the desktop finds the menu entry
     // (and its icon) installed with the program by this name.

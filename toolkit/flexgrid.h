@@ -34,8 +34,6 @@ public:
 
     void bindTo(data::RecordSet *recordSet);
     data::RecordSetModel *recordModel() const { return m_model; }
-    // The record set the grid shows, nullptr before bindTo().
-    data::RecordSet *recordSet() const { return m_set; }
     // The row of the record model a cell of the view shows (-1: none), and
     // the first row shown.
     int recordRow(const QModelIndex &viewIndex) const;
@@ -61,7 +59,7 @@ public:
     // Their values, row by row; none when more rows are selected than a
     // copy takes (the operator is told to export them instead).
     QList<QStringList> selectedCells() const;
-    // The record set the grid shows.
+    // The record set the grid shows, nullptr before bindTo().
     data::RecordSet *recordSet() const;
 
 public Q_SLOTS:
@@ -99,7 +97,6 @@ private:
     // measure the cells once, not once each.
     void fitSoon();
 
-    data::RecordSet *m_set = nullptr;
     data::RecordSetModel *m_model = nullptr;
     GridWindow *m_window = nullptr;
     bool m_fitPending = false;

@@ -1,12 +1,15 @@
 // Files that are not whole: cut short while being made, damaged, made by
 // another program with another text comparison, or locked by one.
+#include "data/damagemark.h"
 #include "data/database.h"
+#include "data/foldcollation.h"
 #include "data/recordset.h"
 #include "data/reportsource.h"
 #include "data/schema.h"
 
 #include "../support/tempdatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,6 +70,74 @@ QStringList schemaTables()
     names.sort();
     return names;
 }
+
+// The page of the contacts' name index overwritten: no screen reads it at
+// the start, so only a check finds it.
+void damageContactIndex(const QString &path)
+{
+    QString error;
+    int page = 0, pageSize = 0;
+    {
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        for (int i = 0; i < 50; ++i)
+            test::insertRow(*db, QStringLiteral("Contact"),
+                            {{QStringLiteral("NAME"), QStringLiteral("Contact %1").arg(i)},
+                             {QStringLiteral("CATAGORY"), QStringLiteral("HOSPITALS")}});
+        QSqlQuery q(db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master "
+                                      "WHERE name = 'Contact_NAME_CATAGORY'")) &&
+                q.next());
+        page = q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        pageSize = q.value(0).toInt();
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(qint64(page - 1) * pageSize + 8));
+    f.write(QByteArray(64, '\x7f'));
+}
+
+// Runs statements on the file as another tool does, with the program's
+// collation loaded.
+void asTool(const QString &path, const QStringList &statements)
+{
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE,
+                             nullptr),
+             SQLITE_OK);
+    sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
+    for (const QString &sql : statements)
+        QCOMPARE(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    sqlite3_close(handle);
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+};
+
+// The built program at a terminal.
+Run runProgram(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("WARDLYN_PROGRAM"), arguments);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -205,6 +276,123 @@ private Q_SLOTS:
             step = report.stepCount(500, [](qint64, int) {});
         QCOMPARE(step, ReportSource::Step::Failed);
         QCOMPARE(report.error(), Database::plainError(Failure::Damaged));
+
+        // The damage is remembered beside the file, the user's alone, and
+        // the next start only reads the file.
+        const QString mark = damagemark::markPath(path);
+        QVERIFY(QFile::exists(mark));
+        QCOMPARE(QFile::permissions(mark) & 0x7077, kOwnerOnly);
+        db.reset();
+        auto again = openOrFail(path, &error);
+        QVERIFY2(again, qPrintable(error));
+        QVERIFY2(again->readOnlyReason().contains(QStringLiteral("found damaged")),
+                 qPrintable(again->readOnlyReason()));
+        QVERIFY(again->isDamaged());
+    }
+
+    void aMarkedFileIsOnlyRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        QString error;
+        QVERIFY2(openOrFail(path, &error), qPrintable(error));
+        // A file of an earlier version, whose counts the open would make.
+        asTool(path, {QStringLiteral("DROP TABLE WardlynRowCount")});
+        QVERIFY(damagemark::write(path, QStringLiteral("a part of it could not be read")));
+        const QByteArray before = fileHash(path);
+        {
+            auto db = openOrFail(path, &error);
+            QVERIFY2(db, qPrintable(error));
+            const QString reason = db->readOnlyReason();
+            for (const char *says : {"found damaged", "a part of it could not be read",
+                                     "reading only", "backup", "wardlyn --check"})
+                QVERIFY2(reason.contains(QLatin1String(says)), qPrintable(reason));
+            RecordSet contacts(*db, QStringLiteral("Contact"));
+            contacts.refresh();
+            contacts.addNew();
+            contacts.setValue(QStringLiteral("NAME"), QStringLiteral("after"));
+            QVERIFY(!contacts.update());
+            QCOMPARE(contacts.lastError(), plainWords(Failure::OpenedReadOnly));
+            QSqlQuery q(db->connection());
+            QVERIFY(!q.exec(QStringLiteral("INSERT INTO Contact (NAME) VALUES ('x')")));
+            // Nothing is checked again meanwhile: the file is known damaged.
+            QSignalSpy checked(db.get(), &Database::checkFinished);
+            db->startIdleCheck();
+            QTest::qWait(50);
+            QCOMPARE(checked.size(), 0);
+        }
+        QCOMPARE(fileHash(path), before);
+        QVERIFY(!tableNames(*openOrFail(path, &error)).contains(QLatin1String(kRowCountTable)));
+    }
+
+    void theIdleCheckFindsDamageNoScreenHasRead_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addRow("damaged") << true;
+        QTest::addRow("sound") << false;
+    }
+    void theIdleCheckFindsDamageNoScreenHasRead()
+    {
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        damageContactIndex(path);
+        if (!damaged)
+            asTool(path, {QStringLiteral("REINDEX")});
+        QString error;
+        auto db = openOrFail(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        QCOMPARE(db->readOnlyReason(), QString());
+        QSignalSpy told(db.get(), &Database::fileDamaged);
+        QSignalSpy checked(db.get(), &Database::checkFinished);
+        db->startIdleCheck();
+        QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 1, 30000);
+        const QStringList problems = checked.at(0).at(0).toStringList();
+        QCOMPARE(problems.isEmpty(), !damaged);
+        QCOMPARE(told.size(), damaged ? 1 : 0);
+        QCOMPARE(db->isDamaged(), damaged);
+        QCOMPARE(QFile::exists(damagemark::markPath(path)), damaged);
+        QString why;
+        QCOMPARE(db->beginWrite(&why), !damaged);
+        db->rollbackWrite();
+    }
+
+    void theProgramRemembersDamageUntilTheCheckFindsItSound()
+    {
+        QVERIFY2(!qEnvironmentVariable("WARDLYN_PROGRAM").isEmpty(),
+                 "WARDLYN_PROGRAM names the built program");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Hospital.mdb"));
+        const QString mark = damagemark::markPath(path);
+        damageContactIndex(path);
+        // The program started as a desk starts it finds the damage while
+        // it waits for the password.
+        QProcess desk;
+        desk.start(qEnvironmentVariable("WARDLYN_PROGRAM"),
+                   {QStringLiteral("--database"), path, QStringLiteral("--settings"),
+                    dir.filePath(QStringLiteral("wardlyn.ini"))});
+        QVERIFY(desk.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
+        desk.kill();
+        desk.waitForFinished();
+        QCOMPARE(QFile::permissions(mark) & 0x7077, kOwnerOnly);
+
+        // Still damaged: the mark stays.
+        Run r = runProgram({QStringLiteral("--check"), QStringLiteral("--database"), path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("is damaged")), qPrintable(r.out));
+        QVERIFY(QFile::exists(mark));
+        QString error;
+        QVERIFY(!openOrFail(path, &error)->readOnlyReason().isEmpty());
+
+        // Mended: the check finds it sound and takes the mark away.
+        asTool(path, {QStringLiteral("REINDEX")});
+        r = runProgram({QStringLiteral("--check"), QStringLiteral("--database"), path});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("the mark is removed")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("is sound.")), qPrintable(r.out));
+        QVERIFY(!QFile::exists(mark));
+        QCOMPARE(openOrFail(path, &error)->readOnlyReason(), QString());
     }
 
     void fileWithAnotherTextComparisonIsConverted()
@@ -253,6 +441,12 @@ private Q_SLOTS:
             test::readTable(dir.filePath(copies.first()), QStringLiteral("Contact"));
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.at(0).at(4), QStringLiteral("Apollo"));
+        // The rebuilt tables are the program's own: the next start writes.
+        QCOMPARE(db->readOnlyReason(), QString());
+        db.reset();
+        auto again = openOrFail(path, &error);
+        QVERIFY2(again, qPrintable(error));
+        QCOMPARE(again->readOnlyReason(), QString());
     }
 
     void fileLockedByAnotherProgramIsInUse()

@@ -71,7 +71,7 @@ class LeftBehindTest : public QObject
                 while (!(met = condition()) && !deadline.hasExpired()) {
                     for (int i = 0; i < 20; ++i)
                         q.exec(
-                            QStringLiteral("INSERT INTO Filler (data) VALUES (randomblob(100))"));
+                            QStringLiteral("INSERT INTO AInt (Address) VALUES (randomblob(100))"));
                     QCoreApplication::processEvents();
                 }
             }

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(!insert.exec());
         QVERIFY(insert.failed());
         QCOMPARE(insert.errorCode() & 0xff, SQLITE_CONSTRAINT);
-        QCOMPARE(insert.failure(), Failure::Duplicate);
+        QCOMPARE(insert.failure(), Failure::TriggerRule);
         QVERIFY(!insert.next());
         // The next run starts clean.
         Statement count(QStringLiteral("SELECT count(*) FROM TransferIntimation"));

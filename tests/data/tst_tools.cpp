@@ -2,16 +2,21 @@
 // program's collation loaded, and the program's own check and backup at a
 // terminal without a display.
 #include "data/database.h"
+#include "data/foldcollation.h"
 #include "data/recordset.h"
+#include "data/schema.h"
 
 #include "../support/tempdatabase.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace wardlyn;
 using namespace wardlyn::data;
@@ -182,6 +187,23 @@ private Q_SLOTS:
                                  << QString();
         QTest::addRow("not a database")
             << "other" << QByteArray() << 2 << "It is not a Wardlyn database." << QString();
+        QTest::addRow("empty: new")
+            << "empty" << QByteArray() << 0 << "is new: it holds no tables" << QString();
+        QTest::addRow("a header without tables: new")
+            << "no tables" << QByteArray() << 0 << "is new: it holds no tables" << QString();
+        QTest::addRow("a trigger of another program")
+            << "foreign" << QByteArray() << 1
+            << "holds 1 object the program did not make; the program opens it for reading only "
+               "until it is removed:\n  the trigger \"wipe\" on AInt"
+            << QString();
+        QTest::addRow("a view for a table")
+            << "view" << QByteArray() << 2
+            << "is not one the program can open: 1 problem.\n  Contact is a view (\"Contact\"), "
+               "not a table."
+            << QString();
+        QTest::addRow("a column missing")
+            << "no column" << QByteArray() << 2 << "  The table Contact has no column PHONE NUMBER."
+            << QString();
         QTest::addRow("named in the settings")
             << "sound" << QByteArray("[database]\npath=%1\n") << 0 << "is sound." << QString();
         QTest::addRow("settings that are no INI file")
@@ -207,8 +229,32 @@ private Q_SLOTS:
             f.write(settings.replace("%1", path.toUtf8()));
             arguments = QStringList{QStringLiteral("--check"), QStringLiteral("--settings"), ini};
         }
-        if (file != QLatin1String("missing") && file != QLatin1String("other"))
+        if (file != QLatin1String("missing") && file != QLatin1String("other") &&
+            file != QLatin1String("empty") && file != QLatin1String("no tables"))
             makeFile(path);
+        // What another tool does to the file.
+        const QHash<QString, QStringList> tool = {
+            {"no tables", {"CREATE TABLE x (a)", "DROP TABLE x"}},
+            {"foreign",
+             {"CREATE TRIGGER wipe AFTER INSERT ON AInt BEGIN DELETE FROM FinalBill; "
+              "END"}},
+            {"view", {"DROP TABLE Contact", "CREATE VIEW Contact AS SELECT * FROM AInt"}},
+            {"no column",
+             {"ALTER TABLE Contact RENAME TO c", "CREATE TABLE Contact AS SELECT NAME FROM c"}},
+        };
+        if (file == QLatin1String("empty")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (tool.contains(file)) {
+            sqlite3 *handle = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+            sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation);
+            for (const QString &sql : tool.value(file))
+                QCOMPARE(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+            sqlite3_close(handle);
+        }
         // The page of the contacts' name index is overwritten.
         if (file == QLatin1String("damaged"))
             QVERIFY(damagePage(path, QStringLiteral("Contact_NAME_CATAGORY")));
@@ -225,6 +271,9 @@ private Q_SLOTS:
         const Run r = run(program(), arguments);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2((r.out + r.err).contains(verdict), qPrintable(r.out + r.err));
+        // Sound only for a file the program opens to work on.
+        QCOMPARE((r.out + r.err).contains(QStringLiteral("is sound.")),
+                 exitCode == 0 && file == QLatin1String("sound"));
         QVERIFY2(!(r.out + r.err).contains(QStringLiteral("xcb")), qPrintable(r.err));
         QVERIFY2(r.out.contains(advice), qPrintable(r.out));
         // One advice or the other, never both.

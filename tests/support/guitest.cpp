@@ -31,10 +31,21 @@ namespace wardlyn::test {
 
 void GuiTest::startProgram()
 {
+    const QStringList told = startProgramOn({});
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
+}
+
+QStringList GuiTest::startProgramOn(const std::function<void(const QString &path)> &prepare)
+{
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_responder = std::make_unique<shell::ScriptedResponder>();
-    login();
+    [&] {
+        QVERIFY(m_dir->isValid());
+        m_responder = std::make_unique<shell::ScriptedResponder>();
+        if (prepare)
+            prepare(databasePath());
+        signIn();
+    }();
+    return m_responder ? m_responder->take() : QStringList{};
 }
 
 void GuiTest::restartProgram()
@@ -44,6 +55,13 @@ void GuiTest::restartProgram()
 }
 
 void GuiTest::login()
+{
+    signIn();
+    QVERIFY2(m_responder->texts().isEmpty(),
+             qPrintable(m_responder->texts().join(QLatin1Char('|'))));
+}
+
+void GuiTest::signIn()
 {
     QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
                    QStringLiteral("--settings"), settingsPath()}));
@@ -59,8 +77,6 @@ void GuiTest::login()
     QVERIFY(passwordNotice());
     QVERIFY(!session->passwordOffer());
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
-    QVERIFY2(m_responder->texts().isEmpty(),
-             qPrintable(m_responder->texts().join(QLatin1Char('|'))));
 }
 
 void GuiTest::stopProgram()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -38,6 +39,10 @@ protected:
     // Ends the program with Exit, as the operator does, and starts it again
     // on the same database and settings file.
     void restartProgram();
+    // Starts the program as startProgram does, on a file that prepare makes
+    // first (given its path); returns what the program told before its main
+    // window opened.
+    QStringList startProgramOn(const std::function<void(const QString &path)> &prepare);
 
     shell::Record *record() const;
     shell::ScreenHost &host() const;
@@ -85,6 +90,8 @@ protected:
 private:
     // Starts the program on the test's files and passes the start-up screen.
     void login();
+    // The start-up password typed, the main window open.
+    void signIn();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<shell::ScriptedResponder> m_responder;

@@ -104,9 +104,10 @@ void makeEarlierFile(const QString &path, int fillerMegabytes, const QStringList
     }
     made << QStringLiteral("INSERT INTO Contact (NAME, CATAGORY) VALUES ('Apollo', 'HOSPITALS')");
     if (fillerMegabytes > 0) {
-        made << QStringLiteral("CREATE TABLE Filler (n INTEGER PRIMARY KEY, data BLOB)")
-             << QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k "
-                               "WHERE n < %1) INSERT INTO Filler (data) SELECT randomblob(1000) "
+        // Admissions of a kilobyte each: a table of the program's own, so the
+        // file is not taken for one another program changed.
+        made << QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k "
+                               "WHERE n < %1) INSERT INTO AInt (Address) SELECT randomblob(1000) "
                                "FROM k")
                     .arg(fillerMegabytes * 1000);
     }

@@ -47,7 +47,7 @@ qint64 endedProcessNumber();
 // A database file as an earlier version of the program made it: the tables
 // of the schema with their text compared as SQLite does by default, so the
 // next open converts it, in WAL mode, with fillerMegabytes of further data
-// (a table Filler) to make it large. statements run after the tables.
+// (admissions of a kilobyte each) to make it large. statements run after the tables.
 void makeEarlierFile(const QString &path, int fillerMegabytes = 0,
                      const QStringList &statements = {});
 
