@@ -5,8 +5,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/longwork.h"
 #include "toolkit/messages.h"
-#include "toolkit/services.h"
 #include "toolkit/savepath.h"
+#include "toolkit/services.h"
 #include "toolkit/tableexport.h"
 
 #include <QCloseEvent>
