@@ -20,6 +20,9 @@ QString plainWords(Failure failure)
     case Failure::Duplicate:
         return QStringLiteral("The file already holds such a record, and it may be there only "
                               "once.");
+    case Failure::Unreachable:
+        return QStringLiteral("The database server cannot be reached. What was being saved is "
+                              "not saved: please try again when the server is back.");
     case Failure::None:
     case Failure::Misuse:
     case Failure::Other:

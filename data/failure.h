@@ -19,6 +19,9 @@ enum class Failure {
     Duplicate,
     // The step was taken where it cannot be (a closed connection).
     Misuse,
+    // The database server cannot be reached (it is down, or the network
+    // between is): what the step did is not known to have been done.
+    Unreachable,
     Other,
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need;
-# the tests on a real X server use Xvfb, openbox, xprop and xdotool.
+# the tests on a real X server use Xvfb, openbox, xprop and xdotool, those of
+# the server mode a private PostgreSQL cluster (scripts/pg-cluster.sh).
 # Packages already present are left alone; nothing is downloaded otherwise.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
     build-essential cmake pkg-config clang-format clang-tidy
     qt6-base-dev libqt6sql6-sqlite libgl-dev
     libsqlite3-dev libsodium-dev
+    libpq-dev postgresql-15
     sqlite3
     libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool

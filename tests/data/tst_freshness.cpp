@@ -35,7 +35,7 @@ struct Beds
     {
         fillBeds(t);
         QString error;
-        second = Database::open(t.path(), &error);
+        second = t.another(&error);
         if (!second)
             qFatal("second connection: %s", qPrintable(error));
     }
@@ -133,7 +133,9 @@ private Q_SLOTS:
             writer.addNew();
             QVERIFY(writer.update());
         }
-        QCOMPARE(beds.freshness().sourceCurrent(), current);
+        // Another program's commit reaches a server desk with the server's
+        // notification, a moment after it returned there.
+        QTRY_COMPARE(beds.freshness().sourceCurrent(), current);
         QVERIFY(beds.refresh());
         QVERIFY(beds.freshness().sourceCurrent());
     }

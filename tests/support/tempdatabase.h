@@ -9,12 +9,21 @@
 
 namespace wardlyn::test {
 
-// A fresh database file in a temporary folder, removed afterwards.
+// A fresh database file in a temporary folder, removed afterwards; in
+// server mode (see testserver.h), a fresh database on the test cluster,
+// dropped afterwards.
 class TempDatabase
 {
 public:
     TempDatabase();
+    ~TempDatabase();
+    TempDatabase(const TempDatabase &) = delete;
+    TempDatabase &operator=(const TempDatabase &) = delete;
     data::Database &db() { return *m_db; }
+    // A second connection to the same database, as another program has.
+    std::unique_ptr<data::Database> another(QString *error) const;
+    // The server database's connection string (empty in file mode).
+    QString server() const { return m_server; }
     QString path() const { return m_dir.filePath(QStringLiteral("Hospital.mdb")); }
     QString dir() const { return m_dir.path(); }
     // Closes and reopens the file, as a new start of the program would.
@@ -26,6 +35,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_server;
     std::unique_ptr<data::Database> m_db;
 };
 

@@ -1,0 +1,108 @@
+#include "testserver.h"
+
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <libpq-fe.h>
+
+namespace wardlyn::test {
+
+namespace {
+
+// Runs one statement on the cluster's maintenance database.
+void administer(const QByteArray &sql)
+{
+    PGconn *c = PQconnectdb(testServer().toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        qFatal("the test cluster (WARDLYN_TEST_SERVER) cannot be reached: %s", PQerrorMessage(c));
+    PGresult *r = PQexec(c, sql.constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        qFatal("%s: %s", sql.constData(), PQerrorMessage(c));
+    PQclear(r);
+    PQfinish(c);
+}
+
+QString databaseName(const QString &conninfo)
+{
+    // The last dbname is the one libpq takes: the test database's.
+    static const QRegularExpression name(QStringLiteral("dbname=(wardlyn_test_\\w+)$"));
+    return name.match(conninfo).captured(1);
+}
+
+} // namespace
+
+bool onServer()
+{
+    return qEnvironmentVariable("WARDLYN_TEST_ENGINE") == QLatin1String("server");
+}
+
+QString testServer()
+{
+    const QString server = qEnvironmentVariable("WARDLYN_TEST_SERVER");
+    if (server.isEmpty())
+        qFatal("WARDLYN_TEST_SERVER names no PostgreSQL cluster: run the tests through "
+               "scripts/test.sh, or start one with scripts/pg-cluster.sh start");
+    return server;
+}
+
+QString makeServerDatabase()
+{
+    const QString name = QStringLiteral("wardlyn_test_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate());
+    administer("CREATE DATABASE " + name.toLatin1());
+    // Later keywords win: the test database instead of the maintenance one.
+    return testServer() + QStringLiteral(" dbname=") + name;
+}
+
+void dropServerDatabase(const QString &conninfo)
+{
+    const QString name = databaseName(conninfo);
+    if (!name.isEmpty())
+        administer("DROP DATABASE IF EXISTS " + name.toLatin1() + " WITH (FORCE)");
+}
+
+QString quoteSchemaNames(const QString &sql)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        for (const data::Table &t : data::tables()) {
+            all << QLatin1String(t.name);
+            for (const QString &c : t.columnNames())
+                all << c;
+        }
+        return all;
+    }();
+    QString out;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (!quote.isNull() || c == u'\'' || c == u'"') {
+            if (quote.isNull())
+                quote = c;
+            else if (c == quote)
+                quote = QChar();
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            out += names.contains(word) ? data::quoted(word) : word;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace wardlyn::test

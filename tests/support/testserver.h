@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace wardlyn::test {
+
+// The tests run on the file or, with WARDLYN_TEST_ENGINE=server, on the
+// private PostgreSQL cluster that scripts/test.sh starts and names in
+// WARDLYN_TEST_SERVER (a libpq connection string to its maintenance
+// database, as a role that may make databases). A test of server mode
+// without that cluster fails: it never passes unrun.
+bool onServer();
+// The cluster's connection string; fails the test run when there is none.
+QString testServer();
+
+// A new, empty database on the cluster, dropped again by dropServerDatabase;
+// the connection string to it.
+QString makeServerDatabase();
+void dropServerDatabase(const QString &conninfo);
+
+// SQL as tests write it, with the schema's table and column names bare,
+// made to read on the server, where those names keep their letter case only
+// quoted: each bare name of the schema outside quotes is quoted.
+QString quoteSchemaNames(const QString &sql);
+
+} // namespace wardlyn::test
