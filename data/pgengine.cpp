@@ -315,7 +315,8 @@ bool PgEngine::check(QStringList *problems, QString *error)
         return false;
     }
     for (const Table &t : tables()) {
-        for (const QString &c : t.columnNames() << QStringLiteral("rowid")) {
+        const QStringList wanted = t.columnNames() << QStringLiteral("rowid");
+        for (const QString &c : wanted) {
             if (!columns.contains(QLatin1String(t.name) + QLatin1Char('.') + c))
                 *problems << QStringLiteral("The table %1 has no column %2.")
                                  .arg(QLatin1String(t.name), c);
