@@ -33,9 +33,9 @@ QStringList engineColumn(data::Database &db, const QString &sql, const QVariantL
 
 } // namespace
 
-TempDatabase::TempDatabase()
+TempDatabase::TempDatabase(Mode mode)
 {
-    if (onServer())
+    if (mode == Mode::Server || (mode == Mode::AsTheRunSays && onServer()))
         m_server = makeServerDatabase();
     reopen();
 }

@@ -15,7 +15,8 @@ namespace wardlyn::test {
 class TempDatabase
 {
 public:
-    TempDatabase();
+    enum class Mode { AsTheRunSays, File, Server };
+    explicit TempDatabase(Mode mode = Mode::AsTheRunSays);
     ~TempDatabase();
     TempDatabase(const TempDatabase &) = delete;
     TempDatabase &operator=(const TempDatabase &) = delete;

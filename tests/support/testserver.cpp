@@ -66,6 +66,23 @@ void dropServerDatabase(const QString &conninfo)
         administer("DROP DATABASE IF EXISTS " + name.toLatin1() + " WITH (FORCE)");
 }
 
+QStringList serverColumn(const QString &conninfo, const QString &sql)
+{
+    PGconn *c = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        qFatal("%s cannot be reached: %s", qPrintable(conninfo), PQerrorMessage(c));
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        qFatal("%s: %s", qPrintable(sql), PQerrorMessage(c));
+    QStringList out;
+    for (int i = 0; i < PQntuples(r); ++i)
+        out << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    PQfinish(c);
+    return out;
+}
+
 QString quoteSchemaNames(const QString &sql)
 {
     static const QSet<QString> names = [] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace wardlyn::test {
 
@@ -17,6 +18,10 @@ QString testServer();
 // the connection string to it.
 QString makeServerDatabase();
 void dropServerDatabase(const QString &conninfo);
+
+// Runs SQL on a database of the cluster through a connection of its own,
+// outside the program: the first column of each row.
+QStringList serverColumn(const QString &conninfo, const QString &sql);
 
 // SQL as tests write it, with the schema's table and column names bare,
 // made to read on the server, where those names keep their letter case only
