@@ -1,6 +1,7 @@
 #include "guitest.h"
 
 #include "tempdatabase.h"
+#include "testserver.h"
 
 #include "data/database.h"
 #include "data/schema.h"
@@ -33,8 +34,12 @@ void GuiTest::startProgram()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_responder = std::make_unique<shell::ScriptedResponder>();
-    QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
-                   QStringLiteral("--settings"), settingsPath()}));
+    if (onServer())
+        m_server = makeServerDatabase();
+    QVERIFY(start({QStringLiteral("wardlyn"),
+                   m_server.isEmpty() ? QStringLiteral("--database") : QStringLiteral("--server"),
+                   m_server.isEmpty() ? databasePath() : m_server, QStringLiteral("--settings"),
+                   settingsPath()}));
     shell::Session *session = shell::Session::current();
     QVERIFY(session && session->splash());
     shell::frmSplash *splash = session->splash();
@@ -53,6 +58,8 @@ void GuiTest::stopProgram()
         delete session;
     m_responder.reset();
     m_dir.reset();
+    if (!m_server.isEmpty())
+        dropServerDatabase(std::exchange(m_server, QString()));
 }
 
 shell::Record *GuiTest::record() const
@@ -174,6 +181,11 @@ void GuiTest::insert(const QString &table, const QVariantMap &row)
 
 void GuiTest::execute(const QString &sql, const QString &table)
 {
+    if (database().onServer()) {
+        columnOf(database(), sql);
+        database().noteWrite(table);
+        return;
+    }
     QSqlQuery q(database().connection());
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     database().noteWrite(table);

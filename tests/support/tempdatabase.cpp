@@ -10,11 +10,7 @@
 
 namespace wardlyn::test {
 
-namespace {
-
-// Runs one statement through the database's engine: the first column of
-// each row, as text.
-QStringList engineColumn(data::Database &db, const QString &sql, const QVariantList &values)
+QStringList columnOf(data::Database &db, const QString &sql, const QVariantList &values)
 {
     data::Statement q(db.onServer() ? quoteSchemaNames(sql) : sql);
     q.on(db);
@@ -30,8 +26,6 @@ QStringList engineColumn(data::Database &db, const QString &sql, const QVariantL
     q.finish();
     return out;
 }
-
-} // namespace
 
 TempDatabase::TempDatabase(Mode mode)
 {
@@ -65,7 +59,7 @@ std::unique_ptr<data::Database> TempDatabase::another(QString *error) const
 QStringList TempDatabase::column(const QString &sql, const QVariantList &values)
 {
     if (m_db->onServer())
-        return engineColumn(*m_db, sql, values);
+        return columnOf(*m_db, sql, values);
     QSqlQuery q(m_db->connection());
     q.prepare(sql);
     for (int i = 0; i < values.size(); ++i)
@@ -94,11 +88,11 @@ void insertRow(data::Database &db, const QString &table, const QVariantMap &row)
         QVariantList values;
         for (auto it = row.begin(); it != row.end(); ++it)
             values << it.value().toString();
-        engineColumn(db,
-                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(data::quoted(table), cols.join(QLatin1Char(',')),
-                              marks.join(QLatin1Char(','))),
-                     values);
+        columnOf(db,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(data::quoted(table), cols.join(QLatin1Char(',')),
+                          marks.join(QLatin1Char(','))),
+                 values);
         db.noteWrite(table);
         return;
     }

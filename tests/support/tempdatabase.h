@@ -40,6 +40,10 @@ private:
     std::unique_ptr<data::Database> m_db;
 };
 
+// Runs one statement through the database's engine (on a server with the
+// schema's bare names quoted, see testserver.h): the first column of each
+// row, as text.
+QStringList columnOf(data::Database &db, const QString &sql, const QVariantList &values = {});
 // Inserts a row given as column -> value through a connection and tells the
 // database's record sets about the write.
 void insertRow(data::Database &db, const QString &table, const QVariantMap &row);
