@@ -229,6 +229,9 @@ public:
     }
     QByteArrayView utf8(int column) const override
     {
+        // NULL is no text, as on the file.
+        if (PQgetisnull(m_result, m_row, column))
+            return {};
         return QByteArrayView(PQgetvalue(m_result, m_row, column),
                               PQgetlength(m_result, m_row, column));
     }

@@ -290,6 +290,11 @@ void PgEngine::close()
     m_session->prepared.clear();
 }
 
+pg_conn *PgEngine::handle() const
+{
+    return m_session->connection;
+}
+
 bool PgEngine::check(QStringList *problems, QString *error)
 {
     const auto names = [&](const char *sql, QStringList *out) {

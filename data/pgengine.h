@@ -10,6 +10,11 @@
 namespace wardlyn::data {
 
 struct PgSession;
+} // namespace wardlyn::data
+
+struct pg_conn;
+
+namespace wardlyn::data {
 
 // The PostgreSQL engine: one connection to a hospital's database on a
 // server, for several desks at once, through libpq.
@@ -57,6 +62,10 @@ public:
     // columns, indexes, triggers, the collation); empty when nothing. False,
     // with error, when it cannot be asked.
     bool check(QStringList *problems, QString *error);
+
+    // The libpq connection, for work the statements cannot do (COPY); null
+    // once closed.
+    pg_conn *handle() const;
 
 private:
     explicit PgEngine(std::shared_ptr<PgSession> session);

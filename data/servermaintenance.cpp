@@ -2,9 +2,12 @@
 
 #include "data/database.h"
 #include "data/maintenance.h"
+#include "data/pgcopy.h"
 #include "data/pgengine.h"
 #include "data/schema.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace wardlyn::data {
@@ -51,6 +54,38 @@ int backupServerDatabase(const QString &conninfo, QTextStream &err)
                .arg(PgEngine::describe(conninfo), PgEngine::describe(conninfo))
         << Qt::endl;
     return kProblems;
+}
+
+int copyFileToServer(const QString &path, const QString &conninfo, QTextStream &out,
+                     QTextStream &err)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // A file that is not there is not made only to be copied.
+    if (!QFileInfo(path).isFile()) {
+        err << QStringLiteral("There is no database file %1.").arg(file) << Qt::endl;
+        return kCannotOpen;
+    }
+    QString error;
+    const std::unique_ptr<Database> db = Database::open(path, &error);
+    if (!db) {
+        err << error << Qt::endl;
+        return kCannotOpen;
+    }
+    QList<CopiedTable> copied;
+    if (!copyToServer(*db, conninfo, &copied, &error)) {
+        err << error << Qt::endl;
+        return kProblems;
+    }
+    out << QStringLiteral("The database file %1 has been copied to the server %2:")
+               .arg(file, PgEngine::describe(conninfo))
+        << Qt::endl;
+    for (const CopiedTable &t : copied)
+        out << QStringLiteral("  %1: %2 %3")
+                   .arg(t.table)
+                   .arg(t.rows)
+                   .arg(t.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+            << Qt::endl;
+    return kSound;
 }
 
 } // namespace wardlyn::data

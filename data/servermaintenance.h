@@ -16,4 +16,9 @@ int checkServerDatabase(const QString &conninfo, QTextStream &out, QTextStream &
 // A server's database is backed up with the server's own tools: says so.
 int backupServerDatabase(const QString &conninfo, QTextStream &err);
 
+// Copies every table of the database file at path into the empty hospital
+// database on the server, and tells how many rows of each it copied.
+int copyFileToServer(const QString &path, const QString &conninfo, QTextStream &out,
+                     QTextStream &err);
+
 } // namespace wardlyn::data

@@ -83,6 +83,12 @@ struct CommandLine
                        "setting database/server does the same). The password is never given "
                        "here: libpq's password file (~/.pgpass) or service file keeps it."),
         QStringLiteral("conninfo")};
+    const QCommandLineOption copyToServer{
+        QStringLiteral("copy-to-server"),
+        QStringLiteral("Copies every table of the database file (--database, or the one the "
+                       "settings name) into the empty hospital database on the server "
+                       "<conninfo>, tells the rows copied per table, and ends."),
+        QStringLiteral("conninfo")};
     const QCommandLineOption settingsFile{QStringLiteral("settings"),
                                           QStringLiteral("Uses the settings file at <path>."),
                                           QStringLiteral("path")};
@@ -110,8 +116,8 @@ struct CommandLine
             "tests and bills."));
         // "-platform" is the option platform, not the letters p, l, a, ...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions(
-            {help, version, database, server, settingsFile, setPassword, check, backup});
+        parser.addOptions({help, version, database, server, settingsFile, setPassword, check,
+                           backup, copyToServer});
         parsed = parser.parse(arguments);
     }
 
@@ -123,10 +129,13 @@ struct CommandLine
         if (!parser.positionalArguments().isEmpty())
             return QStringLiteral("Unexpected argument: %1\nTry --help.")
                 .arg(parser.positionalArguments().first());
-        const int tasks =
-            int(parser.isSet(setPassword)) + int(parser.isSet(check)) + int(parser.isSet(backup));
+        const int tasks = int(parser.isSet(setPassword)) + int(parser.isSet(check)) +
+                          int(parser.isSet(backup)) + int(parser.isSet(copyToServer));
         if (tasks > 1)
-            return QStringLiteral("Give only one of --set-password, --check and --backup PATH.\n"
+            return QStringLiteral("Give only one of --set-password, --check, --backup PATH and "
+                                  "--copy-to-server CONNINFO.\nTry --help.");
+        if (parser.isSet(copyToServer) && parser.isSet(server))
+            return QStringLiteral("--copy-to-server names the server itself: give no --server.\n"
                                   "Try --help.");
         if (parser.isSet(database) && parser.isSet(server))
             return QStringLiteral("Give only one of --database PATH and --server CONNINFO.\n"
@@ -144,7 +153,7 @@ struct CommandLine
     bool terminalOnly() const
     {
         return parser.isSet(help) || parser.isSet(version) || parser.isSet(setPassword) ||
-               parser.isSet(check) || parser.isSet(backup);
+               parser.isSet(check) || parser.isSet(backup) || parser.isSet(copyToServer);
     }
     QString settingsPath() const
     {
@@ -215,6 +224,8 @@ int maintain(const CommandLine &line, const QString &path, const QString &server
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (line.parser.isSet(line.copyToServer))
+        return data::copyFileToServer(path, line.parser.value(line.copyToServer), out, err);
     if (!server.isEmpty()) {
         return line.parser.isSet(line.check) ? data::checkServerDatabase(server, out, err)
                                              : data::backupServerDatabase(server, err);
@@ -235,7 +246,8 @@ int runAtTerminal(const CommandLine &line)
         shell::printLine(QStringLiteral("Wardlyn %1").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
-    const bool maintenance = line.parser.isSet(line.check) || line.parser.isSet(line.backup);
+    const bool maintenance = line.parser.isSet(line.check) || line.parser.isSet(line.backup) ||
+                             line.parser.isSet(line.copyToServer);
     // The database named on the command line needs no settings file.
     if (maintenance && (line.parser.isSet(line.database) || line.parser.isSet(line.server)))
         return maintain(line, line.parser.value(line.database), line.databaseServer(nullptr));
