@@ -1,5 +1,6 @@
 #include "tempdatabase.h"
 
+#include "data/quotednames.h"
 #include "data/schema.h"
 #include "data/statement.h"
 #include "testserver.h"
@@ -12,7 +13,7 @@ namespace wardlyn::test {
 
 QStringList columnOf(data::Database &db, const QString &sql, const QVariantList &values)
 {
-    data::Statement q(db.onServer() ? quoteSchemaNames(sql) : sql);
+    data::Statement q(db.onServer() ? data::quoteSchemaNames(sql) : sql);
     q.on(db);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);

@@ -1,11 +1,8 @@
 #include "testserver.h"
 
-#include "data/schema.h"
-
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -80,45 +77,6 @@ QStringList serverColumn(const QString &conninfo, const QString &sql)
         out << QString::fromUtf8(PQgetvalue(r, i, 0));
     PQclear(r);
     PQfinish(c);
-    return out;
-}
-
-QString quoteSchemaNames(const QString &sql)
-{
-    static const QSet<QString> names = [] {
-        QSet<QString> all;
-        for (const data::Table &t : data::tables()) {
-            all << QLatin1String(t.name);
-            for (const QString &c : t.columnNames())
-                all << c;
-        }
-        return all;
-    }();
-    QString out;
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        if (!quote.isNull() || c == u'\'' || c == u'"') {
-            if (quote.isNull())
-                quote = c;
-            else if (c == quote)
-                quote = QChar();
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c.isLetter() || c == u'_') {
-            qsizetype j = i;
-            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
-                ++j;
-            const QString word = sql.mid(i, j - i);
-            out += names.contains(word) ? data::quoted(word) : word;
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
     return out;
 }
 

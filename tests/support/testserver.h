@@ -23,9 +23,4 @@ void dropServerDatabase(const QString &conninfo);
 // outside the program: the first column of each row.
 QStringList serverColumn(const QString &conninfo, const QString &sql);
 
-// SQL as tests write it, with the schema's table and column names bare,
-// made to read on the server, where those names keep their letter case only
-// quoted: each bare name of the schema outside quotes is quoted.
-QString quoteSchemaNames(const QString &sql);
-
 } // namespace wardlyn::test
