@@ -264,8 +264,6 @@ private:
             return Step::Done;
         default:
             m_state = stateOf(m_result, m_session->connection);
-            if (qEnvironmentVariableIsSet("WARDLYN_PG_DEBUG"))
-                qWarning("%s: %s", m_text.constData(), PQresultErrorMessage(m_result));
             // A statement the server forgot (a new session behind a pooler)
             // is prepared again at the next run.
             if (m_state == "26000")

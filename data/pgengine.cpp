@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <chrono>
 
 namespace wardlyn::data {
 
@@ -262,7 +263,15 @@ bool PgEngine::confirmChange()
     bool changed = std::exchange(m_session->assumeChanged, false);
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         return changed;
-    PQconsumeInput(connection);
+    // Notifications that came with the answers to this desk's own statements
+    // are queued already; the socket itself is read at most once a
+    // millisecond, as a read of it costs a system call and every read of a
+    // held value asks.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastRead >= std::chrono::milliseconds(1)) {
+        m_lastRead = now;
+        PQconsumeInput(connection);
+    }
     const int self = PQbackendPID(connection);
     while (PGnotify *n = PQnotifies(connection)) {
         if (n->be_pid != self)

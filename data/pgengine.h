@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace wardlyn::data {
@@ -75,6 +76,7 @@ private:
 
     std::shared_ptr<PgSession> m_session;
     bool m_inTransaction = false;
+    std::chrono::steady_clock::time_point m_lastRead;
 };
 
 } // namespace wardlyn::data
