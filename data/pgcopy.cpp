@@ -264,6 +264,9 @@ bool copyToServer(Database &file, const QString &conninfo, QList<CopiedTable> *c
     if (!server.run(QStringLiteral("COMMIT")))
         return fail(QStringLiteral("The server did not confirm the copy: %1 Nothing was copied.")
                         .arg(server.error()));
+    // The planner's figures for the rows that came all at once.
+    for (const Table &t : tables())
+        server.run(QStringLiteral("ANALYZE %1").arg(quoted(QLatin1String(t.name))));
     *copied = counts;
     return true;
 }

@@ -69,11 +69,15 @@ QStringList keptChildCount(const ChildCount &c)
     };
 }
 
+// An index of the file holds each row's key after its columns, so a
+// lookup reads a patient's rows in stored order from the index alone; the
+// server's indexes name the key column for the same (except where the
+// columns alone must be unique).
 QString indexStatement(const Table &t, const Index &i)
 {
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4%5)")
         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), name(i.name), name(t.name),
-             QLatin1String(i.columns));
+             QLatin1String(i.columns), i.unique ? QString() : QStringLiteral(", rowid"));
 }
 
 } // namespace
