@@ -226,16 +226,14 @@ Failure PgEngine::begin(const QString &scope)
     // One write lock for every write, whatever its numbering scope: the
     // rules a write checks (who is in a bed, a number's last value) are read
     // inside it, and no other desk may write between the reading and the
-    // commit.
+    // commit. Begun and locked in one round trip.
     Q_UNUSED(scope);
-    if (const Failure f = run("BEGIN"); f != Failure::None)
-        return f;
+    const QByteArray sql = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2)")
+                               .arg(kLockSpace)
+                               .arg(kWriteLock)
+                               .toUtf8();
     m_inTransaction = true;
-    const QByteArray lock = QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)")
-                                .arg(kLockSpace)
-                                .arg(kWriteLock)
-                                .toUtf8();
-    if (const Failure f = run(lock.constData()); f != Failure::None) {
+    if (const Failure f = run(sql.constData()); f != Failure::None) {
         rollback();
         return f;
     }
