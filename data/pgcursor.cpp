@@ -183,13 +183,14 @@ public:
             ++m_row;
             return Step::Row;
         }
-        return Step::Done;
+        return m_more ? runOn() : Step::Done;
     }
     void reset() override
     {
         PQclear(m_result);
         m_result = nullptr;
         m_ran = false;
+        m_more = false;
         m_row = -1;
         m_rows = 0;
     }
@@ -240,23 +241,76 @@ public:
     qint64 lastInsertKey() const override { return 0; }
 
 private:
+    // A read of rows in stored order (of the key, rowid) is read a chunk at
+    // a time: a record set steps onto its first row or a few, where the
+    // whole source may be a million rows. The next chunk is the rows after
+    // the last key read, so no row is read twice or left out while others
+    // write between chunks.
+    static constexpr int kChunk = 256;
+    static bool inChunks(const QByteArray &text)
+    {
+        return text.startsWith("SELECT ") && !text.contains(" LIMIT ") &&
+               (text.endsWith(" ORDER BY rowid") || text.endsWith(" ORDER BY rowid DESC"));
+    }
+    QByteArray chunkText(bool following) const
+    {
+        const QByteArray limit = " LIMIT " + QByteArray::number(kChunk + 1);
+        if (!following)
+            return m_text + limit;
+        const bool down = m_text.endsWith(" DESC");
+        return "SELECT * FROM (" + m_text + ") AS w WHERE w.rowid " + (down ? "<" : ">") + " $" +
+               QByteArray::number(parameterCount() + 1) + " ORDER BY w.rowid" +
+               (down ? " DESC" : "") + limit;
+    }
+
     Step run()
     {
         reset();
         m_ran = true;
         m_state.clear();
+        if (!inChunks(m_text))
+            return execute(m_text, nullptr, false);
+        const Step first = execute(chunkText(false), nullptr, true);
+        // Without the key among its columns a read cannot go on after it:
+        // it is read whole.
+        if (m_more && PQfnumber(m_result, "rowid") < 0) {
+            reset();
+            m_ran = true;
+            return execute(m_text, nullptr, false);
+        }
+        return first;
+    }
+    // The chunk after the last row read.
+    Step runOn()
+    {
+        const QByteArray last(PQgetvalue(m_result, m_row, PQfnumber(m_result, "rowid")));
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+        m_rows = 0;
+        return execute(chunkText(true), &last, true);
+    }
+    Step execute(const QByteArray &text, const QByteArray *after, bool chunked)
+    {
         QByteArray name;
         int parameters = 0;
-        if (!m_session->ensurePrepared(m_text, &name, &parameters, &m_state))
+        if (!m_session->ensurePrepared(text, &name, &parameters, &m_state))
             return failed();
         std::vector<const char *> values(m_values.size());
         for (size_t i = 0; i < m_values.size(); ++i)
             values[i] = m_null[i] ? nullptr : m_values[i].constData();
+        if (after)
+            values.push_back(after->constData());
         m_result = PQexecPrepared(m_session->connection, name.constData(), int(values.size()),
                                   values.data(), nullptr, nullptr, 0);
+        m_more = false;
         switch (PQresultStatus(m_result)) {
         case PGRES_TUPLES_OK:
             m_rows = PQntuples(m_result);
+            if (chunked && m_rows > kChunk) {
+                m_rows = kChunk;
+                m_more = true;
+            }
             m_affected = QByteArrayView(PQcmdTuples(m_result)).toLongLong();
             return step();
         case PGRES_COMMAND_OK:
@@ -267,7 +321,7 @@ private:
             // A statement the server forgot (a new session behind a pooler)
             // is prepared again at the next run.
             if (m_state == "26000")
-                m_session->prepared.remove(m_text);
+                m_session->prepared.remove(text);
             return failed();
         }
     }
@@ -278,6 +332,7 @@ private:
         PQclear(m_result);
         m_result = nullptr;
         m_rows = 0;
+        m_more = false;
         return Step::Failed;
     }
 
@@ -287,6 +342,8 @@ private:
     std::vector<bool> m_null;
     PGresult *m_result = nullptr;
     bool m_ran = false;
+    // More rows follow the chunk read.
+    bool m_more = false;
     int m_row = -1;
     int m_rows = 0;
     qint64 m_affected = 0;

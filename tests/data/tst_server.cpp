@@ -6,6 +6,7 @@
 #include "data/failure.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "data/statement.h"
 
 #include "../support/tempdatabase.h"
 #include "../support/testserver.h"
@@ -197,6 +198,64 @@ private Q_SLOTS:
         QVERIFY(!here.update());
         QVERIFY2(here.lastError().contains(QLatin1String("Smith")), qPrintable(here.lastError()));
         QCOMPARE(t.column(QStringLiteral("SELECT NAME FROM Contact")), QStringList{"Smith"});
+    }
+
+    // A long read in stored order steps through every row once, in order,
+    // while another desk writes (on the server it is read in chunks).
+    void aLongReadMeetsEveryRowOnce_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("descending");
+        QTest::addRow("file") << int(Mode::File) << false;
+        QTest::addRow("server") << int(Mode::Server) << false;
+        QTest::addRow("server, downwards") << int(Mode::Server) << true;
+        QTest::addRow("server, no key read") << int(Mode::Server) << false;
+    }
+    void aLongReadMeetsEveryRowOnce()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, descending);
+        const bool keyRead = QString::fromLatin1(QTest::currentDataTag()) != "server, no key read";
+        test::TempDatabase t{Mode(mode)};
+        constexpr int kRows = 700;
+        Statement add(QStringLiteral("INSERT INTO \"Contact\" (\"NAME\") VALUES (?)"));
+        add.on(t.db());
+        QString error;
+        QVERIFY(t.db().beginWrite(&error));
+        for (int i = 1; i <= kRows; ++i) {
+            add.bindText(0, QString::number(i));
+            QVERIFY(add.exec());
+            add.finish();
+        }
+        QVERIFY(t.db().commitWrite(&error));
+        auto other = t.another(&error);
+        QVERIFY2(other, qPrintable(error));
+
+        Statement walk(QStringLiteral("SELECT %1\"NAME\" FROM \"Contact\" WHERE rowid <= ? "
+                                      "ORDER BY rowid%2")
+                           .arg(keyRead ? QStringLiteral("rowid, ") : QString(),
+                                descending ? QStringLiteral(" DESC") : QString()));
+        walk.on(t.db()).bindValue(0, qint64(kRows));
+        QVERIFY(walk.exec());
+        QStringList seen;
+        while (walk.next()) {
+            seen << walk.value(keyRead ? 1 : 0).toString();
+            // Meanwhile a row is added (beyond the bound) and a row far
+            // ahead of the read changes.
+            if (seen.size() % 100 == 0) {
+                test::columnOf(*other,
+                               QStringLiteral("INSERT INTO Contact (NAME) VALUES ('late')"));
+                test::columnOf(
+                    *other, QStringLiteral("UPDATE Contact SET ADDRESS = 'moved' WHERE rowid = ?"),
+                    {descending ? 1 : kRows});
+            }
+        }
+        QVERIFY(!walk.failed());
+        walk.finish();
+        QStringList expected;
+        for (int i = 1; i <= kRows; ++i)
+            expected << QString::number(descending ? kRows + 1 - i : i);
+        QCOMPARE(seen, expected);
     }
 
     // A write cut off from the server is reported as not saved, and leaves
