@@ -92,7 +92,9 @@ private Q_SLOTS:
         QVERIFY(writer.findFirst({{kBedNo, QStringLiteral("3")}}));
         QVERIFY(writer.remove());
 
-        QCOMPARE(beds.text(kCharge), QStringLiteral("120"));
+        // On a server, once the server's notification of another program's
+        // commits has arrived.
+        QTRY_COMPARE(beds.text(kCharge), QStringLiteral("120"));
         QCOMPARE(beds.rowCount(), 3);
         const QVector<QVector<QVariant>> head = beds.rowsAfter(0, 8);
         QCOMPARE(head.size(), 3);
