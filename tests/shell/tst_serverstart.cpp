@@ -3,6 +3,7 @@
 // and nothing else done. Runs on the private cluster scripts/test.sh
 // starts; without it, it fails.
 #include "data/database.h"
+#include "data/recordset.h"
 #include "shell/session.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
@@ -10,6 +11,7 @@
 
 #include "../support/testserver.h"
 
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +124,64 @@ private Q_SLOTS:
         QVERIFY2(!responder->last().contains(QLatin1String("secret")),
                  qPrintable(responder->last()));
         QVERIFY(!QFile::exists(file()));
+    }
+
+    // The administrator's commands at a terminal, on the server.
+    void terminalCommandsOnTheServer()
+    {
+        const QString program = qEnvironmentVariable("WARDLYN_PROGRAM");
+        QVERIFY2(!program.isEmpty(), "WARDLYN_PROGRAM names the program; run through ctest");
+        const auto run = [&](const QStringList &arguments, QString *out) {
+            QProcess p;
+            p.start(program, arguments);
+            if (!p.waitForFinished(60000))
+                return -1;
+            *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString out;
+        // A file with a patient, moved to the empty database.
+        {
+            QString error;
+            auto db = data::Database::open(file(), &error);
+            QVERIFY2(db, qPrintable(error));
+            data::RecordSet patients(*db, QStringLiteral("AInt"));
+            QVERIFY(patients.refresh());
+            patients.addNew();
+            patients.setValue(QStringLiteral("Name"), QStringLiteral("Moved"));
+            QVERIFY(patients.update());
+        }
+        QCOMPARE(
+            run({QStringLiteral("--copy-to-server"), server, QStringLiteral("--database"), file()},
+                &out),
+            0);
+        QVERIFY2(out.contains(QLatin1String("AInt: 1 row\n")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("TestDescription: 6 rows")), qPrintable(out));
+        QCOMPARE(test::serverColumn(server, QStringLiteral("SELECT \"Name\" FROM \"AInt\"")),
+                 QStringList{"Moved"});
+        // Once only: the database holds rows now.
+        QCOMPARE(
+            run({QStringLiteral("--copy-to-server"), server, QStringLiteral("--database"), file()},
+                &out),
+            1);
+        QVERIFY2(out.contains(QLatin1String("already holds rows")), qPrintable(out));
+
+        QCOMPARE(run({QStringLiteral("--server"), server, QStringLiteral("--check")}, &out), 0);
+        QVERIFY2(out.contains(QLatin1String("is sound")), qPrintable(out));
+        test::serverColumn(server, QStringLiteral("DROP INDEX \"Contact_CATAGORY\""));
+        QCOMPARE(run({QStringLiteral("--server"), server, QStringLiteral("--check")}, &out), 1);
+        QVERIFY2(out.contains(QLatin1String("The index Contact_CATAGORY is missing.")),
+                 qPrintable(out));
+
+        QCOMPARE(run({QStringLiteral("--server"), server, QStringLiteral("--backup"),
+                      dir->filePath(QStringLiteral("copy.mdb"))},
+                     &out),
+                 1);
+        QVERIFY2(out.contains(QLatin1String("pg_dump")), qPrintable(out));
+        QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("copy.mdb"))));
+        QCOMPARE(run({QStringLiteral("--help")}, &out), 0);
+        QVERIFY2(out.contains(QLatin1String("--server <conninfo>")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("--copy-to-server <conninfo>")), qPrintable(out));
     }
 
     void aFileAndAServerTogetherAreRefused()
