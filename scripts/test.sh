@@ -11,6 +11,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh" "$@"
 cd "${WARDLYN_BUILD_DIR:-$here/build}"
-eval "$("$here/scripts/pg-cluster.sh" start)"
+cluster="$("$here/scripts/pg-cluster.sh" start)"
+eval "$cluster"
 trap 'bash "$here/scripts/pg-cluster.sh" stop "$WARDLYN_TEST_CLUSTER"' EXIT
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${WARDLYN_JOBS:-$(nproc)}" --timeout 300
