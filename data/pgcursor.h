@@ -45,8 +45,14 @@ struct PgSession
 // text and names.
 QByteArray postgresPlaceholders(const QByteArray &sql);
 
+// The SQLSTATE of a failed result; a connection failure when there is no
+// result at all.
+QByteArray resultState(const pg_result *result, const pg_conn *connection);
+
 // How PostgreSQL's SQLSTATE codes sort into the program's failures.
 Failure failureOfState(const QByteArray &state);
+
+// (PgSession and the functions above are in pgsession.cpp.)
 
 // A cursor over a statement prepared (now or at its first run) on the
 // session's connection. It reads a run's rows all at once.

@@ -25,26 +25,6 @@ QString serverMessage(const PGconn *connection)
     return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
 }
 
-struct Options
-{
-    PQconninfoOption *options = nullptr;
-    explicit Options(const QString &conninfo)
-        : options(PQconninfoParse(conninfo.toUtf8().constData(), nullptr))
-    {
-    }
-    ~Options() { PQconninfoFree(options); }
-    Options(const Options &) = delete;
-    Options &operator=(const Options &) = delete;
-    QString value(const char *keyword) const
-    {
-        for (PQconninfoOption *o = options; o && o->keyword; ++o) {
-            if (qstrcmp(o->keyword, keyword) == 0 && o->val)
-                return QString::fromUtf8(o->val);
-        }
-        return {};
-    }
-};
-
 } // namespace
 
 PgEngine::PgEngine(std::shared_ptr<PgSession> session) : m_session(std::move(session)) {}
@@ -52,34 +32,6 @@ PgEngine::PgEngine(std::shared_ptr<PgSession> session) : m_session(std::move(ses
 PgEngine::~PgEngine()
 {
     close();
-}
-
-QString PgEngine::refusal(const QString &conninfo)
-{
-    const Options options(conninfo);
-    if (!options.options)
-        return QStringLiteral("The server connection string cannot be read (%1).")
-            .arg(conninfo.trimmed().isEmpty() ? QStringLiteral("it is empty")
-                                              : QStringLiteral("it is not of the form key=value "
-                                                               "or a postgresql:// address"));
-    if (!options.value("password").isEmpty())
-        return QStringLiteral("The server connection string holds a password. Passwords are not "
-                              "given on the command line or kept in the settings: put it in "
-                              "libpq's password file (~/.pgpass) or service file, or use "
-                              "certificates or Kerberos.");
-    return {};
-}
-
-QString PgEngine::describe(const QString &conninfo)
-{
-    const Options options(conninfo);
-    QStringList parts;
-    for (const char *keyword : {"service", "host", "hostaddr", "port", "dbname", "user"}) {
-        const QString value = options.value(keyword);
-        if (!value.isEmpty())
-            parts << QStringLiteral("%1=%2").arg(QLatin1String(keyword), value);
-    }
-    return parts.isEmpty() ? QStringLiteral("the default server") : parts.join(QLatin1Char(' '));
 }
 
 std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo, QString *error)
@@ -300,52 +252,6 @@ void PgEngine::close()
 pg_conn *PgEngine::handle() const
 {
     return m_session->connection;
-}
-
-bool PgEngine::check(QStringList *problems, QString *error)
-{
-    const auto names = [&](const char *sql, QStringList *out) {
-        PGresult *r = PQexec(m_session->connection, sql);
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-        for (int i = 0; ok && i < PQntuples(r); ++i)
-            *out << QString::fromUtf8(PQgetvalue(r, i, 0));
-        PQclear(r);
-        return ok;
-    };
-    QStringList columns, indexes, triggers, collations;
-    if (!m_session->usable() ||
-        !names("SELECT table_name || '.' || column_name FROM information_schema.columns WHERE "
-               "table_schema = current_schema()",
-               &columns) ||
-        !names("SELECT indexname FROM pg_catalog.pg_indexes WHERE schemaname = current_schema()",
-               &indexes) ||
-        !names("SELECT tgname FROM pg_catalog.pg_trigger WHERE NOT tgisinternal", &triggers) ||
-        !names("SELECT collname FROM pg_catalog.pg_collation WHERE NOT collisdeterministic",
-               &collations)) {
-        *error = QStringLiteral("The server cannot be asked: %1")
-                     .arg(serverMessage(m_session->connection));
-        return false;
-    }
-    for (const Table &t : tables()) {
-        const QStringList wanted = t.columnNames() << QStringLiteral("rowid");
-        for (const QString &c : wanted) {
-            if (!columns.contains(QLatin1String(t.name) + QLatin1Char('.') + c))
-                *problems << QStringLiteral("The table %1 has no column %2.")
-                                 .arg(QLatin1String(t.name), c);
-        }
-    }
-    for (const QString &i : pgschema::indexNames()) {
-        if (!indexes.contains(i))
-            *problems << QStringLiteral("The index %1 is missing.").arg(i);
-    }
-    for (const QString &t : pgschema::triggerNames()) {
-        if (!triggers.contains(t))
-            *problems << QStringLiteral("The trigger %1 is missing.").arg(t);
-    }
-    if (!collations.contains(QLatin1String(kFoldCollation)))
-        *problems
-            << QStringLiteral("The collation %1 is missing.").arg(QLatin1String(kFoldCollation));
-    return true;
 }
 
 } // namespace wardlyn::data
