@@ -1,11 +1,17 @@
 #include "benchsupport.h"
 
 #include "bench/hospitalgenerator.h"
+#include "data/database.h"
+#include "data/pgcopy.h"
+#include "data/quotednames.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <libpq-fe.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -17,7 +23,8 @@ namespace wardlyn::bench {
 
 data::Statement handWritten(const data::Database &db, const QString &sql)
 {
-    data::Statement statement(sql);
+    // Bare names as SQLite reads them; quoted, the same on a server.
+    data::Statement statement(db.onServer() ? data::quoteSchemaNames(sql) : sql);
     if (!statement.on(db).isPrepared()) {
         std::fprintf(stderr, "cannot prepare %s\n", qPrintable(sql));
         std::exit(1);
@@ -29,7 +36,7 @@ void run(data::Statement &statement)
 {
     if (statement.exec())
         return;
-    std::fprintf(stderr, "cannot run %s: SQLite result %d\n", qPrintable(statement.sql),
+    std::fprintf(stderr, "cannot run %s: engine result %d\n", qPrintable(statement.sql),
                  statement.errorCode());
     std::exit(1);
 }
@@ -232,6 +239,48 @@ std::vector<ScaledHospital> hospitalsAt(const QString &folder, const QString &sc
         hospitals.push_back({scale, path});
     }
     return hospitals;
+}
+
+std::unique_ptr<data::Database> onServer(const QString &path, const QString &server, QString *error)
+{
+    // One database per generated file, named after it.
+    const QString name = QStringLiteral("wardlyn_bench_") +
+                         QFileInfo(path).completeBaseName().toLower().replace(
+                             QRegularExpression(QStringLiteral("[^a-z0-9]")), QStringLiteral("_"));
+    PGconn *admin = PQconnectdb(server.toUtf8().constData());
+    if (PQstatus(admin) != CONNECTION_OK) {
+        *error = QString::fromUtf8(PQerrorMessage(admin));
+        PQfinish(admin);
+        return nullptr;
+    }
+    PGresult *r = PQexec(
+        admin, ("SELECT 1 FROM pg_database WHERE datname = '" + name.toLatin1() + "'").constData());
+    const bool exists = PQntuples(r) == 1;
+    PQclear(r);
+    if (!exists) {
+        r = PQexec(admin, ("CREATE DATABASE " + name.toLatin1()).constData());
+        PQclear(r);
+    }
+    PQfinish(admin);
+    const QString conninfo = server + QStringLiteral(" dbname=") + name;
+    auto db = data::Database::openServer(conninfo, error);
+    if (!db)
+        return nullptr;
+    auto file = data::Database::open(path, error);
+    if (!file)
+        return nullptr;
+    // Copied already when the patients are there.
+    const auto there = db->tableSize(QStringLiteral("AInt"));
+    const auto here = file->tableSize(QStringLiteral("AInt"));
+    if (there && here && there->rows == here->rows && here->rows > 0)
+        return db;
+    db.reset();
+    std::fprintf(stderr, "Copying %s to the server database %s\n", qPrintable(path),
+                 qPrintable(name));
+    QList<data::CopiedTable> copied;
+    if (!data::copyToServer(*file, conninfo, &copied, error))
+        return nullptr;
+    return data::Database::openServer(conninfo, error);
 }
 
 } // namespace wardlyn::bench

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -106,6 +107,13 @@ struct ScaledHospital
     QString path;
 };
 std::vector<ScaledHospital> hospitalsAt(const QString &folder, const QString &scales);
+
+// The same hospital on a PostgreSQL server: the generated file at path
+// copied (once) into a database of its own on the server the connection
+// string names (as a role that may make databases), then opened there.
+// Null, with error, when it cannot be.
+std::unique_ptr<data::Database> onServer(const QString &path, const QString &server,
+                                         QString *error);
 
 // Bytes the process has taken from the heap (after handing back what it
 // can), and its resident set.

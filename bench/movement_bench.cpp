@@ -5,7 +5,12 @@
 // work done by hand-written prepared statements on the same connection,
 // prepared once outside the timed loop.
 //
-//   wardlyn_movement_bench [--folder DIR] [--sizes N,N,...] [benchmark flags]
+//   wardlyn_movement_bench [--folder DIR] [--sizes N,N,...] [--server CONNINFO]
+//                          [benchmark flags]
+//
+// With --server, the same on a PostgreSQL server: each file is copied (once)
+// into a database of its own there (see bench::onServer), and both sides of
+// every pair run on that database's connection.
 //
 // DIR (default /tmp/wardlyn-movement-bench) holds the three files; missing
 // ones are generated first, the largest one in about 20 s.
@@ -444,6 +449,7 @@ int main(int argc, char **argv)
     const QString folder =
         bench::takeOption(argc, argv, "folder", QStringLiteral("/tmp/wardlyn-movement-bench"));
     const QString sizes = bench::takeOption(argc, argv, "sizes");
+    const QString server = bench::takeOption(argc, argv, "server");
     if (!sizes.isEmpty()) {
         kMoves.clear();
         for (const QString &n : sizes.split(QLatin1Char(','))) {
@@ -468,7 +474,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        auto database = Database::open(path, &error);
+        auto database =
+            server.isEmpty() ? Database::open(path, &error) : bench::onServer(path, server, &error);
         if (!database) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

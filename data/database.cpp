@@ -2,6 +2,7 @@
 
 #include "data/damagemark.h"
 #include "data/fault.h"
+#include "data/pgengine.h"
 #include "data/sqliteengine.h"
 #include "data/sqlitefile.h"
 #include "data/sqlitequickcheck.h"
@@ -79,6 +80,27 @@ void Database::noteDamage(const QString &what, const QString &message) const
     // only until a check finds it sound.
     damagemark::write(m_path, what);
     Q_EMIT const_cast<Database *>(this)->fileDamaged(message);
+}
+
+std::unique_ptr<Database> Database::openServer(const QString &conninfo, QString *error)
+{
+    std::unique_ptr<PgEngine> engine = PgEngine::connect(conninfo, error);
+    if (!engine)
+        return nullptr;
+    std::unique_ptr<Database> db(
+        new Database(std::move(engine), QStringLiteral("server ") + PgEngine::describe(conninfo)));
+    db->m_onServer = true;
+    return db;
+}
+
+bool Database::checkServer(QStringList *problems, QString *error) const
+{
+    auto *server = dynamic_cast<PgEngine *>(m_engine.get());
+    if (!server) {
+        *error = QStringLiteral("The database is a file: it is checked as a file.");
+        return false;
+    }
+    return server->check(problems, error);
 }
 
 bool Database::checkFile(const QString &path, QStringList *problems, QString *error)

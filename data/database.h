@@ -37,8 +37,18 @@ public:
     // What the operator is to be told of the open (a conversion of the file,
     // and where the copy of it as it was is kept); mostly empty.
     QString openNotice() const { return m_openNotice; }
+    // Opens the hospital's database on a PostgreSQL server, named by a libpq
+    // connection string (without a password: libpq's own files keep it),
+    // making the tables on an empty database. On failure nullptr is returned
+    // and error says why, naming the server.
+    static std::unique_ptr<Database> openServer(const QString &conninfo, QString *error);
 
+    // The file's path; on a server, the server and database (no password).
     QString path() const { return m_path; }
+    bool onServer() const { return m_onServer; }
+    // What a sound database holds and this one lacks, on a server (see
+    // PgEngine::check); on a file, use checkFile.
+    bool checkServer(QStringList *problems, QString *error) const;
     QSqlDatabase connection() const { return m_engine->connection(); }
     Engine &engine() const { return *m_engine; }
 
@@ -131,6 +141,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     QString m_path;
     QString m_openNotice;
+    bool m_onServer = false;
     mutable quint64 m_version = 1;
     bool m_inWrite = false;
     mutable bool m_damaged = false;

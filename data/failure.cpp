@@ -68,6 +68,9 @@ QString plainWords(Failure failure)
     case Failure::SchemaChanged:
         return QStringLiteral("Another program changed the tables of the database file meanwhile. "
                               "Please try again.");
+    case Failure::Unreachable:
+        return QStringLiteral("The database server cannot be reached. What was being saved is "
+                              "not saved: please try again when the server is back.");
     case Failure::Misuse:
         return QStringLiteral("The database connection is closed. Please close the program and "
                               "start it again.");

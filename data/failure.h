@@ -54,6 +54,9 @@ enum class Failure {
     SchemaChanged,
     // The step was taken where it cannot be (a closed connection).
     Misuse,
+    // The database server cannot be reached (it is down, or the network
+    // between is): what the step did is not known to have been done.
+    Unreachable,
     Other,
 };
 

@@ -58,7 +58,7 @@ void RecordSet::setSource(const QString &table, const Conditions &conditions)
     // values: a screen that narrows the set to another patient keeps them.
     if (!sameTable || columns != m_conditionColumns) {
         m_conditionColumns = columns;
-        m_reader.statements().build(*m_table, m_conditionColumns);
+        m_reader.statements().build(*m_table, m_conditionColumns, m_db.engine().dialect());
         m_writer.setTable(*m_table, m_reader.statements().text());
     }
 }

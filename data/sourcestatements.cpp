@@ -43,8 +43,9 @@ const FixedText kFixedTexts[] = {
 const QStringList &fixedTexts(const SqlText &text)
 {
     static QHash<QString, QStringList> made;
-    const QString key =
-        QLatin1String(text.table().name) + QChar(0) + text.conditionColumns().join(QChar(0));
+    const QString key = QString::number(quintptr(&text.dialect())) + QChar(0) +
+                        QLatin1String(text.table().name) + QChar(0) +
+                        text.conditionColumns().join(QChar(0));
     auto it = made.find(key);
     if (it == made.end()) {
         QStringList texts;
@@ -57,9 +58,10 @@ const QStringList &fixedTexts(const SqlText &text)
 
 } // namespace
 
-void SourceStatements::build(const Table &table, const QStringList &conditionColumns)
+void SourceStatements::build(const Table &table, const QStringList &conditionColumns,
+                             const Dialect &dialect)
 {
-    m_text.emplace(table, conditionColumns);
+    m_text.emplace(table, conditionColumns, dialect);
     m_all = m_text->allColumns();
     m_fixed = {};
     const QStringList &texts = fixedTexts(*m_text);

@@ -29,7 +29,7 @@ public:
     };
 
     // Builds the statements for a table and condition columns anew.
-    void build(const Table &table, const QStringList &conditionColumns);
+    void build(const Table &table, const QStringList &conditionColumns, const Dialect &dialect);
     const SqlText &text() const { return *m_text; }
     Fixed &fixed() { return m_fixed; }
 

@@ -15,6 +15,19 @@ QString sqliteUnindexed(const QString &expression)
     return QLatin1Char('+') + expression;
 }
 
+// PostgreSQL's "C" collation compares by code point, where a column's own
+// (the fold collation) would not tell letter case apart.
+QString postgresExactEquals(const QString &column)
+{
+    return QStringLiteral("coalesce(%1, '') = coalesce(?::text, '') COLLATE \"C\"").arg(column);
+}
+
+// An expression, not the column, so no index of the key serves the term.
+QString postgresUnindexed(const QString &expression)
+{
+    return QStringLiteral("(%1 + 0)").arg(expression);
+}
+
 QString equalsParameter(const QString &column)
 {
     return quoted(column) + QStringLiteral(" = ?");
@@ -25,6 +38,14 @@ QString equalsParameter(const QString &column)
 const Dialect &Dialect::sqlite()
 {
     static const Dialect d{QStringLiteral("rowid"), sqliteExactEquals, sqliteUnindexed, {}};
+    return d;
+}
+
+const Dialect &Dialect::postgres()
+{
+    // The key column every table on the server ends with.
+    static const Dialect d{QStringLiteral("rowid"), postgresExactEquals, postgresUnindexed,
+                           QStringLiteral(" RETURNING rowid")};
     return d;
 }
 

@@ -24,6 +24,7 @@ struct Dialect
     QString returningKey;
 
     static const Dialect &sqlite();
+    static const Dialect &postgres();
 };
 
 // The SQL text of the statements of a record set over one table and the
@@ -45,6 +46,7 @@ public:
 
     const Table &table() const { return *m_table; }
     const QStringList &conditionColumns() const { return m_conditions; }
+    const Dialect &dialect() const { return *m_dialect; }
 
     // The key, then the columns in `mask`.
     QString selectList(quint32 mask) const;

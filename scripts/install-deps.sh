@@ -3,7 +3,9 @@
 # the tests on a real X server use Xvfb, openbox, xprop and xdotool; the
 # package's test builds a .deb (dpkg-dev) and validates its menu entry,
 # AppStream entry and manual page (desktop-file-utils, appstream, groff);
-# the printing tests read PDFs with poppler-utils (pdftotext, pdfimages).
+# the printing tests read PDFs with poppler-utils (pdftotext, pdfimages);
+# those of the server mode run a private PostgreSQL cluster
+# (scripts/pg-cluster.sh).
 # Packages already present are left alone; nothing is downloaded otherwise.
 set -euo pipefail
 
@@ -11,6 +13,7 @@ packages=(
     build-essential cmake pkg-config clang-format clang-tidy
     qt6-base-dev libqt6sql6-sqlite libgl-dev
     libsqlite3-dev libsodium-dev
+    libpq-dev postgresql-15
     sqlite3
     libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool

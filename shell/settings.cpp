@@ -98,6 +98,11 @@ QString Settings::databasePath() const
     return path.isEmpty() ? defaultDatabasePath() : path;
 }
 
+QString Settings::databaseServer() const
+{
+    return m_settings->value(QStringLiteral("database/server")).toString().trimmed();
+}
+
 void Settings::setDatabasePath(const QString &path)
 {
     m_settings->setValue(kDatabasePath, path);

@@ -25,6 +25,9 @@ public:
     // The configured database file, or the default place.
     QString databasePath() const;
     void setDatabasePath(const QString &path);
+    // The hospital's database server (database/server), a libpq connection
+    // string; empty: the database is the file.
+    QString databaseServer() const;
 
     // The salted hash of the start-up password; empty when none is set.
     QString passwordHash() const;

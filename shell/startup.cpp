@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/maintenance.h"
+#include "data/servermaintenance.h"
 #include "shell/password.h"
 #include "shell/pictures.h"
 #include "shell/session.h"
@@ -74,6 +75,20 @@ struct CommandLine
     const QCommandLineOption database{QStringLiteral("database"),
                                       QStringLiteral("Uses the database file at <path>."),
                                       QStringLiteral("path")};
+    const QCommandLineOption server{
+        QStringLiteral("server"),
+        QStringLiteral("Works on the hospital's database on a PostgreSQL server instead of the "
+                       "file: <conninfo> is a libpq connection string, for example "
+                       "\"host=db.ward dbname=wardlyn user=desk1\" or \"service=wardlyn\" (the "
+                       "setting database/server does the same). The password is never given "
+                       "here: libpq's password file (~/.pgpass) or service file keeps it."),
+        QStringLiteral("conninfo")};
+    const QCommandLineOption copyToServer{
+        QStringLiteral("copy-to-server"),
+        QStringLiteral("Copies every table of the database file (--database, or the one the "
+                       "settings name) into the empty hospital database on the server "
+                       "<conninfo>, tells the rows copied per table, and ends."),
+        QStringLiteral("conninfo")};
     const QCommandLineOption settingsFile{QStringLiteral("settings"),
                                           QStringLiteral("Uses the settings file at <path>."),
                                           QStringLiteral("path")};
@@ -83,8 +98,8 @@ struct CommandLine
                        "in the settings and ends.")};
     const QCommandLineOption check{
         QStringLiteral("check"),
-        QStringLiteral("Checks the database file (--database, or the one the settings name) "
-                       "and ends.")};
+        QStringLiteral("Checks the database file (--database, or the one the settings name), "
+                       "or on a server its tables, indexes and collation, and ends.")};
     const QCommandLineOption backup{
         QStringLiteral("backup"),
         QStringLiteral("Copies the database file to <path>, also while the program runs, and "
@@ -101,7 +116,8 @@ struct CommandLine
             "tests and bills."));
         // "-platform" is the option platform, not the letters p, l, a, ...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, database, settingsFile, setPassword, check, backup});
+        parser.addOptions({help, version, database, server, settingsFile, setPassword, check,
+                           backup, copyToServer});
         parsed = parser.parse(arguments);
     }
 
@@ -113,10 +129,16 @@ struct CommandLine
         if (!parser.positionalArguments().isEmpty())
             return QStringLiteral("Unexpected argument: %1\nTry --help.")
                 .arg(parser.positionalArguments().first());
-        const int tasks =
-            int(parser.isSet(setPassword)) + int(parser.isSet(check)) + int(parser.isSet(backup));
+        const int tasks = int(parser.isSet(setPassword)) + int(parser.isSet(check)) +
+                          int(parser.isSet(backup)) + int(parser.isSet(copyToServer));
         if (tasks > 1)
-            return QStringLiteral("Give only one of --set-password, --check and --backup PATH.\n"
+            return QStringLiteral("Give only one of --set-password, --check, --backup PATH and "
+                                  "--copy-to-server CONNINFO.\nTry --help.");
+        if (parser.isSet(copyToServer) && parser.isSet(server))
+            return QStringLiteral("--copy-to-server names the server itself: give no --server.\n"
+                                  "Try --help.");
+        if (parser.isSet(database) && parser.isSet(server))
+            return QStringLiteral("Give only one of --database PATH and --server CONNINFO.\n"
                                   "Try --help.");
         return {};
     }
@@ -131,7 +153,7 @@ struct CommandLine
     bool terminalOnly() const
     {
         return parser.isSet(help) || parser.isSet(version) || parser.isSet(setPassword) ||
-               parser.isSet(check) || parser.isSet(backup);
+               parser.isSet(check) || parser.isSet(backup) || parser.isSet(copyToServer);
     }
     QString settingsPath() const
     {
@@ -141,6 +163,16 @@ struct CommandLine
     QString databasePath(const shell::Settings &settings) const
     {
         return parser.isSet(database) ? parser.value(database) : settings.databasePath();
+    }
+    // The database server to work on; empty: the file. A file named on the
+    // command line wins over a server in the settings.
+    QString databaseServer(const shell::Settings *settings) const
+    {
+        if (parser.isSet(server))
+            return parser.value(server);
+        if (parser.isSet(database) || !settings)
+            return {};
+        return settings->databaseServer();
     }
 };
 
@@ -202,11 +234,18 @@ int setPassword(shell::Settings &settings)
     return 0;
 }
 
-// --check and --backup PATH on the database file; returns the exit code.
-int maintain(const CommandLine &line, const QString &path)
+// --check and --backup PATH on the database file, or on the server when one
+// is named; returns the exit code.
+int maintain(const CommandLine &line, const QString &path, const QString &server = QString())
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (line.parser.isSet(line.copyToServer))
+        return data::copyFileToServer(path, line.parser.value(line.copyToServer), out, err);
+    if (!server.isEmpty()) {
+        return line.parser.isSet(line.check) ? data::checkServerDatabase(server, out, err)
+                                             : data::backupServerDatabase(server, err);
+    }
     if (line.parser.isSet(line.check))
         return data::checkDatabaseFile(path, out, err);
     return data::backupDatabaseFile(path, line.parser.value(line.backup), out, err);
@@ -223,17 +262,18 @@ int runAtTerminal(const CommandLine &line)
         shell::printLine(QStringLiteral("Wardlyn %1").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
-    const bool maintenance = line.parser.isSet(line.check) || line.parser.isSet(line.backup);
+    const bool maintenance = line.parser.isSet(line.check) || line.parser.isSet(line.backup) ||
+                             line.parser.isSet(line.copyToServer);
     // The database named on the command line needs no settings file.
-    if (maintenance && line.parser.isSet(line.database))
-        return maintain(line, line.parser.value(line.database));
+    if (maintenance && (line.parser.isSet(line.database) || line.parser.isSet(line.server)))
+        return maintain(line, line.parser.value(line.database), line.databaseServer(nullptr));
     shell::Settings settings(line.settingsPath());
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
         shell::printLine(problem, true);
         return maintenance ? int(data::kCannotOpen) : 1;
     }
     if (maintenance)
-        return maintain(line, line.databasePath(settings));
+        return maintain(line, line.databasePath(settings), line.databaseServer(&settings));
     return setPassword(settings);
 }
 
@@ -314,8 +354,10 @@ bool start(const QStringList &arguments)
     }
 
     const QString path = line.databasePath(*settings);
+    const QString server = line.databaseServer(settings.get());
     QString error;
-    auto db = data::Database::open(path, &error);
+    auto db = server.isEmpty() ? data::Database::open(path, &error)
+                               : data::Database::openServer(server, &error);
     if (!db) {
         shell::tell(error);
         exitCode = 1;

@@ -47,15 +47,18 @@ private Q_SLOTS:
         QCOMPARE(billing::testRowCount(tests, QStringLiteral("1")), 1);
         if (otherConnection) {
             QString error;
-            auto other = data::Database::open(t.path(), &error);
+            auto other = t.another(&error);
             QVERIFY2(other, qPrintable(error));
             test::insertRow(*other, QStringLiteral("TestTransaction"),
                             test(QStringLiteral("1"), "250"));
         } else {
             t.insert(QStringLiteral("TestTransaction"), test(QStringLiteral("1"), "250"));
         }
+        // On a server, once the server's notification of the other
+        // connection's commit has arrived.
+        QTRY_COMPARE(billing::listTests(tests, QStringLiteral("1")).charges,
+                     (QStringList{"100", "250"}));
         const billing::TestListing l = billing::listTests(tests, QStringLiteral("1"));
-        QCOMPARE(l.charges, (QStringList{"100", "250"}));
         QCOMPARE(l.totalBalance, QStringLiteral("350"));
         QCOMPARE(billing::testRowCount(tests, QStringLiteral("1")), 2);
         QCOMPARE(billing::testRowCount(tests, QStringLiteral("2")), 0);

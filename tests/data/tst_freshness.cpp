@@ -35,7 +35,7 @@ struct Beds
     {
         fillBeds(t);
         QString error;
-        second = Database::open(t.path(), &error);
+        second = t.another(&error);
         if (!second)
             qFatal("second connection: %s", qPrintable(error));
     }
@@ -92,7 +92,9 @@ private Q_SLOTS:
         QVERIFY(writer.findFirst({{kBedNo, QStringLiteral("3")}}));
         QVERIFY(writer.remove());
 
-        QCOMPARE(beds.text(kCharge), QStringLiteral("120"));
+        // On a server, once the server's notification of another program's
+        // commits has arrived.
+        QTRY_COMPARE(beds.text(kCharge), QStringLiteral("120"));
         QCOMPARE(beds.rowCount(), 3);
         const QVector<QVector<QVariant>> head = beds.rowsAfter(0, 8);
         QCOMPARE(head.size(), 3);
@@ -133,7 +135,9 @@ private Q_SLOTS:
             writer.addNew();
             QVERIFY(writer.update());
         }
-        QCOMPARE(beds.freshness().sourceCurrent(), current);
+        // Another program's commit reaches a server desk with the server's
+        // notification, a moment after it returned there.
+        QTRY_COMPARE(beds.freshness().sourceCurrent(), current);
         QVERIFY(beds.refresh());
         QVERIFY(beds.freshness().sourceCurrent());
     }

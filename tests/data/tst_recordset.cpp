@@ -672,7 +672,7 @@ private Q_SLOTS:
         test::TempDatabase t;
         fillBeds(t);
         QString error;
-        auto second = Database::open(t.path(), &error);
+        auto second = t.another(&error);
         QVERIFY2(second, qPrintable(error));
         RecordSet beds(t.db(), QStringLiteral("Availability"));
         beds.setSource(QStringLiteral("Availability"),
@@ -688,7 +688,8 @@ private Q_SLOTS:
         QVERIFY(elsewhere.edit());
         elsewhere.setValue(QStringLiteral("Charge"), QStringLiteral("120"));
         QVERIFY(elsewhere.update());
-        QCOMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("120"));
+        // On a server, as soon as the server's notification of it arrives.
+        QTRY_COMPARE(beds.text(QStringLiteral("Charge")), QStringLiteral("120"));
 
         // A row it adds is the last one at the next refresh.
         elsewhere.addNew();
@@ -738,7 +739,7 @@ private Q_SLOTS:
         }
         // Another program adds rows after both refreshes.
         QString error;
-        auto second = Database::open(t.path(), &error);
+        auto second = t.another(&error);
         QVERIFY2(second, qPrintable(error));
         for (int bed = 10; bed < 50; ++bed)
             test::insertRow(*second, QStringLiteral("Availability"),

@@ -7,6 +7,7 @@
 #include "../support/tempdatabase.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 using namespace wardlyn;
@@ -38,7 +39,9 @@ private Q_SLOTS:
         QList<QProcess *> running;
         for (int i = 0; i < desks; ++i) {
             auto *p = new QProcess(this);
-            p->start(worker, {t.path(), QString::number(i + 1), QStringLiteral("300")});
+            const QString where =
+                t.server().isEmpty() ? t.path() : QStringLiteral("--server=") + t.server();
+            p->start(worker, {where, QString::number(i + 1), QStringLiteral("300")});
             running << p;
         }
         int moved = 0;
@@ -65,6 +68,12 @@ private Q_SLOTS:
                     QStringLiteral("AGA %1 holds %2").arg(bed.number, in.join(QLatin1Char(',')))));
             if (!in.isEmpty())
                 QCOMPARE(occupancy.flagOf(bed), QStringLiteral("TRUE"));
+        }
+        // No patient ID was given twice.
+        QSet<QString> ids;
+        for (const QStringList &admission : test::tableRows(t.db(), QStringLiteral("AInt"))) {
+            QVERIFY2(!ids.contains(admission.at(1)), qPrintable(admission.at(1)));
+            ids.insert(admission.at(1));
         }
         // Each move leaves the bed the one before it took.
         QHash<QString, QString> lastTo;

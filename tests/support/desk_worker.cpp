@@ -5,6 +5,7 @@
 // file; the test that starts them checks the file afterwards.
 //
 //   desk_worker FILE DESK ROUNDS
+//   desk_worker --server=CONNINFO DESK ROUNDS   (on a PostgreSQL server)
 //
 // Prints "admitted N moved M refused R" (moves: transfers and discharges) and exits 0; 2 when the
 // file cannot be opened.
@@ -204,7 +205,11 @@ int main(int argc, char *argv[])
     if (argc < 4)
         return 2;
     QString error;
-    auto db = data::Database::open(QString::fromLocal8Bit(argv[1]), &error);
+    const QString where = QString::fromLocal8Bit(argv[1]);
+    const QString server = QStringLiteral("--server=");
+    auto db = where.startsWith(server)
+                  ? data::Database::openServer(where.mid(server.size()), &error)
+                  : data::Database::open(where, &error);
     if (!db) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;

@@ -2,6 +2,7 @@
 
 #include "passwordoffer.h"
 #include "tempdatabase.h"
+#include "testserver.h"
 
 #include "data/database.h"
 #include "data/schema.h"
@@ -41,6 +42,8 @@ QStringList GuiTest::startProgramOn(const std::function<void(const QString &path
     [&] {
         QVERIFY(m_dir->isValid());
         m_responder = std::make_unique<shell::ScriptedResponder>();
+        if (onServer())
+            m_server = makeServerDatabase();
         if (prepare)
             prepare(databasePath());
         signIn();
@@ -63,8 +66,10 @@ void GuiTest::login()
 
 void GuiTest::signIn()
 {
-    QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
-                   QStringLiteral("--settings"), settingsPath()}));
+    QVERIFY(start({QStringLiteral("wardlyn"),
+                   m_server.isEmpty() ? QStringLiteral("--database") : QStringLiteral("--server"),
+                   m_server.isEmpty() ? databasePath() : m_server, QStringLiteral("--settings"),
+                   settingsPath()}));
     shell::Session *session = shell::Session::current();
     QVERIFY(session && session->splash());
     shell::frmSplash *splash = session->splash();
@@ -85,6 +90,8 @@ void GuiTest::stopProgram()
         delete session;
     m_responder.reset();
     m_dir.reset();
+    if (!m_server.isEmpty())
+        dropServerDatabase(std::exchange(m_server, QString()));
 }
 
 shell::Record *GuiTest::record() const
@@ -206,6 +213,11 @@ void GuiTest::insert(const QString &table, const QVariantMap &row)
 
 void GuiTest::execute(const QString &sql, const QString &table)
 {
+    if (database().onServer()) {
+        columnOf(database(), sql);
+        database().noteWrite(table);
+        return;
+    }
     QSqlQuery q(database().connection());
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     database().noteWrite(table);

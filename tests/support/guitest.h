@@ -94,6 +94,8 @@ private:
     void signIn();
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The database on the test cluster, in server mode (see testserver.h).
+    QString m_server;
     std::unique_ptr<shell::ScriptedResponder> m_responder;
 };
 
