@@ -31,6 +31,9 @@ public:
     // written to it; on failure the file is left untouched, nullptr is
     // returned and error says why in words for the operator.
     static std::unique_ptr<Database> open(const QString &path, QString *error);
+    // Opens an existing file for reading only, as it is: nothing is created,
+    // converted or written (for the reads of a check at a terminal).
+    static std::unique_ptr<Database> openForReading(const QString &path, QString *error);
 
     QString path() const { return m_path; }
     QSqlDatabase connection() const { return m_engine->connection(); }

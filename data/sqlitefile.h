@@ -25,6 +25,9 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error);
 // (none: sound), and the online backup of it. False, with error in plain
 // words, when the file cannot be read at all.
 bool check(const QString &path, QStringList *problems, QString *error);
+// The file opened for reading only, as it is: nothing is created, converted
+// or written, so statements that write fail. For the reads of a check.
+std::unique_ptr<SqliteEngine> openForReading(const QString &path, QString *error);
 bool backup(const QString &path, const QString &target, QString *error);
 
 // Whether the program's own SQLite and the one under Qt's SQLite driver are
