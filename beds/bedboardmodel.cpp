@@ -86,34 +86,55 @@ bool BedBoardModel::load()
     return ok;
 }
 
+void BedBoardModel::order()
+{
+    // The order and the groups follow the register alone: they are worked
+    // out again only when it changed.
+    const auto &beds = m_house.beds();
+    struct Key
+    {
+        int ward, section;
+        QString wardText, sectionText;
+    };
+    std::vector<Key> keys;
+    keys.reserve(beds.size());
+    m_order.clear();
+    for (size_t b = 0; b < beds.size(); ++b) {
+        const QString ward = wardOf(beds[b]);
+        keys.push_back({wardRank(ward), sectionRank(beds[b].gender), ward,
+                        beds[b].gender.trimmed().toLower()});
+        m_order.push_back(
+            {int(b), ward,
+             QStringLiteral("%1, %2").arg(wardHeading(ward), beds[b].gender.trimmed())});
+    }
+    std::stable_sort(m_order.begin(), m_order.end(), [&keys](const Placed &a, const Placed &b) {
+        const Key &ka = keys[size_t(a.bed)], &kb = keys[size_t(b.bed)];
+        if (ka.ward != kb.ward)
+            return ka.ward < kb.ward;
+        if (ka.wardText != kb.wardText)
+            return ka.wardText < kb.wardText;
+        if (ka.section != kb.section)
+            return ka.section < kb.section;
+        return ka.sectionText < kb.sectionText;
+    });
+    m_orderOf = m_house.registerReads();
+}
+
 void BedBoardModel::build(std::vector<Row> &rows)
 {
+    if (m_orderOf != m_house.registerReads())
+        order();
     const auto &beds = m_house.beds();
     const auto &patients = m_house.patients();
     const data::HouseMap map = data::mapHouse(beds, patients);
     rows.clear();
     rows.reserve(beds.size());
-    for (size_t b = 0; b < beds.size(); ++b) {
-        const data::BedLook &look = map.beds[b];
-        const QString ward = wardOf(beds[b]);
-        rows.push_back({int(b),
-                        QStringLiteral("%1, %2").arg(wardHeading(ward), beds[b].gender.trimmed()),
-                        ward, look.state, look.needsLook(),
-                        data::bedStateText(beds[b], look, patients, m_today),
+    for (const Placed &placed : m_order) {
+        const data::BedLook &look = map.beds[size_t(placed.bed)];
+        rows.push_back({placed.bed, placed.group, placed.ward, look.state, look.needsLook(),
+                        data::bedStateText(beds[size_t(placed.bed)], look, patients, m_today),
                         look.occupants.isEmpty() ? -1 : look.occupants.first()});
     }
-    std::stable_sort(rows.begin(), rows.end(), [&beds](const Row &a, const Row &b) {
-        const int wa = wardRank(a.ward), wb = wardRank(b.ward);
-        if (wa != wb)
-            return wa < wb;
-        if (a.ward != b.ward)
-            return a.ward < b.ward;
-        const QString &ga = beds[size_t(a.bed)].gender, &gb = beds[size_t(b.bed)].gender;
-        const int sa = sectionRank(ga), sb = sectionRank(gb);
-        if (sa != sb)
-            return sa < sb;
-        return ga.trimmed().toLower() < gb.trimmed().toLower();
-    });
     m_looseEnds.clear();
     for (const data::LooseEnd &end : data::looseEnds(beds, patients, map))
         m_looseEnds << end.text;

@@ -78,6 +78,16 @@ private:
         int occupant; // index into the house's patients, -1: none
     };
     void build(std::vector<Row> &rows);
+    void order();
+
+    // A bed's place on the board, kept while the register stays as read.
+    struct Placed
+    {
+        int bed;
+        QString ward, group;
+    };
+    std::vector<Placed> m_order;
+    quint64 m_orderOf = 0;
 
     data::HouseState m_house;
     std::vector<Row> m_rows;

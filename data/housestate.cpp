@@ -35,6 +35,14 @@ QString text(const Statement &s, int column)
     return v.isNull() ? QString() : v.toString();
 }
 
+// Whether a column holds the text kept, compared where the engine holds it:
+// most rows read again are as they were, and nothing is copied for them.
+bool holds(const Statement &s, int column, const QString &kept)
+{
+    const QByteArrayView bytes = s.utf8(column);
+    return QAnyStringView::compare(QUtf8StringView(bytes.data(), bytes.size()), kept) == 0;
+}
+
 } // namespace
 
 HouseState::HouseState(Database &database, QObject *parent) : QObject(parent), m_db(database)
@@ -68,6 +76,7 @@ bool HouseState::load()
     m_beds.clear();
     m_patients.clear();
     m_byId.clear();
+    m_byKey.clear();
     // The ledger's end first: a move added while the rest is read is read
     // again at the next update, and applying it twice changes nothing.
     if (!m_maxMove.on(m_db).exec() || !m_maxMove.next())
@@ -98,6 +107,7 @@ bool HouseState::update()
         return false;
     if (dirty.contains(kPatients) && !readPatients(&changed))
         return false;
+
     if (dirty.contains(kMoves) && !readNewMoves(&changed))
         return false;
     return changed;
@@ -107,16 +117,37 @@ bool HouseState::readBeds(bool *changed)
 {
     std::vector<RegisterBed> beds;
     beds.reserve(m_beds.size());
+    bool differs = false, sameShape = true;
     if (!m_bedRows.on(m_db).exec())
         return fail(m_bedRows);
-    while (m_bedRows.next())
-        beds.push_back({m_bedRows.int64(0), text(m_bedRows, 1), text(m_bedRows, 2),
-                        text(m_bedRows, 3), text(m_bedRows, 4), text(m_bedRows, 5),
-                        text(m_bedRows, 6)});
+    while (m_bedRows.next()) {
+        const size_t at = beds.size();
+        const qint64 key = m_bedRows.int64(0);
+        if (at < m_beds.size() && m_beds[at].key == key) {
+            const RegisterBed &old = m_beds[at];
+            const bool shape = holds(m_bedRows, 1, old.ward) && holds(m_bedRows, 2, old.gender) &&
+                               holds(m_bedRows, 3, old.code);
+            if (shape && holds(m_bedRows, 4, old.number) && holds(m_bedRows, 5, old.flag) &&
+                holds(m_bedRows, 6, old.rate)) {
+                beds.push_back(old);
+                continue;
+            }
+            sameShape = sameShape && shape;
+        } else {
+            sameShape = false;
+        }
+        differs = true;
+        beds.push_back({key, text(m_bedRows, 1), text(m_bedRows, 2), text(m_bedRows, 3),
+                        text(m_bedRows, 4), text(m_bedRows, 5), text(m_bedRows, 6)});
+    }
     if (m_bedRows.failed())
         return fail(m_bedRows);
     m_bedRows.finish();
-    if (beds != m_beds) {
+    if (beds.size() != m_beds.size())
+        differs = true, sameShape = false;
+    if (differs) {
+        if (!sameShape)
+            ++m_registerReads;
         m_beds = std::move(beds);
         *changed = true;
     }
@@ -127,42 +158,59 @@ bool HouseState::readPatients(bool *changed)
 {
     std::vector<AdmittedPatient> patients;
     patients.reserve(m_patients.size());
+    bool differs = false;
+    std::vector<size_t> unknown; // new patients, whose last move is looked up
     if (!m_patientRows.on(m_db).exec())
         return fail(m_patientRows);
     while (m_patientRows.next()) {
+        const qint64 key = m_patientRows.int64(0);
+        const auto known = m_byKey.constFind(key);
+        if (known != m_byKey.cend()) {
+            const AdmittedPatient &old = m_patients[size_t(*known)];
+            if (holds(m_patientRows, 1, old.id) && holds(m_patientRows, 2, old.name) &&
+                holds(m_patientRows, 3, old.admissionDate) &&
+                holds(m_patientRows, 4, old.admittedCode) &&
+                holds(m_patientRows, 5, old.admittedNumber)) {
+                patients.push_back(old);
+                continue;
+            }
+        }
+        differs = true;
         AdmittedPatient p;
-        p.key = m_patientRows.int64(0);
+        p.key = key;
         p.id = text(m_patientRows, 1);
         p.name = text(m_patientRows, 2);
         p.admissionDate = text(m_patientRows, 3);
         p.admittedCode = text(m_patientRows, 4);
         p.admittedNumber = text(m_patientRows, 5);
-        patients.push_back(std::move(p));
-    }
-    if (m_patientRows.failed())
-        return fail(m_patientRows);
-    m_patientRows.finish();
-    std::sort(patients.begin(), patients.end(),
-              [](const AdmittedPatient &a, const AdmittedPatient &b) { return a.key < b.key; });
-    // A patient already known keeps his place; only a new one's last move
-    // is looked up.
-    for (AdmittedPatient &p : patients) {
-        const auto known = m_byId.constFind(p.id);
-        if (known != m_byId.cend() && m_patients[size_t(*known)].key == p.key) {
+        if (known != m_byKey.cend() && m_patients[size_t(*known)].id == p.id) {
+            // A correction of his particulars: his place stays.
             const AdmittedPatient &old = m_patients[size_t(*known)];
             p.moveKey = old.moveKey;
             p.placeCode = old.placeCode;
             p.placeNumber = old.placeNumber;
             p.placeDate = old.placeDate;
-        } else if (!lastMoveOf(p)) {
-            return false;
+        } else {
+            unknown.push_back(patients.size());
         }
+        patients.push_back(std::move(p));
     }
-    if (patients != m_patients) {
-        m_patients = std::move(patients);
-        reindex();
-        *changed = true;
-    }
+    if (m_patientRows.failed())
+        return fail(m_patientRows);
+    m_patientRows.finish();
+    for (size_t i : unknown)
+        if (!lastMoveOf(patients[i]))
+            return false;
+    if (patients.size() != m_patients.size())
+        differs = true;
+    if (!differs)
+        return true;
+    // In the order of the admission rows, whatever order the index gave.
+    std::sort(patients.begin(), patients.end(),
+              [](const AdmittedPatient &a, const AdmittedPatient &b) { return a.key < b.key; });
+    m_patients = std::move(patients);
+    reindex();
+    *changed = true;
     return true;
 }
 
@@ -214,9 +262,13 @@ bool HouseState::readNewMoves(bool *changed)
 void HouseState::reindex()
 {
     m_byId.clear();
+    m_byKey.clear();
     m_byId.reserve(qsizetype(m_patients.size()));
-    for (size_t i = 0; i < m_patients.size(); ++i)
+    m_byKey.reserve(qsizetype(m_patients.size()));
+    for (size_t i = 0; i < m_patients.size(); ++i) {
         m_byId.insert(m_patients[i].id, int(i));
+        m_byKey.insert(m_patients[i].key, int(i));
+    }
 }
 
 } // namespace wardlyn::data

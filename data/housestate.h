@@ -41,6 +41,9 @@ public:
     // In the order of their admission rows.
     const std::vector<AdmittedPatient> &patients() const { return m_patients; }
     QString error() const { return m_error; }
+    // Rises each time the register's beds, their wards, sections or codes
+    // differ from what was read before (not for a flag or a rate).
+    quint64 registerReads() const { return m_registerReads; }
 
 private:
     bool readBeds(bool *changed);
@@ -54,9 +57,11 @@ private:
     std::vector<RegisterBed> m_beds;
     std::vector<AdmittedPatient> m_patients;
     QHash<QString, int> m_byId;
+    QHash<qint64, int> m_byKey;
     qint64 m_movesSeen = 0; // the largest ledger key read
     quint64 m_version = 0;  // the change count when last read
     quint64 m_ownWrites = 0;
+    quint64 m_registerReads = 0;
     QSet<QString> m_dirty; // tables this program wrote since
     Statement m_bedRows, m_patientRows, m_lastMove, m_movesAfter, m_maxMove;
     QString m_error;
