@@ -280,9 +280,9 @@ void BedBoardView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
                                const QList<int> &roles)
 {
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
-    // A changed state changes its group's counts, and may change its group.
-    layOutTiles();
-    updateGeometries();
+    // A changed state changes its group's counts, and may change its group:
+    // the beds of one look for writes are laid out again once, together.
+    scheduleDelayedItemsLayout();
     viewport()->update();
 }
 

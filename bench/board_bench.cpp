@@ -347,6 +347,8 @@ void updateBoard(benchmark::State &state)
         state.ResumeTiming();
         if (!model.refresh())
             state.SkipWithError("no change seen");
+        // The board lays its tiles out again once, as the event loop would.
+        view.doItemsLayout();
     }
     state.counters["beds_told"] =
         benchmark::Counter(double(changed), benchmark::Counter::kAvgIterations);
