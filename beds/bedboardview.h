@@ -52,7 +52,6 @@ protected:
 
 private:
     void layOutTiles();
-    void paintTile(QPainter &painter, const QModelIndex &index, const QRect &rect) const;
 
     struct Heading
     {
