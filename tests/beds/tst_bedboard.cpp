@@ -341,6 +341,44 @@ private Q_SLOTS:
         QCOMPARE(find<shell::FlexGrid>(lookup, "MSFlexGrid1")->rows(), 3);
     }
 
+    // Without the mouse: the arrows and Home and End walk the tiles as they
+    // stand, Enter opens a patient's record, the menu key a bed's menu.
+    void theKeyboardReachesEveryBed()
+    {
+        BedBoard *board = open();
+        beds::BedBoardView *v = view(board);
+        v->setFocus();
+        QTRY_VERIFY(v->hasFocus());
+        auto current = [v] { return v->currentIndex().data(Qt::DisplayRole).toString(); };
+        QTest::keyClick(v, Qt::Key_Home);
+        QCOMPARE(current(), QStringLiteral("AGA 1"));
+        QTest::keyClick(v, Qt::Key_Right);
+        QCOMPARE(current(), QStringLiteral("AGA 3"));
+        // The next group starts on a line of its own, below.
+        QTest::keyClick(v, Qt::Key_Down);
+        QCOMPARE(current(), QStringLiteral("ALB 4"));
+        QTest::keyClick(v, Qt::Key_Up);
+        QCOMPARE(current(), QStringLiteral("AGA 1"));
+        QTest::keyClick(v, Qt::Key_End);
+        QCOMPARE(current(), QStringLiteral("ICU 5"));
+        QTest::keyClick(v, Qt::Key_Home);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                  v->viewport()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(v->viewport(), &menuKey);
+        QMenu *menu = nullptr;
+        for (QMenu *m : board->findChildren<QMenu *>())
+            if (m->isVisible())
+                menu = m;
+        QVERIFY(menu);
+        QCOMPARE(actionNames(menu).value(0), QStringLiteral("mnuAdmitHere"));
+        menu->close();
+        QTest::keyClick(v, Qt::Key_Right);
+        QTest::keyClick(v, Qt::Key_Return);
+        auto *lookup = host().existing<records::Oldrecord>();
+        QVERIFY(lookup);
+        QCOMPARE(find<shell::ListField>(lookup, "List1")->text(), QStringLiteral("1"));
+    }
+
     void admitHereStartsAnAdmissionWithTheBedsCode()
     {
         BedBoard *board = open();
