@@ -45,7 +45,9 @@ QSize BedBoardView::tileSize()
 void BedBoardView::doItemsLayout()
 {
     layOutTiles();
-    QAbstractItemView::doItemsLayout();
+    // The list view's own layout runs too, unseen: its geometry is replaced
+    // by the tiles' in updateGeometries and the visual rectangles.
+    QListView::doItemsLayout();
 }
 
 void BedBoardView::layOutTiles()
@@ -247,16 +249,16 @@ QRegion BedBoardView::visualRegionForSelection(const QItemSelection &selection) 
 
 void BedBoardView::updateGeometries()
 {
+    QListView::updateGeometries();
     QScrollBar *bar = verticalScrollBar();
     bar->setSingleStep(tileSize().height() + kSpacing);
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
-    QAbstractItemView::updateGeometries();
 }
 
 void BedBoardView::resizeEvent(QResizeEvent *event)
 {
-    QAbstractItemView::resizeEvent(event);
+    QListView::resizeEvent(event);
     layOutTiles();
     updateGeometries();
     viewport()->update();
@@ -265,7 +267,7 @@ void BedBoardView::resizeEvent(QResizeEvent *event)
 void BedBoardView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                const QList<int> &roles)
 {
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    QListView::dataChanged(topLeft, bottomRight, roles);
     // A changed state changes its group's counts, and may change its group:
     // the beds of one look for writes are laid out again once, together.
     scheduleDelayedItemsLayout();
@@ -274,19 +276,19 @@ void BedBoardView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
 
 void BedBoardView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
-    QAbstractItemView::rowsInserted(parent, start, end);
+    QListView::rowsInserted(parent, start, end);
     scheduleDelayedItemsLayout();
 }
 
 void BedBoardView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
-    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    QListView::rowsAboutToBeRemoved(parent, start, end);
     scheduleDelayedItemsLayout();
 }
 
 void BedBoardView::reset()
 {
-    QAbstractItemView::reset();
+    QListView::reset();
     m_laidOut = false;
     scheduleDelayedItemsLayout();
 }
