@@ -193,18 +193,25 @@ private:
 
 void paginatePrepared(benchmark::State &state, Hospital *h)
 {
-    // The same reads as the report's pass: the children per patient the
-    // file keeps, then the parents' keys.
+    // The same reads as the report's pass, on the same small page cache:
+    // the children per patient the file keeps, then the parents' keys and
+    // patient IDs by the patient-ID index, put back in key order.
+    data::Statement smallCache =
+        bench::handWritten(*h->db, QStringLiteral("PRAGMA cache_size=-2048"));
+    data::Statement normalCache =
+        bench::handWritten(*h->db, QStringLiteral("PRAGMA cache_size=-65536"));
     data::Statement counts = bench::handWritten(
         *h->db, QStringLiteral("SELECT relate, n FROM \"WardlynChildCount\" WHERE child = "
                                "'TestTransaction'"));
     data::Statement bound =
         bench::handWritten(*h->db, QStringLiteral("SELECT max(rowid) FROM AInt"));
     data::Statement parents = bench::handWritten(
-        *h->db, QStringLiteral("SELECT rowid, \"PatientID\" FROM \"AInt\" WHERE rowid <= ? "
-                               "ORDER BY rowid"));
+        *h->db, QStringLiteral("SELECT rowid, \"PatientID\" FROM \"AInt\" WHERE +rowid <= ? "
+                               "ORDER BY \"PatientID\""));
     int pageCount = 0;
     for (auto _ : state) {
+        bench::run(smallCache);
+        smallCache.finish();
         ChildCounts byId;
         bench::run(counts);
         while (counts.next())
@@ -213,18 +220,25 @@ void paginatePrepared(benchmark::State &state, Hospital *h)
         bench::run(bound);
         const qint64 upper = bound.next() ? bound.int64(0) : 0;
         bound.finish();
-        std::vector<std::pair<qint64, int>> keys;
-        records::Paginator pages(records::dataReport2(),
-                                 records::Report::kPaperHeight - 2 * records::kReportMargin);
+        std::vector<int> byKey(size_t(upper) + 1, -1);
         parents.bindValue(0, upper);
         bench::run(parents);
-        while (parents.next()) {
-            const int children = byId.of(parents.utf8(1));
-            keys.emplace_back(parents.int64(0), children);
-            pages.addParent(children);
-        }
+        while (parents.next())
+            byKey[size_t(parents.int64(0))] = byId.of(parents.utf8(1));
         parents.finish();
+        std::vector<qint64> keys;
+        keys.reserve(size_t(upper));
+        records::Paginator pages(records::dataReport2(),
+                                 records::Report::kPaperHeight - 2 * records::kReportMargin);
+        for (size_t key = 0; key < byKey.size(); ++key) {
+            if (byKey[key] < 0)
+                continue;
+            keys.push_back(qint64(key));
+            pages.addParent(byKey[key]);
+        }
         pages.finish();
+        bench::run(normalCache);
+        normalCache.finish();
         benchmark::DoNotOptimize(pageCount = pages.pagesBegun());
     }
     state.counters["pages"] = pageCount;

@@ -26,15 +26,17 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 {
-    QString why;
-    std::unique_ptr<SqliteEngine> engine = sqlitefile::open(path, &why);
+    QString why, notice;
+    std::unique_ptr<SqliteEngine> engine = sqlitefile::open(path, &why, &notice);
     if (!engine) {
         *error = QStringLiteral("The database file %1 cannot be opened. %2")
                      .arg(QDir::toNativeSeparators(path), why);
         return nullptr;
     }
-    return std::unique_ptr<Database>(
+    std::unique_ptr<Database> db(
         new Database(std::move(engine), QFileInfo(path).absoluteFilePath()));
+    db->m_openNotice = notice;
+    return db;
 }
 
 std::unique_ptr<Database> Database::openForReading(const QString &path, QString *error)

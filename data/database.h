@@ -31,6 +31,9 @@ public:
     // written to it; on failure the file is left untouched, nullptr is
     // returned and error says why in words for the operator.
     static std::unique_ptr<Database> open(const QString &path, QString *error);
+    // What the operator is to be told of the open (a conversion of the file,
+    // and where the copy of it as it was is kept); mostly empty.
+    QString openNotice() const { return m_openNotice; }
     // Opens an existing file for reading only, as it is: nothing is created,
     // converted or written (for the reads of a check at a terminal).
     static std::unique_ptr<Database> openForReading(const QString &path, QString *error);
@@ -110,6 +113,7 @@ private:
 
     std::unique_ptr<Engine> m_engine;
     QString m_path;
+    QString m_openNotice;
     mutable quint64 m_version = 1;
     bool m_inWrite = false;
     mutable bool m_damaged = false;

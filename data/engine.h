@@ -96,6 +96,11 @@ public:
     // instructions.
     static constexpr size_t kChangeHintSize = 48;
 
+    // A walk that reads most of a large table once starts (true) or ends
+    // (false); walks may overlap. The engine may keep the pages such a walk
+    // reads from crowding out those that lookups read again and again.
+    virtual void walkingOnce(bool starts) { (void)starts; }
+
     // A consistent copy of the whole database at target, made while others
     // may go on writing. False, with error in plain words, when it fails.
     virtual bool backup(const QString &target, QString *error) const = 0;

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/housestate.h"
 #include "data/looseends.h"
+#include "data/maintenanceadvice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,11 +72,10 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
             << Qt::endl;
         return kNeedsLook;
     }
-    // SQLite's check stops after 100 problems.
     out << QStringLiteral("The database file %1 is damaged: %2%3 %4 found.")
                .arg(file)
                .arg(problems.size())
-               .arg(problems.size() >= 100 ? QStringLiteral(" or more") : QString())
+               .arg(problems.size() >= kCheckLimit ? QStringLiteral(" or more") : QString())
                .arg(problems.size() == 1 ? QStringLiteral("problem") : QStringLiteral("problems"))
         << Qt::endl;
     for (int i = 0; i < problems.size() && i < kShownProblems; ++i)
@@ -83,9 +83,7 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
     if (problems.size() > kShownProblems)
         out << QStringLiteral("  ... and %1 more.").arg(problems.size() - kShownProblems)
             << Qt::endl;
-    out << QStringLiteral("Restore the file from the last backup copy; keep the damaged file "
-                          "until the restored one has been checked.")
-        << Qt::endl;
+    out << repairAdvice(file, problems) << Qt::endl;
     return kProblems;
 }
 
@@ -97,6 +95,12 @@ int backupDatabaseFile(const QString &path, const QString &target, QTextStream &
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
         err << QStringLiteral("The copy cannot take the place of the database file itself.")
             << Qt::endl;
+        return kProblems;
+    }
+    // A database that is there, and a place for its copy that is not.
+    if (const QString fault = copyPlaceFault(target);
+        QFileInfo(path).isFile() && !fault.isEmpty()) {
+        err << fault << Qt::endl;
         return kProblems;
     }
     QString error;

@@ -45,7 +45,7 @@ void ReportSource::storeCount(QByteArrayView text, int children)
 {
     const qint64 n = plainNumber(text);
     // A table as large as a few times the parents; larger numbers by text.
-    const qint64 limit = 4 * m_parentTotal + 1024;
+    const qint64 limit = 4 * m_parentTotal + kTableSlack;
     if (n >= 0 && n < limit) {
         if (size_t(n) >= m_countsByNumber.size())
             m_countsByNumber.resize(std::max(size_t(n) + 1, m_countsByNumber.size() * 2));
@@ -58,7 +58,7 @@ void ReportSource::storeCount(QByteArrayView text, int children)
 int ReportSource::countOf(QByteArrayView text) const
 {
     const qint64 n = plainNumber(text);
-    if (n >= 0 && n < 4 * m_parentTotal + 1024)
+    if (n >= 0 && n < 4 * m_parentTotal + kTableSlack)
         return size_t(n) < m_countsByNumber.size() ? m_countsByNumber[size_t(n)] : 0;
     return m_countsByText.value(foldedKey(text), 0);
 }
@@ -111,6 +111,10 @@ ReportSource::ReportSource(Database &database, const QString &parentTable,
         // The counts the file keeps as rows are written, where it keeps
         // them; a grouped count of the whole child table otherwise.
         m_keptChildren = keepsChildCounts(*m_child, m_relate);
+        const QString relateIndex = QLatin1Char('"') + m_relate + QLatin1Char('"');
+        for (const Index &index : m_parent->indexes)
+            m_relateIndexed |= relateIndex == QLatin1String(index.columns);
+        m_parentByRelate.sql = m_text->parentWalkByRelate();
         m_childCounts.sql = m_keptChildren ? keptChildCountQuery() : m_text->childCounts();
         m_childQuery.sql = m_text->childRows(m_childColumns);
     }
@@ -119,6 +123,15 @@ ReportSource::ReportSource(Database &database, const QString &parentTable,
 ReportSource::~ReportSource()
 {
     endWalk();
+    walkingOnce(false);
+}
+
+void ReportSource::walkingOnce(bool walking)
+{
+    if (walking == m_walkingOnce)
+        return;
+    m_walkingOnce = walking;
+    m_db.engine().walkingOnce(walking);
 }
 
 bool ReportSource::fail(const Statement &q)
@@ -127,6 +140,7 @@ bool ReportSource::fail(const Statement &q)
     m_error = m_db.failed(q.failed() ? q.failure() : Failure::Other);
     m_stage = Stage::Finished;
     endWalk();
+    walkingOnce(false);
     return false;
 }
 
@@ -157,19 +171,29 @@ bool ReportSource::beginCount()
     m_countsByText.clear();
     m_done = 0;
     m_childUpper = m_childTotal = 0;
-    // The rows of a table end at its largest key; as rows are not deleted,
-    // it also tells how many there are, for the progress shown.
+    m_childrenByKey = {};
+    m_earlyKeys = {};
+    // The rows of a table end at its largest key. How many there are (the
+    // count the file keeps) tells the progress shown and the tables' sizes;
+    // the largest key stands in where the count cannot be read.
     if (!largestKey(*m_parent, &m_parentUpper))
         return false;
-    m_parentTotal = m_parentUpper;
+    const auto parents = m_db.tableSize(QString::fromLatin1(m_parent->name));
+    m_parentTotal = std::min(m_parentUpper, parents ? parents->rows : m_parentUpper);
     if (m_child && !largestKey(*m_child, &m_childUpper))
         return false;
     m_childTotal = m_childUpper;
+    // The parents are walked by the narrow index of the relate column and
+    // put back in stored order by a table by key, where keys are about as
+    // many as the rows (a table of keys far apart would be mostly empty).
+    m_byRelate = m_child && m_relateIndexed && m_parentUpper <= 4 * m_parentTotal + kTableSlack;
     // Patients are numbered from 1 as they come, so their numbers fit a
     // table as long as the parents are many: it is made that long at once
     // rather than doubled on the way (a slack of up to its whole size).
     if (m_child)
         m_countsByNumber.assign(size_t(m_parentTotal) + 1, 0);
+    // The pass reads the child counts and the parent table once each.
+    walkingOnce(true);
 
     if (m_child) {
         // The children per relate value in one pass (the kept counts, or the
@@ -200,6 +224,8 @@ ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
 {
     if (m_stage == Stage::Idle || !isValid())
         return Step::Failed;
+    if (m_stage == Stage::InOrder)
+        return emitInOrder(rows, sink, context);
     for (int n = 0; n < rows; ++n) {
         if (m_stage == Stage::Finished)
             return Step::Done;
@@ -211,21 +237,41 @@ ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
             endWalk();
             if (!largestKey(*m_child, &m_childUpper))
                 return Step::Failed;
-            if (!startWalk(m_parentWalk, m_parentUpper))
+            if (m_byRelate)
+                m_childrenByKey.assign(size_t(std::max<qint64>(m_parentUpper, 0)) + 1, kNoParent);
+            if (!startWalk(m_byRelate ? m_parentByRelate : m_parentWalk, m_parentUpper))
                 return Step::Failed;
             continue;
+        }
+        if (!row && m_stage == Stage::Parents && m_byRelate) {
+            endWalk();
+            m_countsByNumber = {};
+            m_countsByText = {};
+            std::sort(m_earlyKeys.begin(), m_earlyKeys.end());
+            m_stage = Stage::InOrder;
+            m_nextKey = 0;
+            return emitInOrder(rows - n, sink, context);
         }
         if (!row) {
             endWalk();
             m_countsByNumber = {};
             m_countsByText = {};
             m_stage = Stage::Finished;
+            walkingOnce(false);
             return Step::Done;
         }
         if (m_stage == Stage::Children) {
             const int children = int(m_walk->int64(1));
             storeCount(m_walk->utf8(0), children);
             m_done += children;
+        } else if (m_byRelate) {
+            const qint64 key = m_walk->int64(0);
+            const int children = countOf(m_walk->utf8(1));
+            if (key >= 0)
+                m_childrenByKey[size_t(key)] = children;
+            else
+                m_earlyKeys.push_back({key, children});
+            ++m_done;
         } else {
             const qint64 key = m_walk->int64(0);
             const int children = m_child ? countOf(m_walk->utf8(1)) : 0;
@@ -234,6 +280,31 @@ ReportSource::Step ReportSource::stepCount(int rows, Sink sink, void *context)
         }
     }
     return m_stage == Stage::Finished ? Step::Done : Step::More;
+}
+
+ReportSource::Step ReportSource::emitInOrder(int rows, Sink sink, void *context)
+{
+    // Keys below zero (only another tool gives them) come first, as they are
+    // stored; then the table by key.
+    for (; rows > 0 && !m_earlyKeys.empty(); --rows) {
+        sink(context, m_earlyKeys.front().key, m_earlyKeys.front().children);
+        m_earlyKeys.erase(m_earlyKeys.begin());
+    }
+    // Reading the table costs next to nothing beside a row of the file: it
+    // goes in steps as many times longer.
+    const size_t end = m_childrenByKey.size();
+    size_t budget = size_t(std::max(rows, 0)) * 16;
+    for (; m_nextKey < end && budget > 0; ++m_nextKey, --budget) {
+        const int children = m_childrenByKey[m_nextKey];
+        if (children != kNoParent)
+            sink(context, qint64(m_nextKey), children);
+    }
+    if (m_nextKey < end || !m_earlyKeys.empty())
+        return Step::More;
+    m_childrenByKey = {};
+    m_stage = Stage::Finished;
+    walkingOnce(false);
+    return Step::Done;
 }
 
 QVector<ReportSource::ParentCount> ReportSource::firstParents(int limit)

@@ -51,6 +51,8 @@ public:
     bool beginCount();
     // Rows the pass will read (children counted, then parents), for progress.
     qint64 countWork() const { return m_parentTotal + m_childTotal; }
+    // No more parents than this reach the pass's sink (their largest key).
+    qint64 parentsAtMost() const { return m_parentTotal; }
     qint64 countDone() const { return m_done; }
     // Reads up to `rows` rows of the pass. Each parent row reached is handed
     // to `parent(key, children)` in stored order.
@@ -107,7 +109,30 @@ private:
     qint64 m_parentTotal = 0;
     qint64 m_childTotal = 0;
     qint64 m_done = 0;
-    enum class Stage { Idle, Children, Parents, Finished } m_stage = Stage::Idle;
+    // Children: the counts per relate value; Parents: the parent keys, in
+    // stored order or by relate value; InOrder: the latter given in stored
+    // order.
+    enum class Stage { Idle, Children, Parents, InOrder, Finished } m_stage = Stage::Idle;
+    Step emitInOrder(int rows, Sink sink, void *context);
+    bool m_relateIndexed = false;
+    bool m_byRelate = false;
+    // The children of each parent by key while the parents are walked by
+    // relate value (kNoParent: no row has that key), and any keys below zero.
+    static constexpr int kNoParent = -1;
+    std::vector<int> m_childrenByKey;
+    struct KeyCount
+    {
+        qint64 key;
+        int children;
+        bool operator<(const KeyCount &other) const { return key < other.key; }
+    };
+    std::vector<KeyCount> m_earlyKeys;
+    size_t m_nextKey = 0;
+    // Room beyond the parents' number in the tables by number or key.
+    static constexpr qint64 kTableSlack = 1024;
+    // Tells the engine while the pass walks (see Engine::walkingOnce).
+    void walkingOnce(bool walking);
+    bool m_walkingOnce = false;
     // Children per relate value while counting. IDs in plain decimal digits
     // (all of them, as the desk numbers patients) index a table; any other
     // value is looked up by its folded text.
@@ -124,6 +149,7 @@ private:
     Statement m_childCounts;
     bool m_keptChildren = false;
     Statement m_parentWalk;
+    Statement m_parentByRelate;
     Statement m_parentQuery;
     Statement m_childQuery;
 };

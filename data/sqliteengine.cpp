@@ -1,5 +1,7 @@
 #include "data/sqliteengine.h"
 
+#include "data/filemodes.h"
+#include "data/leftbehind.h"
 #include "data/sqlitecursor.h"
 #include "data/sqlitefile.h"
 #include "data/sqltext.h"
@@ -129,6 +131,24 @@ std::unique_ptr<Cursor> SqliteEngine::prepare(const QByteArray &sql, Failure *fa
     return makeSqliteCursor(m_statements, statement);
 }
 
+QByteArray SqliteEngine::cacheSizePragma(int kib)
+{
+    return "PRAGMA cache_size=-" + QByteArray::number(kib);
+}
+
+void SqliteEngine::walkingOnce(bool starts)
+{
+    const int before = m_walks;
+    m_walks = std::max(0, m_walks + (starts ? 1 : -1));
+    if ((before == 0) == (m_walks == 0))
+        return;
+    // The size is a setting of the connection: it cannot fail on an open
+    // one, and a size left unchanged would only make the walk slower.
+    static const QByteArray walk = cacheSizePragma(kWalkCacheKiB);
+    static const QByteArray normal = cacheSizePragma(kCacheKiB);
+    run(m_walks > 0 ? walk.constData() : normal.constData());
+}
+
 Failure SqliteEngine::run(const char *sql)
 {
     if (!m_handle)
@@ -229,13 +249,17 @@ bool SqliteEngine::backup(const QString &target, QString *error) const
     return copySqliteDatabase(m_handle, target, error);
 }
 
-bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error)
+bool writeSqliteCopy(sqlite3 *source, const QString &path, QString *error)
 {
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
+    // Private from its first byte: the copy holds what the file holds.
+    if (!filemodes::createPrivateFile(path)) {
+        *error =
+            QStringLiteral("The copy cannot be made at %1.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     sqlite3 *copy = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *b = sqlite3_backup_init(copy, "main", source, "main");
         if (b) {
@@ -256,17 +280,33 @@ bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close(copy);
-    if (rc == SQLITE_OK) {
-        QFile::remove(target);
-        if (QFile::rename(temporary, target)) {
-            sqlitefile::syncFolder(QFileInfo(target).absolutePath());
-            return true;
-        }
-        *error =
-            QStringLiteral("The copy cannot be put at %1.").arg(QDir::toNativeSeparators(target));
-    } else {
-        *error = plainWords(SqliteEngine::failureOf(rc));
+    const char *original = sqlite3_db_filename(source, "main");
+    if (rc == SQLITE_OK && original && *original &&
+        !filemodes::restrictCopy(path, QFile::decodeName(original)))
+        rc = SQLITE_PERM;
+    if (rc == SQLITE_OK)
+        return true;
+    *error = plainWords(SqliteEngine::failureOf(rc));
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    return false;
+}
+
+bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error)
+{
+    // What an earlier copy to the same place left when it was cut short.
+    leftbehind::removeStale(target, QStringLiteral(".part-"));
+    const QString temporary = leftbehind::temporaryName(target, QStringLiteral(".part-"));
+    QFile::remove(temporary);
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    if (!writeSqliteCopy(source, temporary, error))
+        return false;
+    QFile::remove(target);
+    if (QFile::rename(temporary, target)) {
+        sqlitefile::syncFolder(QFileInfo(target).absolutePath());
+        return true;
     }
+    *error = QStringLiteral("The copy cannot be put at %1.").arg(QDir::toNativeSeparators(target));
     QFile::remove(temporary);
     return false;
 }

@@ -39,7 +39,20 @@ public:
     Failure commit() override;
     void rollback() override;
     bool backup(const QString &target, QString *error) const override;
+    void walkingOnce(bool starts) override;
     void close() override;
+
+    // The page cache of the connection, in KiB: room for the hot indexes
+    // (the patient-ID indexes of the ledger, the tests and the admissions
+    // take about 45 MB at a million rows each), so lookups and the row count
+    // after another program's write do not read them from the disk again.
+    // Pages are taken as they are read: a small file uses little.
+    static constexpr int kCacheKiB = 65536;
+    // While a walk reads a large table once: pages are let go as soon as
+    // they are read rather than kept in place of the hot ones, and none is
+    // allocated afresh for the walk.
+    static constexpr int kWalkCacheKiB = 2048;
+    static QByteArray cacheSizePragma(int kib);
 
     // Starts telling other connections' commits (see othersChanged): false
     // when the file's change counter cannot be read.
@@ -64,6 +77,7 @@ private:
     sqlite3 *m_handle;
     std::shared_ptr<SqliteStatements> m_statements;
     QHash<const char *, sqlite3_stmt *> m_transactionStatements;
+    int m_walks = 0;
     sqlite3_stmt *m_versionQuery = nullptr;
     qint64 m_fileVersion = -1;
     // The header of the file's WAL index as last seen.
@@ -74,5 +88,8 @@ private:
 // Copies the database behind an SQLite connection to target with SQLite's
 // online backup, under a temporary name first.
 bool copySqliteDatabase(sqlite3 *source, const QString &target, QString *error);
+// The same copy made at path itself, which must not exist yet; it is a
+// private file, never looser than the original. On failure nothing is left.
+bool writeSqliteCopy(sqlite3 *source, const QString &path, QString *error);
 
 } // namespace wardlyn::data

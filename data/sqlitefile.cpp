@@ -1,11 +1,12 @@
 #include "data/sqlitefile.h"
 
+#include "data/filemodes.h"
 #include "data/foldcollation.h"
+#include "data/leftbehind.h"
 #include "data/schema.h"
 #include "data/sqliteengine.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,17 +81,15 @@ bool execAll(QSqlDatabase &db, const QStringList &statements, QString *error)
 // half-made file behind. Another program that made the file first wins.
 bool createFile(const QString &path, QString *error)
 {
-    const QString temporary =
-        QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
-    QFile::remove(temporary);
-    // What a creation cut short left behind: making a file takes moments, so
-    // one that is older is nobody's any more.
-    const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    for (const QFileInfo &left :
-         folder.entryInfoList({target.fileName() + QStringLiteral(".new-*")}, QDir::Files)) {
-        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600)
-            QFile::remove(left.absoluteFilePath());
+    const QString temporary = leftbehind::temporaryName(path, QStringLiteral(".new-"));
+    // A file of this process's number is an earlier process's (numbers come
+    // round again).
+    for (const char *journal : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temporary + QLatin1String(journal));
+    // Private before SQLite writes to it: an empty file is a new database.
+    if (!filemodes::createPrivateFile(temporary)) {
+        *error = QStringLiteral("It cannot be created in its folder.");
+        return false;
     }
     const QString name =
         QStringLiteral("wardlyn-create-%1").arg(QCoreApplication::applicationPid());
@@ -308,7 +307,7 @@ void syncFolder(const QString &folder)
 #endif
 }
 
-std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
+std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString *notice)
 {
     QString why;
     auto fail = [&](const QString &reason) {
@@ -329,7 +328,7 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
             return fail(QStringLiteral("Its folder %1 is read-only.")
                             .arg(QDir::toNativeSeparators(info.absolutePath())));
     } else {
-        if (!QDir().mkpath(info.absolutePath()))
+        if (!filemodes::makePrivateFolder(info.absolutePath()))
             return fail(QStringLiteral("Its folder %1 cannot be created.")
                             .arg(QDir::toNativeSeparators(info.absolutePath())));
         if (!QFileInfo(info.absolutePath()).isWritable())
@@ -337,6 +336,8 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
                             .arg(QDir::toNativeSeparators(info.absolutePath())));
     }
 
+    // What a creation cut short left behind.
+    leftbehind::removeStale(info.absoluteFilePath(), QStringLiteral(".new-"));
     // A new file is made whole under another name and then put in place.
     if (!exists && !createFile(info.absoluteFilePath(), &why))
         return fail(why);
@@ -373,36 +374,51 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error)
         if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &why) ||
             !exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), &why) ||
-            // Room for the hot indexes (the patient-ID indexes of the
-            // ledger, the tests and the admissions take about 45 MB at a
-            // million rows each), so lookups and the row count after
-            // another program's write do not read them from the disk again.
-            // Pages are taken as they are read: a small file uses little.
-            !exec(db, QStringLiteral("PRAGMA cache_size=-65536"), &why))
+            !exec(db, QString::fromLatin1(SqliteEngine::cacheSizePragma(SqliteEngine::kCacheKiB)),
+                  &why))
             return fail(why);
 
         // A file whose text compares some other way is converted, after a
-        // copy of it as it was is kept beside it.
+        // copy of it as it was is kept beside it; one conversion, one copy.
+        leftbehind::settleConversionCopies(info.absoluteFilePath(), state == FileState::Ready);
+        QString copy, copyPart;
         if (state == FileState::OtherCollation) {
-            const QString copy =
-                QStringLiteral("%1.before-conversion-%2")
-                    .arg(info.absoluteFilePath(),
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-            if (!copySqliteDatabase(handle, copy, &why))
+            copy = leftbehind::conversionCopyName(info.absoluteFilePath());
+            copyPart = leftbehind::conversionCopyPart(copy);
+            if (!writeSqliteCopy(handle, copyPart, &why))
                 return fail(QStringLiteral("Its text comparison must be converted, and a copy "
                                            "of it cannot be kept first: %1")
                                 .arg(why));
         }
         const QStringList statements =
             state == FileState::Unfinished ? createStatements() : indexStatements();
-        if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
+        if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why)) {
+            if (!copyPart.isEmpty())
+                QFile::remove(copyPart);
             return fail(why);
+        }
         if ((state == FileState::OtherCollation && !convertTables(db, convert, &why)) ||
             !execAll(db, statements, &why) || !keepRowCounts(db, &why) ||
             !exec(db, QStringLiteral("COMMIT"), &why)) {
             QString ignored;
             exec(db, QStringLiteral("ROLLBACK"), &ignored);
+            // The file is as it was: the copy of it is not needed.
+            if (!copyPart.isEmpty())
+                QFile::remove(copyPart);
             return fail(why);
+        }
+        if (!copyPart.isEmpty()) {
+            if (!QFile::rename(copyPart, copy))
+                copy = copyPart;
+            syncFolder(info.absolutePath());
+            if (notice)
+                *notice = QStringLiteral("The database file %1 has been converted to the "
+                                         "program's way of comparing texts. A copy of it as it "
+                                         "was is kept at %2. It holds the same patient data: "
+                                         "keep it as safe as the database file, and delete it "
+                                         "once the converted file has proved itself.")
+                              .arg(QDir::toNativeSeparators(info.absoluteFilePath()),
+                                   QDir::toNativeSeparators(copy));
         }
     }
     if (!engine->startChangeDetection())

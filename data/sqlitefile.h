@@ -17,8 +17,10 @@ namespace sqlitefile {
 // it does not exist. An existing file is checked before anything is written
 // to it; on failure the file is left untouched, nullptr is returned and
 // error says why in words for the operator (without the file's name, which
-// the caller puts in front).
-std::unique_ptr<SqliteEngine> open(const QString &path, QString *error);
+// the caller puts in front). What the operator is to be told of an open that
+// succeeded (a conversion, naming the copy kept of the file as it was) is
+// put in notice; it stays as it is otherwise.
+std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString *notice = nullptr);
 
 // Read-only work on a file that need not be opened as above (so it is
 // neither created nor converted): the problems PRAGMA integrity_check lists

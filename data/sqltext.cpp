@@ -286,6 +286,14 @@ QString ReportText::parentWalk() const
     return parentKeys();
 }
 
+QString ReportText::parentWalkByRelate() const
+{
+    // The bound is kept off the key's own order, which would walk the rows.
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 <= ? ORDER BY %2")
+        .arg(m_dialect->key, quoted(m_relate), tableName(*m_parent),
+             m_dialect->unindexed(m_dialect->key));
+}
+
 QString ReportText::firstParents() const
 {
     return parentKeys() + QStringLiteral(" LIMIT ?");

@@ -125,6 +125,10 @@ public:
     // The parent rows' keys (and relate values, with a child table) within
     // a bound, in stored order.
     QString parentWalk() const;
+    // The same keys and relate values within the bound, in the order of the
+    // relate column, so that its index (which holds both) serves the walk
+    // and the wide rows are not read.
+    QString parentWalkByRelate() const;
     // The same, up to a limit.
     QString firstParents() const;
     // The counts of the children (within their bound) of those first

@@ -139,6 +139,31 @@ double PageView::scale() const
     return m_percent / 100.0 * logicalDpiX() / 1440.0;
 }
 
+QString PageView::zoomName() const
+{
+    switch (m_zoom) {
+    case Zoom::FitPage:
+        return QStringLiteral("page");
+    case Zoom::FitWidth:
+        return QStringLiteral("width");
+    case Zoom::Percent:
+        break;
+    }
+    return QString::number(m_percent);
+}
+
+void PageView::setZoomName(const QString &name)
+{
+    bool number = false;
+    const int percent = name.toInt(&number);
+    if (name == QLatin1String("page"))
+        setZoom(Zoom::FitPage);
+    else if (name == QLatin1String("width"))
+        setZoom(Zoom::FitWidth);
+    else if (number && percent >= kSteps.front() && percent <= kSteps.back())
+        setZoom(Zoom::Percent, percent);
+}
+
 bool PageView::viewportEvent(QEvent *event)
 {
     // A fitted page follows the room the area has.

@@ -39,6 +39,11 @@ public:
     int nextStep(int direction) const;
     // Device pixels per twip of the page as shown.
     double scale() const;
+    // The zoom as a word to keep in the settings ("page", "width", or a
+    // percentage), and back; a word that is none of them, or a percentage
+    // outside the steps', leaves the zoom as it is.
+    QString zoomName() const;
+    void setZoomName(const QString &name);
 
 Q_SIGNALS:
     void zoomChanged();

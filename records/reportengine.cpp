@@ -102,6 +102,9 @@ bool Report::begin()
         return false;
     }
     m_state = State::Counting;
+    // Room for every key at once: growing by doubling would copy them all
+    // again and again on a large file.
+    m_keys.reserve(size_t(m_source->parentsAtMost()));
     // Enough parents for the first few pages of any of the layouts.
     constexpr int kHeadParents = 64;
     m_head = std::make_unique<Paginator>(m_layout, kPaperHeight - 2 * kReportMargin);

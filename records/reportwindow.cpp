@@ -4,6 +4,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/longwork.h"
 #include "toolkit/messages.h"
+#include "toolkit/services.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -254,6 +255,17 @@ void ReportWindow::updateControls()
 double ReportWindow::scale() const
 {
     return m_view->scale();
+}
+
+void ReportWindow::rememberZoom(shell::Services &services)
+{
+    if (m_zoomRemembered)
+        return;
+    m_zoomRemembered = true;
+    const QString key = QStringLiteral("report/zoom");
+    m_view->setZoomName(services.setting(key).toString());
+    connect(m_view, &PageView::zoomChanged, this,
+            [this, key, &services] { services.setSetting(key, m_view->zoomName()); });
 }
 
 void ReportWindow::setZoom(Zoom zoom, int percent)

@@ -16,7 +16,8 @@ class Database;
 
 namespace wardlyn::shell {
 class LongWork;
-}
+class Services;
+} // namespace wardlyn::shell
 
 namespace wardlyn::records {
 
@@ -47,6 +48,10 @@ public:
 
     using Zoom = PageView::Zoom;
     void setZoom(Zoom zoom, int percent = 100);
+    // The first call shows the page at the zoom the operator chose last in
+    // any report window, as the settings hold it; from then on each zoom
+    // chosen here is kept there.
+    void rememberZoom(shell::Services &services);
     // Device pixels per twip of the page as shown.
     double scale() const;
 
@@ -90,6 +95,7 @@ private:
     int m_page = 0;
     bool m_goToLast = false;
     bool m_countStopped = false;
+    bool m_zoomRemembered = false;
     Work m_work = Work::None;
     std::unique_ptr<PageOutput> m_output;
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need;
-# the tests on a real X server use Xvfb, openbox, xprop and xdotool.
+# the tests on a real X server use Xvfb, openbox, xprop and xdotool; the
+# package's test builds a .deb (dpkg-dev) and validates its menu entry,
+# AppStream entry and manual page (desktop-file-utils, appstream, groff).
 # Packages already present are left alone; nothing is downloaded otherwise.
 set -euo pipefail
 
@@ -11,6 +13,7 @@ packages=(
     sqlite3
     libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool
+    dpkg-dev desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -50,7 +50,8 @@ void connectMenuRoutes(Record &record)
     // The reports open in windows of their own beside the main window.
     const auto report = [&record](const records::ReportLayout &layout) {
         return [&record, &layout](ScreenHost &h) {
-            records::ReportWindow::showReport(h.database(), layout, &record);
+            records::ReportWindow::showReport(h.database(), layout, &record)
+                ->rememberZoom(h.services());
         };
     };
     record.route(QStringLiteral("Report1"), report(records::dataReport1()));

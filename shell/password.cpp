@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sodium.h>
 
 namespace wardlyn::shell {
@@ -91,6 +93,41 @@ PasswordCheck::PasswordCheck(Settings &settings) : m_hash(settings.passwordHash(
 bool PasswordCheck::matches(const QString &entered) const
 {
     return verify(entered, m_hash);
+}
+
+bool PasswordCheck::isDefault(const QString &entered)
+{
+    return entered == QLatin1String(kDefaultPassword);
+}
+
+QString PasswordCheck::refusal(const QString &password)
+{
+    if (password.isEmpty())
+        return QStringLiteral("No password given; nothing was changed.");
+    if (std::all_of(password.cbegin(), password.cend(), [](QChar c) { return c.isSpace(); }))
+        return QStringLiteral("A password of blanks only is not allowed; nothing was changed.");
+    // Characters as the operator counts them, not UTF-16 units.
+    if (password.toUcs4().size() < kMinimumLength)
+        return QStringLiteral("A password must have at least %1 characters; nothing was changed.")
+            .arg(kMinimumLength);
+    if (password == QLatin1String(kDefaultPassword))
+        return QStringLiteral("The new password must not be the default one; nothing was "
+                              "changed.");
+    return {};
+}
+
+bool PasswordCheck::store(const QString &password, Settings &settings)
+{
+    const QString made = hash(password);
+    return !made.isEmpty() && settings.setPasswordHash(made);
+}
+
+bool PasswordCheck::change(const QString &password, Settings &settings)
+{
+    if (!store(password, settings))
+        return false;
+    m_hash = settings.passwordHash();
+    return true;
 }
 
 } // namespace wardlyn::shell

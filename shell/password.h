@@ -28,6 +28,20 @@ public:
 
     // Exact comparison: letter case counts, nothing is trimmed.
     bool matches(const QString &entered) const;
+    // Whether an entry that matched is the default password every new
+    // installation has, which the operator is then asked to change.
+    static bool isDefault(const QString &entered);
+
+    // Why a new password is refused, in the operator's words ending in
+    // "nothing was changed."; empty when it may be set.
+    static QString refusal(const QString &password);
+    // Stores the hash of a new password in the settings, as an administrator
+    // sets it at the terminal; false when the file cannot be written.
+    static bool store(const QString &password, Settings &settings);
+    // The same, and from now on this check takes the new password.
+    bool change(const QString &password, Settings &settings);
+    // The fewest characters a new password has.
+    static constexpr int kMinimumLength = 8;
 
     static QString hash(const QString &password);
     static bool verify(const QString &entered, const QString &hash);

@@ -19,11 +19,20 @@ void drawCross(QPainter &p, const QRectF &r, const QColor &color)
     p.fillPath(path, color);
 }
 
+// A picture of size (device-independent pixels) with the device pixels a
+// screen of that ratio shows; a painter on it draws in the former.
+QPixmap canvas(const QSize &size, qreal devicePixelRatio)
+{
+    QPixmap pm(size * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
 } // namespace
 
-QPixmap emblemPicture(const QSize &size)
+QPixmap emblemPicture(const QSize &size, qreal devicePixelRatio)
 {
-    QPixmap pm(size);
+    QPixmap pm = canvas(size, devicePixelRatio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -42,15 +51,15 @@ QPixmap emblemPicture(const QSize &size)
     return pm;
 }
 
-QPixmap backgroundPicture(const QSize &size)
+QPixmap backgroundPicture(const QSize &size, qreal devicePixelRatio)
 {
-    QPixmap pm(size);
+    QPixmap pm = canvas(size, devicePixelRatio);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(205, 228, 245));
     sky.setColorAt(1, QColor(245, 250, 252));
-    p.fillRect(pm.rect(), sky);
+    p.fillRect(QRect(QPoint(0, 0), size), sky);
 
     // A hospital building: a wide block, rows of windows and a cross.
     const qreal w = size.width(), h = size.height();

@@ -26,7 +26,8 @@ protected:
         QMdiArea::resizeEvent(event);
         if (viewport()->size().isEmpty())
             return;
-        setBackground(QBrush(backgroundPicture(viewport()->size())));
+        setBackground(
+            QBrush(backgroundPicture(viewport()->size(), viewport()->devicePixelRatioF())));
     }
 };
 

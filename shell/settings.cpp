@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include "data/filemodes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +101,16 @@ QString Settings::databasePath() const
 void Settings::setDatabasePath(const QString &path)
 {
     m_settings->setValue(kDatabasePath, path);
+    writeFile();
+}
+
+void Settings::writeFile()
+{
+    // The file holds the password's hash: a new one, and its folders, are
+    // the user's alone. QSettings keeps the mode of a file that exists.
+    const QFileInfo file(fileName());
+    if (!file.exists() && data::filemodes::makePrivateFolder(file.absolutePath()))
+        data::filemodes::createPrivateFile(file.absoluteFilePath());
     m_settings->sync();
 }
 
@@ -115,7 +127,7 @@ bool Settings::hasPasswordHash() const
 bool Settings::setPasswordHash(const QString &hash)
 {
     m_settings->setValue(kPasswordHash, hash);
-    m_settings->sync();
+    writeFile();
     return m_settings->status() == QSettings::NoError;
 }
 
@@ -128,6 +140,11 @@ QStringList Settings::doctorNames() const
 QVariant Settings::value(const QString &key, const QVariant &fallback) const
 {
     return m_settings->value(key, fallback);
+}
+
+void Settings::setValue(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
 }
 
 QStringList Settings::sampleDoctorNames()

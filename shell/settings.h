@@ -40,11 +40,17 @@ public:
     static QStringList sampleDoctorNames();
     // Any value of the file, `fallback` when it holds none.
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
+    // Keeps a value; it reaches the file when the program goes back to its
+    // event loop, or ends.
+    void setValue(const QString &key, const QVariant &value);
 
     static QString defaultFileName();
     static QString defaultDatabasePath();
 
 private:
+    // Writes what was set to the file.
+    void writeFile();
+
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -17,7 +17,7 @@
 
 namespace wardlyn::shell {
 
-frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAccepted)
+frmSplash::frmSplash(const PasswordCheck &password, std::function<void(bool)> onAccepted)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_password(password), m_onAccepted(std::move(onAccepted))
 {
@@ -35,7 +35,7 @@ frmSplash::frmSplash(const PasswordCheck &password, std::function<void()> onAcce
     Label7 = named(look::asterisks(Frame2, 40), QStringLiteral("Label7"));
     Image1 = named(new QLabel(Frame2), QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(emblemPicture(QSize(120, 120)));
+    Image1->setPixmap(emblemPicture(QSize(120, 120), devicePixelRatioF()));
     Label8 = named(look::asterisks(Frame2, 40), QStringLiteral("Label8"));
     auto *frameLayout = new QVBoxLayout(Frame2);
     frameLayout->addWidget(Label7);
@@ -87,12 +87,13 @@ void frmSplash::onStartClicked()
         Text1->setFocus();
         return;
     }
+    const bool defaultPassword = PasswordCheck::isDefault(Text1->text());
     Text1->clear();
     auto accepted = m_onAccepted;
     m_accepted = true;
     close();
     if (accepted)
-        accepted();
+        accepted(defaultPassword);
 }
 
 void frmSplash::onCancelClicked()

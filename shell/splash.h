@@ -20,8 +20,8 @@ class frmSplash : public QWidget
     Q_OBJECT
 public:
     // onAccepted runs once the right password was entered, after this
-    // screen has closed.
-    frmSplash(const PasswordCheck &password, std::function<void()> onAccepted);
+    // screen has closed; it is told whether that was the default password.
+    frmSplash(const PasswordCheck &password, std::function<void(bool)> onAccepted);
 
 Q_SIGNALS:
     // The screen closed without the right password: by Cancel, or by the
@@ -47,7 +47,7 @@ private:
     QPushButton *Command1;
     QPushButton *Command2;
     const PasswordCheck &m_password;
-    std::function<void()> m_onAccepted;
+    std::function<void(bool)> m_onAccepted;
     bool m_accepted = false;
 };
 

@@ -155,26 +155,42 @@ struct TypedSecret
     }
 };
 
+// One entry at the password prompt; false (after saying why) when the line
+// cannot be a password.
+bool readNewPassword(const QString &prompt, TypedSecret *entry)
+{
+    bool undecodable = false;
+    entry->text = shell::readSecret(prompt, &undecodable);
+    if (undecodable) {
+        shell::printLine(QStringLiteral("The typed password is not text in UTF-8, the encoding "
+                                        "of the terminal; nothing was changed."),
+                         true);
+        return false;
+    }
+    return true;
+}
+
 int setPassword(shell::Settings &settings)
 {
-    const TypedSecret first{shell::readSecret(QStringLiteral("New start-up password: "))};
-    if (!first.text || first.text->isEmpty()) {
+    TypedSecret first;
+    if (!readNewPassword(QStringLiteral("New start-up password: "), &first))
+        return 1;
+    if (!first.text) {
         shell::printLine(QStringLiteral("No password given; nothing was changed."), true);
         return 1;
     }
-    if (std::all_of(first.text->cbegin(), first.text->cend(),
-                    [](QChar c) { return c.isSpace(); })) {
-        shell::printLine(
-            QStringLiteral("A password of blanks only is not allowed; nothing was changed."), true);
+    if (const QString refusal = shell::PasswordCheck::refusal(*first.text); !refusal.isEmpty()) {
+        shell::printLine(refusal, true);
         return 1;
     }
-    const TypedSecret second{shell::readSecret(QStringLiteral("Type it again: "))};
+    TypedSecret second;
+    if (!readNewPassword(QStringLiteral("Type it again: "), &second))
+        return 1;
     if (!second.text || *second.text != *first.text) {
         shell::printLine(QStringLiteral("The two entries differ; nothing was changed."), true);
         return 1;
     }
-    const QString hash = shell::PasswordCheck::hash(*first.text);
-    if (hash.isEmpty() || !settings.setPasswordHash(hash)) {
+    if (!shell::PasswordCheck::store(*first.text, settings)) {
         shell::printLine(
             QStringLiteral("The settings file %1 cannot be written; nothing was changed.")
                 .arg(settings.fileName()),
@@ -221,6 +237,20 @@ int runAtTerminal(const CommandLine &line)
     return setPassword(settings);
 }
 
+// Whether the windows would have nowhere to be shown: on a desktop of X11
+// or Wayland, neither display is named and no other platform is asked for.
+// Qt would end the program with a message of its own about its plugins.
+bool noDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    return qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 int startExitCode()
@@ -239,6 +269,15 @@ std::optional<int> runWithoutGui(int argc, char *argv[])
     if (const QString error = line.error(); !error.isEmpty()) {
         shell::printLine(error, true);
         return 2;
+    }
+    if (!line.terminalOnly() && noDisplay()) {
+        shell::printLine(
+            QStringLiteral("Wardlyn needs a display for its windows, and there is none here "
+                           "(DISPLAY and WAYLAND_DISPLAY are not set). Start it in a desktop "
+                           "session, or over \"ssh -X\" from one. Without a display it runs "
+                           "--check, --backup PATH, --set-password, --help and --version."),
+            true);
+        return 1;
     }
     if (!line.terminalOnly())
         return std::nullopt;
@@ -287,8 +326,14 @@ bool start(const QStringList &arguments)
     QObject::connect(
         db.get(), &data::Database::fileDamaged, qApp,
         [](const QString &message) { shell::tell(message); }, Qt::QueuedConnection);
-    // The hospital emblem stands for the program in every window's corner.
-    QGuiApplication::setWindowIcon(QIcon(shell::emblemPicture(QSize(64, 64))));
+    // The hospital emblem stands for the program in every window's corner,
+    // drawn at the sizes a desktop asks for; the desktop finds the menu entry
+    // (and its icon) installed with the program by this name.
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(shell::emblemPicture(QSize(side, side)));
+    QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(WARDLYN_APP_ID));
     auto *session = new shell::Session(std::move(settings), std::move(db));
     // The session's windows go before the application object does.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endSession);

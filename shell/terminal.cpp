@@ -1,5 +1,7 @@
 #include "shell/terminal.h"
 
+#include <QStringDecoder>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -58,7 +60,21 @@ public:
     }
     void dropLast() { m_bytes[--m_size] = 0; }
     bool endsWith(char c) const { return m_size > 0 && m_bytes[m_size - 1] == c; }
-    QString text() const { return QString::fromLocal8Bit(m_bytes.data(), qsizetype(m_size)); }
+    // The line as text; empty, with *undecodable set, when its bytes are no
+    // UTF-8 (a mistaken character would make a password nobody can type).
+    QString text(bool *undecodable) const
+    {
+        // Stateless: a sequence cut short at the end of the line is an error,
+        // not the start of more to come.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QString decoded = utf8.decode(QByteArrayView(m_bytes.data(), qsizetype(m_size)));
+        const bool bad = utf8.hasError();
+        if (undecodable)
+            *undecodable = bad;
+        if (bad)
+            wipe(decoded);
+        return decoded;
+    }
 
 private:
     std::vector<char> m_bytes;
@@ -166,7 +182,7 @@ bool readByte(char *c)
 
 } // namespace
 
-std::optional<QString> readSecret(const QString &prompt)
+std::optional<QString> readSecret(const QString &prompt, bool *undecodable)
 {
     std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
@@ -186,7 +202,7 @@ std::optional<QString> readSecret(const QString &prompt)
         return std::nullopt;
     if (line.endsWith('\r'))
         line.dropLast();
-    return line.text();
+    return line.text(undecodable);
 }
 
 } // namespace wardlyn::shell

@@ -22,6 +22,10 @@ public:
     virtual bool passwordMatches(const QString &entered) const = 0;
     // A value of the settings file, or `fallback` when it holds none.
     virtual QVariant setting(const QString &key, const QVariant &fallback = {}) const = 0;
+    // Keeps a value in the settings file for the next run (what the windows
+    // remember: their size, the zoom of a report). Services without a
+    // settings file keep nothing.
+    virtual void setSetting(const QString & /*key*/, const QVariant & /*value*/) {}
 };
 
 // Services over a database alone: no password matches and every setting

@@ -1,6 +1,9 @@
 // The report engine: pagination from band heights and row counts, pages laid
 // out from the file's rows, and pages drawn onto a paint device.
 #include "data/database.h"
+#include "data/schema.h"
+#include "data/sqltext.h"
+#include "data/statement.h"
 #include "data/textnumbers.h"
 #include "records/reportengine.h"
 #include "records/reportlayout.h"
@@ -16,10 +19,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextItem>
 
 #include <array>
+#include <memory>
 
 using namespace wardlyn;
 using namespace wardlyn::records;
@@ -318,6 +323,65 @@ private Q_SLOTS:
         QCOMPARE(texts, expected);
     }
 
+    void parentWalkReadsTheNarrowIndex()
+    {
+        // The pass walks the parents by the relate column's index, which
+        // holds the key too: the wide rows of the table are not read.
+        test::TempDatabase t;
+        const data::ReportText text(*data::findTable(QStringLiteral("AInt")),
+                                    data::findTable(QStringLiteral("TestTransaction")),
+                                    QStringLiteral("PatientID"));
+        QSqlQuery plan(t.db().connection());
+        QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + text.parentWalkByRelate()));
+        plan.addBindValue(1);
+        QVERIFY(plan.exec());
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QCOMPARE(steps,
+                 QStringList{QStringLiteral("SCAN AInt USING COVERING INDEX AInt_PatientID")});
+    }
+
+    void storedOrderWhateverTheKeys_data()
+    {
+        // Statements run after five patients 1..5 (keys 1..5) were admitted.
+        QTest::addColumn<QString>("change");
+        QTest::addRow("keys one after another") << QString();
+        QTest::addRow("a gap after a delete")
+            << QStringLiteral("DELETE FROM AInt WHERE PatientID = '3'");
+        QTest::addRow("one key far beyond the others")
+            << QStringLiteral("UPDATE AInt SET rowid = 4000000000 WHERE PatientID = '2'");
+        QTest::addRow("a key below zero")
+            << QStringLiteral("UPDATE AInt SET rowid = -7 WHERE PatientID = '4'");
+    }
+
+    void storedOrderWhateverTheKeys()
+    {
+        // However the keys lie, the groups come in stored (key) order, each
+        // with its own children, whether the walk goes by the relate index
+        // or by the keys.
+        test::TempDatabase t;
+        const QStringList ids{QStringLiteral("5"), QStringLiteral("30"), QStringLiteral("3"),
+                              QStringLiteral("2"), QStringLiteral("1")};
+        for (const QString &id : ids)
+            admit(t, id, QStringLiteral("P") + id);
+        for (const QString &id : ids)
+            addTest(t, id, QStringLiteral("T") + id);
+        QFETCH(QString, change);
+        if (!change.isEmpty())
+            t.column(change);
+        const QStringList stored =
+            t.column(QStringLiteral("SELECT PatientID FROM AInt ORDER BY rowid"));
+        QStringList treatments;
+        for (const QString &id : stored)
+            treatments << QStringLiteral("T") + id;
+        Report r(t.db(), dataReport2());
+        QVERIFY(r.begin());
+        QCOMPARE(r.run(), Report::State::Complete);
+        QCOMPARE(fieldOverPages(r, "txtPatientID"), stored);
+        QCOMPARE(fieldOverPages(r, "txtTreatment"), treatments);
+    }
+
     void patientWithoutChildrenKeepsHisHeader_data()
     {
         QTest::addColumn<int>("report");
@@ -441,6 +505,49 @@ private Q_SLOTS:
         QVERIFY(r.pageCount() > early);
         for (int p = 0; p < early; ++p)
             QCOMPARE(shownTexts(r.page(p)), before[p]);
+    }
+
+    void pageCacheComesBackHoweverThePassEnds_data()
+    {
+        QTest::addColumn<int>("howItEnds");
+        QTest::addRow("counted to the end") << 0;
+        QTest::addRow("window closed while counting") << 1;
+        QTest::addRow("two passes at once, the first ends first") << 2;
+    }
+
+    void pageCacheComesBackHoweverThePassEnds()
+    {
+        // While a pass walks the file, the connection's cache is kept small
+        // so the walk does not push out the pages lookups keep reading;
+        // however the pass ends, the cache is as large as before.
+        test::TempDatabase t;
+        for (int p = 1; p <= 40; ++p) {
+            admit(t, QString::number(p), QStringLiteral("P%1").arg(p));
+            addTest(t, QString::number(p), QStringLiteral("X_Ray"));
+        }
+        auto cacheSize = [&t] {
+            data::Statement q(QStringLiteral("PRAGMA cache_size"));
+            return q.on(t.db()).exec() && q.next() ? q.int64(0) : 0;
+        };
+        const qint64 normal = cacheSize();
+        QVERIFY(normal != 0);
+        QFETCH(int, howItEnds);
+        auto r = std::make_unique<Report>(t.db(), dataReport2());
+        QVERIFY(r->begin());
+        QVERIFY(r->step(1) == Report::State::Counting);
+        QVERIFY(cacheSize() != normal);
+        if (howItEnds == 0) {
+            QCOMPARE(r->run(), Report::State::Complete);
+        } else if (howItEnds == 1) {
+            r.reset();
+        } else {
+            Report second(t.db(), dataReport2());
+            QVERIFY(second.begin());
+            QCOMPARE(r->run(), Report::State::Complete);
+            QVERIFY(cacheSize() != normal); // the second still walks
+            QCOMPARE(second.run(), Report::State::Complete);
+        }
+        QCOMPARE(cacheSize(), normal);
     }
 
     void pagesKeepTheFileAsCounted()

@@ -256,6 +256,49 @@ private Q_SLOTS:
         QCOMPARE(zoom->currentText(), QStringLiteral("75%"));
     }
 
+    void nextWindowOpensAtTheZoomChosenLast_data()
+    {
+        // Keys pressed in the zoom box, from "Fit width": Up (negative) or
+        // Down, each a step through its list.
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("fit page") << -1 << "Fit page";
+        QTest::addRow("150%%") << 6 << "150%";
+        QTest::addRow("400%%") << 9 << "400%";
+    }
+
+    void nextWindowOpensAtTheZoomChosenLast()
+    {
+        QFETCH(int, presses);
+        QFETCH(QString, shown);
+        ReportWindow *first = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(first);
+        auto *zoom = control<QComboBox>(first, QStringLiteral("zoomBox"));
+        QCOMPARE(zoom->currentText(), QStringLiteral("Fit width"));
+        zoom->setFocus();
+        for (int i = 0; i < std::abs(presses); ++i)
+            QTest::keyClick(zoom, presses < 0 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(zoom->currentText(), shown);
+        const double scale = first->scale();
+        first->close();
+
+        // Another report's window, and the same report's once more.
+        ReportWindow *second = open(QStringLiteral("Report2"), QStringLiteral("DataReport2"));
+        QVERIFY(second);
+        QCOMPARE(control<QComboBox>(second, QStringLiteral("zoomBox"))->currentText(), shown);
+        ReportWindow *again = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
+        QVERIFY(again);
+        QCOMPARE(control<QComboBox>(again, QStringLiteral("zoomBox"))->currentText(), shown);
+        if (shown.endsWith(QLatin1Char('%')))
+            QCOMPARE(again->scale(), scale);
+
+        // And after the program was ended and started again.
+        restartProgram();
+        ReportWindow *next = open(QStringLiteral("ptransaction"), QStringLiteral("DataReport3"));
+        QVERIFY(next);
+        QCOMPARE(control<QComboBox>(next, QStringLiteral("zoomBox"))->currentText(), shown);
+    }
+
     void openedAgainShowsTheFileAsItIsThen()
     {
         admitPatients(1, 1);

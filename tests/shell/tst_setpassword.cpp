@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -110,6 +111,31 @@ private Q_SLOTS:
         QCOMPARE(runProgram(arguments, {}, &printed), code);
         QVERIFY2(printed.contains(output.toUtf8()), printed.constData());
         QVERIFY2(!printed.contains("display"), printed.constData());
+    }
+
+    // Where the windows could not be seen, the program says so and why,
+    // instead of failing in Qt's platform plugins, and touches no file.
+    void windowsWithoutADisplayAreRefusedPlainly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("nothing asked") << QStringList{};
+        QTest::addRow("a database and settings named")
+            << QStringList{QStringLiteral("--database"), QStringLiteral("%1/Hospital.mdb"),
+                           QStringLiteral("--settings"), QStringLiteral("%1/wardlyn.ini")};
+    }
+    void windowsWithoutADisplayAreRefusedPlainly()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        arguments.replaceInStrings(QStringLiteral("%1"), dir.path());
+        QByteArray printed;
+        QCOMPARE(runProgram(arguments, {}, &printed), 1);
+        QVERIFY2(printed.startsWith("Wardlyn needs a display for its windows"),
+                 printed.constData());
+        QVERIFY2(printed.contains("--check"), printed.constData());
+        QVERIFY2(!printed.contains("plugin"), printed.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void settingsThatAreNoIniFileAreLeftAlone()
@@ -229,7 +255,7 @@ private Q_SLOTS:
     void refusedEntriesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("input");
-        QTest::addRow("entries differ") << QByteArray("first\nsecond\n");
+        QTest::addRow("entries differ") << QByteArray("first entry\nsecond entry\n");
         QTest::addRow("empty password") << QByteArray("\n\n");
         QTest::addRow("blanks only") << QByteArray("   \n   \n");
         QTest::addRow("blanks and tabs only") << QByteArray(" \t \n \t \n");
@@ -242,6 +268,48 @@ private Q_SLOTS:
         const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
         QCOMPARE(run(ini, input), 1);
         QVERIFY(Settings(ini).passwordHash().isEmpty());
+    }
+
+    void newPasswordRules_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("said");
+        const QByteArray tooShort = "at least 8 characters";
+        QTest::addRow("one character") << QByteArray("x") << 1 << tooShort;
+        QTest::addRow("seven characters") << QByteArray("Ward 77") << 1 << tooShort;
+        QTest::addRow("the default password") << QByteArray("patient") << 1 << tooShort;
+        // Seven letters of two bytes each: characters count, not bytes.
+        QTest::addRow("seven characters in fourteen bytes")
+            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc") << 1
+            << tooShort;
+        QTest::addRow("eight characters") << QByteArray("Ward 778") << 0 << QByteArray("changed");
+        QTest::addRow("eight characters beyond ASCII")
+            << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f") << 0
+            << QByteArray("changed");
+        QTest::addRow("a byte that is no UTF-8")
+            << QByteArray("Night shift \xff 9") << 1 << QByteArray("UTF-8");
+        QTest::addRow("a sequence cut short")
+            << QByteArray("Night shift \xc3") << 1 << QByteArray("UTF-8");
+        QTest::addRow("an overlong form")
+            << QByteArray("Night shift \xc0\xaf") << 1 << QByteArray("UTF-8");
+    }
+    void newPasswordRules()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(int, code);
+        QFETCH(QByteArray, said);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("wardlyn.ini"));
+        QByteArray output;
+        QCOMPARE(run(ini, password + '\n' + password + '\n', &output), code);
+        QVERIFY2(output.contains(said), output.constData());
+        const QString hash = Settings(ini).passwordHash();
+        if (code != 0) {
+            QVERIFY(hash.isEmpty());
+            return;
+        }
+        QVERIFY(PasswordCheck::verify(QString::fromUtf8(password), hash));
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +107,18 @@ private Q_SLOTS:
         s->show();
         QVERIFY(QTest::qWaitForWindowActive(s));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(passwordBox(s)));
+    }
+
+    // The desktop finds the program's menu entry and icon by this name, and
+    // every window's corner shows the emblem at the size it asks for.
+    void tellsTheDesktopWhichProgramItIs()
+    {
+        QVERIFY(startSplash());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(WARDLYN_APP_ID));
+        const QIcon icon = QGuiApplication::windowIcon();
+        for (const int side : {16, 32, 64, 128, 256})
+            QVERIFY2(icon.availableSizes().contains(QSize(side, side)),
+                     qPrintable(QString::number(side)));
     }
 
     void wrongPasswordIsRefused_data()
@@ -259,6 +272,59 @@ private Q_SLOTS:
         QPointer<shell::Record> watch(record);
         record->action(QStringLiteral("mnuExit"))->trigger();
         QTRY_VERIFY(!watch || !watch->isVisible());
+    }
+
+    void mainWindowComesBackAsTheOperatorLeftIt_data()
+    {
+        // Where the operator leaves the window before Exit (empty: left
+        // maximised, as it opens at first), or, for no run before, what
+        // the settings file holds; and how the next start shows it.
+        QTest::addColumn<QRect>("left");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("maximised") << QRect() << QByteArray() << "maximised";
+        QTest::addRow("a place and size of its own")
+            << QRect(60, 50, 700, 500) << QByteArray() << "as left";
+        QTest::addRow("off every screen")
+            << QRect(5000, 4000, 700, 500) << QByteArray() << "on the screen";
+        QTest::addRow("the first start") << QRect() << QByteArray("[window]\n") << "maximised";
+        QTest::addRow("settings that hold no geometry")
+            << QRect() << QByteArray("[window]\ngeometry=bm90IGEgZ2VvbWV0cnk=\n") << "maximised";
+    }
+
+    void mainWindowComesBackAsTheOperatorLeftIt()
+    {
+        QFETCH(QRect, left);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, expected);
+        if (settings.isEmpty()) {
+            shell::Record *record = login();
+            QVERIFY(record);
+            if (left.isValid()) {
+                record->showNormal();
+                record->setGeometry(left);
+                QTRY_VERIFY(!record->isMaximized());
+                QTRY_COMPARE(record->size(), left.size());
+            }
+            record->action(QStringLiteral("mnuExit"))->trigger();
+        } else {
+            writeFile(ini(), settings);
+        }
+        shell::Record *record = login();
+        QVERIFY(record);
+        QVERIFY(QTest::qWaitForWindowExposed(record));
+        const QRect screen = record->screen()->availableGeometry();
+        if (expected == QLatin1String("maximised")) {
+            QTRY_VERIFY(record->isMaximized());
+            return;
+        }
+        QVERIFY(!record->isMaximized());
+        QTRY_COMPARE(record->size(), left.size());
+        if (expected == QLatin1String("as left"))
+            QTRY_COMPARE(record->geometry(), left);
+        else
+            QTRY_VERIFY2(screen.contains(record->geometry().topLeft()),
+                         qPrintable(QStringLiteral("%1,%2").arg(record->x()).arg(record->y())));
     }
 
     void unusableDatabaseIsReportedWithoutStarting()

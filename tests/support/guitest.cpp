@@ -1,5 +1,6 @@
 #include "guitest.h"
 
+#include "passwordoffer.h"
 #include "tempdatabase.h"
 
 #include "data/database.h"
@@ -33,6 +34,17 @@ void GuiTest::startProgram()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_responder = std::make_unique<shell::ScriptedResponder>();
+    login();
+}
+
+void GuiTest::restartProgram()
+{
+    triggerAction(QStringLiteral("mnuExit"));
+    login();
+}
+
+void GuiTest::login()
+{
     QVERIFY(start({QStringLiteral("wardlyn"), QStringLiteral("--database"), databasePath(),
                    QStringLiteral("--settings"), settingsPath()}));
     shell::Session *session = shell::Session::current();
@@ -42,6 +54,9 @@ void GuiTest::startProgram()
                      QStringLiteral("patient"));
     shell::control<QPushButton>(splash, QStringLiteral("Command1"))->click();
     QVERIFY(session->record());
+    // The default password is offered to be changed: not now.
+    QVERIFY(declineTheOffer());
+    QTRY_VERIFY(!session->passwordOffer());
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
     QVERIFY2(m_responder->texts().isEmpty(),
              qPrintable(m_responder->texts().join(QLatin1Char('|'))));

@@ -35,6 +35,9 @@ protected:
     // before the program opens it.
     void startProgram();
     void stopProgram();
+    // Ends the program with Exit, as the operator does, and starts it again
+    // on the same database and settings file.
+    void restartProgram();
 
     shell::Record *record() const;
     shell::ScreenHost &host() const;
@@ -80,6 +83,9 @@ protected:
     void execute(const QString &sql, const QString &table);
 
 private:
+    // Starts the program on the test's files and passes the start-up screen.
+    void login();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<shell::ScriptedResponder> m_responder;
 };
