@@ -103,6 +103,19 @@ bool Database::checkServer(QStringList *problems, QString *error) const
     return server->check(problems, error);
 }
 
+std::unique_ptr<Database> Database::openForReading(const QString &path, QString *error)
+{
+    QString why;
+    std::unique_ptr<SqliteEngine> engine = sqlitefile::openForReading(path, &why);
+    if (!engine) {
+        *error = QStringLiteral("The database file %1 cannot be read. %2")
+                     .arg(QDir::toNativeSeparators(path), why);
+        return nullptr;
+    }
+    return std::unique_ptr<Database>(
+        new Database(std::move(engine), QFileInfo(path).absoluteFilePath()));
+}
+
 bool Database::checkFile(const QString &path, QStringList *problems, QString *error)
 {
     return sqlitefile::check(path, problems, error);

@@ -42,6 +42,9 @@ public:
     // making the tables on an empty database. On failure nullptr is returned
     // and error says why, naming the server.
     static std::unique_ptr<Database> openServer(const QString &conninfo, QString *error);
+    // Opens an existing file for reading only, as it is: nothing is created,
+    // converted or written (for the reads of a check at a terminal).
+    static std::unique_ptr<Database> openForReading(const QString &path, QString *error);
 
     // The file's path; on a server, the server and database (no password).
     QString path() const { return m_path; }

@@ -2,6 +2,8 @@
 
 #include "data/damagemark.h"
 #include "data/database.h"
+#include "data/housestate.h"
+#include "data/looseends.h"
 #include "data/maintenanceadvice.h"
 #include "data/sqlitefile.h"
 
@@ -9,12 +11,33 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <optional>
+
 namespace wardlyn::data {
 
 namespace {
 
 // Problems shown in full up to this many; the rest are counted.
 constexpr int kShownProblems = 20;
+
+// What roads cut short left in a sound file; nullopt (and error) when it
+// cannot be read.
+std::optional<QStringList> looseEndsOf(const QString &path, QString *error)
+{
+    auto db = Database::openForReading(path, error);
+    if (!db)
+        return std::nullopt;
+    HouseState house(*db);
+    if (!house.load()) {
+        *error = house.error();
+        return std::nullopt;
+    }
+    QStringList texts;
+    const HouseMap map = mapHouse(house.beds(), house.patients());
+    for (const LooseEnd &end : looseEnds(house.beds(), house.patients(), map))
+        texts << end.text;
+    return texts;
+}
 
 } // namespace
 
@@ -86,9 +109,31 @@ int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err)
         list(found.foreign);
         exit = exit == kSound ? int(kProblems) : exit;
     }
-    if (exit == kSound)
+    if (exit != kSound)
+        return exit;
+    // Sound: what roads cut short left in it, named for a human to decide.
+    const std::optional<QStringList> ends = looseEndsOf(path, &error);
+    if (!ends) {
+        err << error << Qt::endl;
+        return kCannotOpen;
+    }
+    if (ends->isEmpty()) {
         out << QStringLiteral("The database file %1 is sound.").arg(file) << Qt::endl;
-    return exit;
+        return kSound;
+    }
+    out << QStringLiteral("The database file %1 is sound, but %2 %3 a look:")
+               .arg(file)
+               .arg(ends->size())
+               .arg(ends->size() == 1 ? QStringLiteral("thing needs")
+                                      : QStringLiteral("things need"))
+        << Qt::endl;
+    for (const QString &end : *ends)
+        out << QStringLiteral("  ") << end << Qt::endl;
+    out << QStringLiteral("Nothing has been changed. A bed, an admission or a bed move left "
+                          "half-done is put right by the desk, on its screens, once someone "
+                          "has found out what happened.")
+        << Qt::endl;
+    return kNeedsLook;
 }
 
 int backupDatabaseFile(const QString &path, const QString &target, QTextStream &out,

@@ -15,10 +15,13 @@ enum MaintenanceExit {
     kSound = 0,      // the check found nothing wrong; the copy is made
     kProblems = 1,   // the check found damage; the copy could not be made
     kCannotOpen = 2, // no such file, not a database, in use, unreadable
+    kNeedsLook = 3,  // sound, but roads cut short left things a human must look at
 };
 
 // PRAGMA integrity_check over the whole file, read-only: nothing is written
-// to it, and a missing file is not created.
+// to it, and a missing file is not created. A sound file is then read for
+// what roads cut short left behind (see looseends.h), each named; nothing
+// is repaired.
 int checkDatabaseFile(const QString &path, QTextStream &out, QTextStream &err);
 
 // A consistent copy of the file at target by SQLite's online backup, while

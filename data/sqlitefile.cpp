@@ -483,4 +483,48 @@ std::unique_ptr<SqliteEngine> open(const QString &path, QString *error, QString 
     return engine;
 }
 
+std::unique_ptr<SqliteEngine> openForReading(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    QString why;
+    if (!info.isFile()) {
+        *error =
+            QStringLiteral("There is no database file at %1.").arg(QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    if (!looksLikeDatabase(path, &why)) {
+        *error = why;
+        return nullptr;
+    }
+    const QString name = QStringLiteral("wardlyn-%1").arg(++nextConnectionNumber);
+    std::unique_ptr<SqliteEngine> engine;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(info.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        sqlite3 *handle = nullptr;
+        if (db.isValid() && db.open())
+            handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+        engine = std::make_unique<SqliteEngine>(name, info.absoluteFilePath(), handle);
+        if (!db.isValid() || !db.isOpen()) {
+            *error = openFailure(resultCode(db.lastError()));
+            return nullptr;
+        }
+        if (!oneSqliteLibrary(&why)) {
+            *error = why;
+            return nullptr;
+        }
+        if (sqlite3_create_collation(handle, kFoldCollation, SQLITE_UTF8, nullptr, foldCollation) !=
+            SQLITE_OK) {
+            *error = QStringLiteral("The text comparison cannot be set up.");
+            return nullptr;
+        }
+    }
+    if (!engine->startChangeDetection()) {
+        *error = openFailure(SQLITE_ERROR);
+        return nullptr;
+    }
+    return engine;
+}
+
 } // namespace wardlyn::data::sqlitefile

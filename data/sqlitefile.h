@@ -49,6 +49,10 @@ struct FileCheck
     QStringList foreign;
 };
 bool inspectFile(const QString &path, FileCheck *result, QString *error);
+
+// The file opened for reading only, as it is: nothing is created, converted
+// or written, so statements that write fail. For the reads of a check.
+std::unique_ptr<SqliteEngine> openForReading(const QString &path, QString *error);
 bool backup(const QString &path, const QString &target, QString *error);
 
 // Whether the program's own SQLite and the one under Qt's SQLite driver are

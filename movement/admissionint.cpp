@@ -171,8 +171,29 @@ void AdmissionInt::closeRequested()
     hideScreen();
 }
 
+void AdmissionInt::beginAdmissionInCode(const QString &bedCode)
+{
+    host().show(this);
+    if (m_modes->in({Mode::BedChosen, Mode::Updating})) {
+        tell(m_modes->in(Mode::Updating)
+                 ? QStringLiteral("A correction is being entered on the admission screen. Save it "
+                                  "first, then choose the bed again.")
+                 : QStringLiteral("An admission with its bed chosen is being entered on the "
+                                  "admission screen. Save or cancel it first, then choose the bed "
+                                  "again."));
+        return;
+    }
+    if (!m_modes->in(Mode::Adding))
+        onAddClicked();
+    Combo5->setText(bedCode);
+    m_beds->refill();
+    m_codeUnchecked = true;
+    shell::focus::refocus(Text5);
+}
+
 void AdmissionInt::onAddClicked()
 {
+    m_codeUnchecked = false;
     Data1->addNew();
     m_beds->forget();
     m_modes->enter(Mode::Adding);
@@ -331,6 +352,7 @@ void AdmissionInt::onBedCodeLostFocus()
     // Once the bed is confirmed the code stays as it is.
     if (Combo5->isLocked())
         return;
+    m_codeUnchecked = false;
     const QString message = beds::ageRuleMessage(Text8->text(), Combo5->text());
     if (message.isEmpty())
         return;
@@ -344,6 +366,12 @@ void AdmissionInt::onListLostFocus()
     const QString chosen = List1->text();
     if (chosen.isEmpty())
         return;
+    // A code a hand-over chose meets the age rule before its bed is taken.
+    if (m_codeUnchecked && !Combo5->isLocked()) {
+        onBedCodeLostFocus();
+        if (Combo5->text().isEmpty())
+            return;
+    }
     if (!m_beds->confirmed(QStringLiteral("Are you sure you want to be on this bed ?"), Combo5))
         return;
     Combo5->setLocked(true);

@@ -2,6 +2,7 @@
 
 #include "movement/ledger.h"
 #include "movement/moverules.h"
+#include "toolkit/handovers.h"
 #include "toolkit/screen.h"
 
 class QFrame;
@@ -25,12 +26,19 @@ class BedChoice;
 // vacant bed that suits his age, hands his first bed move to the transfer
 // screen and shows the admission slip. Outside an admission it browses the
 // admissions and corrects the particulars of a patient not discharged.
-class AdmissionInt : public shell::Screen
+class AdmissionInt : public shell::Screen, public shell::AdmitsIntoBed
 {
     Q_OBJECT
 public:
     explicit AdmissionInt(shell::ScreenHost &host);
     ~AdmissionInt() override;
+
+    // Another screen's hand-over (the bed board's "Admit here..."): shows
+    // the screen adding an admission, as Add does, with the bed code
+    // chosen. An admission already under way keeps what was typed; one
+    // whose bed is chosen, or a correction, is not disturbed: the operator
+    // is told to finish it first.
+    void beginAdmissionInCode(const QString &bedCode) override;
 
     enum class Mode { Browsing, Adding, BedChosen, Updating, UpdateSaved };
 
@@ -84,6 +92,9 @@ private:
     QLayout *m_fields; // the form's rows, placed in the frame by layOut()
 
     BedChoice *m_beds; // the bed: Combo5, List1 and Text9
+    // The code was chosen by a hand-over, and the age rule has not yet
+    // looked at it (the operator never left the code box).
+    bool m_codeUnchecked = false;
     Ledger m_ledger;
     PatientNumbers m_numbers;
     MoveRules m_rules;

@@ -175,6 +175,19 @@ void Oldrecord::onList1Click()
     Data3->refresh();
 }
 
+void Oldrecord::showPatient(const QString &patientId, const QString &name)
+{
+    Option2->setChecked(true);
+    Text1->setText(name);
+    List1->setItems({patientId});
+    List1->setCurrentRow(0);
+    Data2->setSource(kMoves, {{kPatientId, patientId}});
+    Data2->refresh();
+    Data3->setSource(kTests, {{kPatientId, patientId}});
+    Data3->refresh();
+    host().show(this);
+}
+
 void Oldrecord::onCommand1Click()
 {
     unloadScreen();

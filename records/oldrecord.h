@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/handovers.h"
 #include "toolkit/screen.h"
 
 class QButtonGroup;
@@ -20,11 +21,15 @@ namespace wardlyn::records {
 // ("Current Record") or those discharged ("Old Record"), lists the patient
 // IDs that match and shows a chosen patient's bed moves and tests in two
 // grids. It only reads.
-class Oldrecord : public shell::Screen
+class Oldrecord : public shell::Screen, public shell::ShowsPatient
 {
     Q_OBJECT
 public:
     explicit Oldrecord(shell::ScreenHost &host);
+
+    // Another screen's hand-over: the lookup as the operator leaves it after
+    // finding the admitted patient by his name and choosing his ID.
+    void showPatient(const QString &patientId, const QString &name) override;
 
 protected:
     void load() override;

@@ -1,6 +1,7 @@
 #include "shell/menuroutes.h"
 
 #include "beds/availability.h"
+#include "beds/bedboard.h"
 #include "billing/dischargebill.h"
 #include "billing/testtransaction.h"
 #include "billing/treatmentbill.h"
@@ -22,8 +23,14 @@ void connectMenuRoutes(Record &record)
     // Screens that a screen of another subsystem shows without including it.
     record.host().registerScreen(QStringLiteral("TreatmentBill"),
                                  [](ScreenHost &h) { return h.get<billing::TreatmentBill>(); });
+    // The bed board hands over to the record lookup and the admission screen.
+    record.host().registerScreen(QStringLiteral("Oldrecord"),
+                                 [](ScreenHost &h) { return h.get<records::Oldrecord>(); });
+    record.host().registerScreen(QStringLiteral("AdmissionInt"),
+                                 [](ScreenHost &h) { return h.get<movement::AdmissionInt>(); });
     record.route(QStringLiteral("mnuAvailable"),
                  [](ScreenHost &h) { h.show<beds::Availability>(); });
+    record.route(QStringLiteral("mnuBedBoard"), [](ScreenHost &h) { h.show<beds::BedBoard>(); });
     record.route(QStringLiteral("mnuFaculies"), [](ScreenHost &h) { h.show<Faculty>(); });
     record.route(QStringLiteral("mnuFacilities"), [](ScreenHost &h) { h.show<Facilities>(); });
     record.route(QStringLiteral("mnuContact"), [](ScreenHost &h) { h.show<contacts::Contact>(); });

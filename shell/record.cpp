@@ -46,6 +46,7 @@ struct Item
 constexpr Item kItems[] = {
     {nullptr, "mnuInquiry", "&Inquiry", true},
     {"mnuInquiry", "mnuAvailable", "Beds Availability", false},
+    {"mnuInquiry", "mnuBedBoard", "Bed Board", false},
     {"mnuInquiry", "mnuFaculies", "Faculties", false},
     {"mnuInquiry", "mnuFacilities", "Facilities", false},
     {"mnuInquiry", "mnuContact", "Contact", false},

@@ -251,8 +251,9 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(items("mnuInquiry"),
-                 (QStringList{"mnuAvailable=Beds Availability", "mnuFaculies=Faculties",
-                              "mnuFacilities=Facilities", "mnuContact=Contact"}));
+                 (QStringList{"mnuAvailable=Beds Availability", "mnuBedBoard=Bed Board",
+                              "mnuFaculies=Faculties", "mnuFacilities=Facilities",
+                              "mnuContact=Contact"}));
         QCOMPARE(items("mnuRegistration"),
                  (QStringList{"mnuAdInt=Admission Intimation", "mnuDisInt=Discharge Intimation"}));
         QCOMPARE(items("Transaction"), (QStringList{"mnuTransInt=Transfer Intimation"}));
