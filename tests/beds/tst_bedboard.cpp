@@ -16,6 +16,7 @@
 
 #include "../support/guitest.h"
 #include "../support/realboxes.h"
+#include "../support/tempdatabase.h"
 #include "toolkit/savepath.h"
 
 #include <QAbstractItemModelTester>
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,7 +277,7 @@ private Q_SLOTS:
                      shown.contains(QLatin1String(bedName)));
     }
 
-    // Another desk, with its own connection to the file, admits patient 2
+    // Another desk, with its own connection to the database, admits patient 2
     // into his bed and frees another: the board shows both within a second,
     // without a click.
     void anotherDesksWritesShowWithinASecond()
@@ -285,16 +285,16 @@ private Q_SLOTS:
         BedBoard *board = open();
         QSignalSpy changed(board->rows(), &QAbstractItemModel::dataChanged);
         QString error;
-        auto desk = data::Database::open(databasePath(), &error);
+        auto desk = openAnotherDesk(&error);
         QVERIFY2(desk, qPrintable(error));
-        QSqlQuery q(desk->connection());
-        QVERIFY(q.exec(
+        test::columnOf(
+            *desk,
             QStringLiteral(
                 "INSERT INTO TransferIntimation (PatientID, FromBedCode, FromBedNo, ToBedCode, "
                 "ToBedNo, Charge, Date) VALUES ('2', '--', '--', 'ALB', '4', '0', '%1')")
-                .arg(daysAgo(0))));
-        QVERIFY(
-            q.exec(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' WHERE BedNo = '5'")));
+                .arg(daysAgo(0)));
+        test::columnOf(
+            *desk, QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' WHERE BedNo = '5'"));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(board, QStringLiteral("ALB 4")),
                                   QStringLiteral("ALB 4: Asha Das (ID 2), 0 days, 400 a day"),
                                   1000);
@@ -313,8 +313,8 @@ private Q_SLOTS:
         // Hidden, the board reads nothing; shown again, it is up to date at once.
         click(find<QPushButton>(board, "BedBoardEnd"));
         QVERIFY(!board->isVisible());
-        QVERIFY(q.exec(
-            QStringLiteral("UPDATE AInt SET EntryType = 'Discharge' WHERE PatientID = '1'")));
+        test::columnOf(
+            *desk, QStringLiteral("UPDATE AInt SET EntryType = 'Discharge' WHERE PatientID = '1'"));
         QTest::qWait(2 * BedBoard::kLookEveryMs);
         QCOMPARE(textOf(board, QStringLiteral("AGA 3")),
                  QStringLiteral("AGA 3: Ravi Kumar (ID 1), 3 days, 500 a day"));

@@ -84,6 +84,12 @@ void GuiTest::signIn()
     QVERIFY(QTest::qWaitForWindowActive(session->record()));
 }
 
+std::unique_ptr<data::Database> GuiTest::openAnotherDesk(QString *error) const
+{
+    return m_server.isEmpty() ? data::Database::open(databasePath(), error)
+                              : data::Database::openServer(m_server, error);
+}
+
 void GuiTest::stopProgram()
 {
     if (shell::Session *session = shell::Session::current())

@@ -3,6 +3,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/messages.h"
 
+#include "data/database.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -32,6 +34,11 @@ class GuiTest : public QObject
 {
     Q_OBJECT
 protected:
+    // Another desk's own connection to the program's database (the file, or
+    // the server database in server mode); nullptr with error set when it
+    // cannot be opened.
+    std::unique_ptr<data::Database> openAnotherDesk(QString *error) const;
+
     // Call from init() and cleanup(). `prepare` may fill the database file
     // before the program opens it.
     void startProgram();
