@@ -1,5 +1,7 @@
 #include "programrun.h"
 
+#include "data/filemodes.h"
+
 #include "data/schema.h"
 
 #include <QCoreApplication>
@@ -70,17 +72,7 @@ bool waitFor(const std::function<bool()> &condition, int ms)
 
 int modeOf(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    struct stat s
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &s) != 0)
-        return -1;
-    return int(s.st_mode & 07777);
-#else
-    Q_UNUSED(path);
-    return -1;
-#endif
+    return data::filemodes::permissions(path);
 }
 
 qint64 endedProcessNumber()
