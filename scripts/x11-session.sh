@@ -80,6 +80,12 @@ fi
 number=$(tr -d '[:space:]' <"$work/display")
 export DISPLAY=":$number"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+# The server takes clients once it answers one (on a loaded machine, a
+# moment after it has named its display).
+if ! await xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
+    cat "$work/xvfb.log" >&2
+    fail "Xvfb on $DISPLAY takes no clients"
+fi
 
 # Whether a window manager has announced itself on the root window.
 managed() {
@@ -87,12 +93,19 @@ managed() {
 }
 
 if [ "$mode" = --wm ]; then
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm=$!
-    if ! await managed; then
-        cat "$work/openbox.log" >&2
-        fail "openbox did not start on $DISPLAY"
-    fi
+    # Started again once if it gave up at once (on a loaded machine it has
+    # been seen not to reach a server that had just started).
+    for attempt in 1 2; do
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        wm=$!
+        await managed && break
+        stop "$wm"
+        wm=
+        if [ $attempt = 2 ]; then
+            cat "$work/openbox.log" >&2
+            fail "openbox did not start on $DISPLAY"
+        fi
+    done
 else
     managed && fail "a window manager runs on $DISPLAY, which should have none"
 fi
