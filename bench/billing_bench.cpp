@@ -4,10 +4,13 @@
 // same work done by hand-written statements on the same connection, prepared
 // once outside the timed loop. The summary puts each pair side by side.
 //
-//   wardlyn_billing_bench [--database PATH] [benchmark flags]
+//   wardlyn_billing_bench [--database PATH] [--server CONNINFO] [benchmark flags]
 //
 // PATH (or $WARDLYN_BENCH_DB, default /tmp/wardlyn-bench/Hospital.mdb) is the
 // large hospital; the two smaller ones are made beside it on first use.
+// With --server, each of the three files is copied (once) into a database of
+// its own on that PostgreSQL server (see bench::onServer), and both sides of
+// every pair run on that database's one connection.
 #include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
@@ -382,6 +385,7 @@ QString pathOf(const QString &large, int k)
 int main(int argc, char **argv)
 {
     QString path = bench::takeOption(argc, argv, "database");
+    const QString server = bench::takeOption(argc, argv, "server");
     bench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -397,7 +401,8 @@ int main(int argc, char **argv)
                                   [](const QString &line) {
                                       std::fprintf(stderr, "%s\n", qPrintable(line));
                                   }) == bench::Outcome::Failed ||
-            !(databases[k] = Database::open(file, &error))) {
+            !(databases[k] = server.isEmpty() ? Database::open(file, &error)
+                                              : bench::onServer(file, server, &error))) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

@@ -4,10 +4,12 @@
 // connection, prepared once outside the timed loop. The summary at the end
 // puts each pair side by side.
 //
-//   wardlyn_bench [--database PATH] [benchmark flags]
+//   wardlyn_bench [--database PATH] [--server CONNINFO] [benchmark flags]
 //
 // PATH (or $WARDLYN_BENCH_DB, default /tmp/wardlyn-bench/Hospital.mdb) is
-// generated on first use.
+// generated on first use. With --server, the file is copied (once) into a
+// database of its own on that PostgreSQL server (see bench::onServer) and
+// the pairs that mean the same there run on that database's connection.
 #include "bench/benchsupport.h"
 #include "bench/hospitalgenerator.h"
 
@@ -919,6 +921,34 @@ std::vector<bench::Comparison> comparisons()
     return lines;
 }
 
+// The pairs that read the hospital through statements both engines run.
+// The others stay with the file: the durable and unsynced writes and the
+// file-change checks are SQLite's own (PRAGMA synchronous, data_version),
+// and the row counts, grid and data-control pairs set up files of their own
+// (an empty hospital, 10,000 contacts, a second connection) through Qt's
+// SQLite connection.
+void registerServerBenchmarks()
+{
+    using benchmark::RegisterBenchmark;
+    auto us = [](benchmark::internal::Benchmark *b) {
+        bench::warmed(b)->Unit(benchmark::kMicrosecond);
+    };
+    us(RegisterBenchmark("refresh/recordset", refreshRecordSet));
+    us(RegisterBenchmark("refresh/prepared", refreshPrepared));
+    us(RegisterBenchmark("rowcount/recordset", rowCountRecordSet));
+    us(RegisterBenchmark("rowcount/prepared", rowCountPrepared));
+    us(RegisterBenchmark("findloop/recordset", findLoopRecordSet));
+    us(RegisterBenchmark("findloop/prepared", findLoopPrepared));
+    us(RegisterBenchmark("vacantbeds/recordset", vacantBedsRecordSet));
+    us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared, false));
+    us(RegisterBenchmark("vacantbeds_function/recordset", vacantBedsFunction));
+    us(RegisterBenchmark("vacantbeds_once/prepared", vacantBedsPrepared, true));
+    us(RegisterBenchmark("value_after_write/recordset", valueAfterWriteRecordSet));
+    us(RegisterBenchmark("value_after_write/prepared", valueAfterWritePrepared));
+    us(RegisterBenchmark("value_held/recordset", valueHeldRecordSet));
+    us(RegisterBenchmark("value_held/prepared", valueHeldPrepared));
+}
+
 void registerBenchmarks()
 {
     using benchmark::RegisterBenchmark;
@@ -975,6 +1005,7 @@ void registerBenchmarks()
 int main(int argc, char **argv)
 {
     QString path = bench::takeOption(argc, argv, "database");
+    const QString server = bench::takeOption(argc, argv, "server");
     double scale = 1;
     QString error;
     if (!bench::takeScale(argc, argv, &scale, &error)) {
@@ -1001,6 +1032,20 @@ int main(int argc, char **argv)
     }
 
     Environment environment;
+    if (!server.isEmpty()) {
+        environment.db = bench::onServer(path, server, &error);
+        if (!environment.db) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        env = &environment;
+        registerServerBenchmarks();
+        bench::ComparisonReporter reporter(comparisons());
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        env = nullptr;
+        return 0;
+    }
     environment.db = Database::open(path, &error);
     if (environment.db && environment.emptyDir.isValid())
         environment.empty =
