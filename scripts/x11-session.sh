@@ -63,51 +63,67 @@ await() {
     done
 }
 
-# The server picks a free display number itself and writes it when it is
-# ready: no race with other servers on the machine. Only holders of the
-# cookie may connect.
-export XAUTHORITY="$work/Xauthority"
-cookie=$(mcookie)
-: >"$XAUTHORITY"
-xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-if ! await test -s "$work/display"; then
-    cat "$work/xvfb.log" >&2
-    fail "Xvfb did not start"
-fi
-number=$(tr -d '[:space:]' <"$work/display")
-export DISPLAY=":$number"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
-# The server takes clients once it answers one (on a loaded machine, a
-# moment after it has named its display).
-if ! await xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
-    cat "$work/xvfb.log" >&2
-    fail "Xvfb on $DISPLAY takes no clients"
-fi
-
 # Whether a window manager has announced itself on the root window.
 managed() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-if [ "$mode" = --wm ]; then
-    # Started again once if it gave up at once (on a loaded machine it has
-    # been seen not to reach a server that had just started).
-    for attempt in 1 2; do
+# Starts the server and, with --wm, the window manager; false (with what
+# went wrong in $work/why) when either does not come up. The server picks a
+# free display number itself and writes it when it is ready: no race with
+# other servers on the machine. Only holders of the cookie may connect.
+start_session() {
+    export XAUTHORITY="$work/Xauthority"
+    local cookie
+    cookie=$(mcookie)
+    : >"$XAUTHORITY"
+    : >"$work/display"
+    xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    if ! await test -s "$work/display"; then
+        { echo "Xvfb did not start"; cat "$work/xvfb.log"; } >"$work/why"
+        return 1
+    fi
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+    # The server takes clients once it answers one (on a loaded machine, a
+    # moment after it has named its display).
+    if ! await xprop -root -len 1 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
+        { echo "Xvfb on $DISPLAY takes no clients"; cat "$work/xvfb.log"; } >"$work/why"
+        return 1
+    fi
+    if [ "$mode" = --wm ]; then
         openbox --sm-disable >"$work/openbox.log" 2>&1 &
         wm=$!
-        await managed && break
-        stop "$wm"
-        wm=
-        if [ $attempt = 2 ]; then
-            cat "$work/openbox.log" >&2
-            fail "openbox did not start on $DISPLAY"
+        if ! await managed; then
+            {
+                echo "openbox did not start on $DISPLAY"
+                cat "$work/openbox.log"
+                kill -0 "$xvfb" 2>/dev/null || echo "(Xvfb had ended)"
+                cat "$work/xvfb.log"
+            } >"$work/why"
+            return 1
         fi
-    done
-else
-    managed && fail "a window manager runs on $DISPLAY, which should have none"
+    elif managed; then
+        echo "a window manager runs on $DISPLAY, which should have none" >"$work/why"
+        return 1
+    fi
+}
+
+# On a loaded machine a session has been seen not to come up (openbox not
+# reaching a server that had just started): a second one is made from the
+# start, on a display of its own.
+if ! start_session; then
+    echo "x11-session: $(head -1 "$work/why"); starting a new session" >&2
+    stop "$wm" "$xvfb"
+    wm=
+    xvfb=
+    if ! start_session; then
+        cat "$work/why" >&2
+        fail "no X session could be started"
+    fi
 fi
 
 export QT_QPA_PLATFORM=xcb
