@@ -13,12 +13,12 @@
 #include "toolkit/notice.h"
 
 #include "../support/guitest.h"
+#include "../support/tempdatabase.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -411,9 +411,8 @@ private Q_SLOTS:
     {
         Availability *s = open();
         modify(s);
-        execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Availability "
-                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"),
-                QStringLiteral("Availability"));
+        refuseWrites(QStringLiteral("Availability"), QStringLiteral("INSERT"),
+                     QStringLiteral("disk is full"));
         click(shell::control<QPushButton>(s, "Command2"));
         typeInto(shell::control<shell::ComboField>(s, "Combo2"), QStringLiteral("A"));
         typeInto(shell::control<shell::ComboField>(s, "Combo1"), QStringLiteral("Gents"));
@@ -432,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(shell::control<shell::TextField>(s, "Text3")->text(), QStringLiteral("AGC"));
         QCOMPARE(shell::control<shell::TextField>(s, "Text4")->text(), QStringLiteral("13"));
 
-        execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("Availability"));
+        allowWrites(QStringLiteral("Availability"));
         click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(rows(QStringLiteral("Availability")).last(),
                  QStringList({"A", "Gents", "13", "AGC", "120", "FALSE"}));
@@ -452,11 +451,11 @@ private Q_SLOTS:
         // Another desk adds bed 13 meanwhile.
         {
             QString error;
-            auto other = data::Database::open(database().path(), &error);
+            auto other = openAnotherDesk(&error);
             QVERIFY2(other, qPrintable(error));
-            QSqlQuery q(other->connection());
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO Availability (Wards, BedNo, BedCode) "
-                                          "VALUES ('B', '13', 'BGA')")));
+            test::columnOf(*other,
+                           QStringLiteral("INSERT INTO Availability (Wards, BedNo, BedCode) "
+                                          "VALUES ('B', '13', 'BGA')"));
         }
         click(shell::control<QPushButton>(s, "Command3"));
         QCOMPARE(responder().take(), QStringList{"The record has been change.save?"});

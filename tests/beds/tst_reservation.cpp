@@ -9,13 +9,13 @@
 #include "toolkit/fields.h"
 
 #include "../support/guitest.h"
+#include "../support/tempdatabase.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -470,13 +470,11 @@ private Q_SLOTS:
         // A second copy of the program sets the flag on the same bed.
         {
             QString error;
-            auto other = data::Database::open(database().path(), &error);
+            auto other = openAnotherDesk(&error);
             QVERIFY2(other, qPrintable(error));
-            QSqlQuery q(other->connection());
-            q.prepare(QStringLiteral("UPDATE Availability SET Reserved = ? WHERE BedNo = ?"));
-            q.addBindValue(theirs);
-            q.addBindValue(number);
-            QVERIFY(q.exec());
+            test::columnOf(*other,
+                           QStringLiteral("UPDATE Availability SET Reserved = ? WHERE BedNo = ?"),
+                           {theirs, number});
         }
         auto *combo = shell::control<shell::ComboField>(s, "Combo1");
         typeInto(combo, theirs);

@@ -15,8 +15,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace wardlyn;
@@ -127,9 +125,8 @@ private Q_SLOTS:
 
     void everyBedTakenGivesAnEmptyList()
     {
-        QSqlQuery q(database().connection());
-        QVERIFY(q.exec(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE'")));
-        database().noteWrite(QStringLiteral("Availability"));
+        execute(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE'"),
+                QStringLiteral("Availability"));
         Vacancy *s = open();
         QCOMPARE(shell::control<shell::FlexGrid>(s, "MSFlexGrid1")->rows(), 1);
         QVERIFY(responder().texts().isEmpty());
@@ -325,10 +322,8 @@ private Q_SLOTS:
     void bedsTakenElsewhereLeaveTheList()
     {
         Vacancy *s = open();
-        QSqlQuery q(database().connection());
-        QVERIFY(
-            q.exec(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' WHERE BedNo = '3'")));
-        database().noteWrite(QStringLiteral("Availability"));
+        execute(QStringLiteral("UPDATE Availability SET Reserved = 'TRUE' WHERE BedNo = '3'"),
+                QStringLiteral("Availability"));
         QTRY_COMPARE(numbers(s), QStringList({"1", "4", "5", "7"}));
     }
 };

@@ -66,10 +66,7 @@ protected:
     // The store refuses every new row of the table, as a full disk would.
     void refuseWritesTo(const QString &table)
     {
-        execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN SELECT "
-                               "RAISE(ABORT, 'the disk is full'); END")
-                    .arg(table),
-                table);
+        refuseWrites(table, QStringLiteral("INSERT"), QStringLiteral("the disk is full"));
     }
 
     static shell::TextField *field(QWidget *screen, const char *name)

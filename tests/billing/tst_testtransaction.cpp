@@ -690,10 +690,8 @@ private Q_SLOTS:
         click(b("Command6"));
         QTest::keyClicks(f("Text13"), QStringLiteral("1000"));
         tab(f("Text13"));
-        const QString refuse = QStringLiteral(
-            "CREATE TRIGGER refuse_update BEFORE UPDATE ON TestTransaction BEGIN SELECT "
-            "RAISE(ABORT, 'the disk is full'); END");
-        execute(refuse, QStringLiteral("TestTransaction"));
+        refuseWrites(QStringLiteral("TestTransaction"), QStringLiteral("UPDATE"),
+                     QStringLiteral("the disk is full"));
         click(b("Command7"));
         QCOMPARE(responder().take().size(), 1);
         QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "3000", "3000"}));
@@ -702,7 +700,7 @@ private Q_SLOTS:
         QCOMPARE(f("Text9")->text(), QStringLiteral("4000"));
         QCOMPARE(f("Text12")->text(), QStringLiteral("2000"));
         QVERIFY(b("Command7")->isEnabled());
-        execute(QStringLiteral("DROP TRIGGER refuse_update"), QStringLiteral("TestTransaction"));
+        allowWrites(QStringLiteral("TestTransaction"));
         click(b("Command7"));
         QVERIFY2(responder().texts().isEmpty(), qPrintable(responder().last()));
         QCOMPARE(lastTest().mid(Charge, 3), (QStringList{"6000", "4000", "2000"}));

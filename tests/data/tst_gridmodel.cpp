@@ -11,8 +11,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace wardlyn;
 using namespace wardlyn::data;
@@ -22,35 +24,45 @@ namespace {
 constexpr int kRows = 5000;
 const QString kName = QStringLiteral("NAME");
 
+// Contacts named "0", "1", ... with the keys `keyOf` gives them, in one
+// transaction; on the server the key numbering goes on after the last.
+void fillWithKeys(test::TempDatabase &t, int rows, const std::function<qint64(int)> &keyOf)
+{
+    QString error;
+    QVERIFY2(t.db().beginWrite(&error), qPrintable(error));
+    // Some hundreds of rows a statement: one a statement would be a round
+    // trip each to a server.
+    constexpr int kBatch = 400;
+    for (int from = 0; from < rows; from += kBatch) {
+        const int n = std::min(kBatch, rows - from);
+        QStringList tuples;
+        QVariantList values;
+        for (int i = from; i < from + n; ++i) {
+            tuples << QStringLiteral("(?, ?)");
+            values << keyOf(i) << QString::number(i);
+        }
+        test::columnOf(
+            t.db(), QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES ") + tuples.join(u','),
+            values);
+    }
+    if (t.db().onServer())
+        test::columnOf(t.db(), QStringLiteral("SELECT setval(pg_get_serial_sequence('\"Contact\"', "
+                                              "'rowid'), (SELECT max(rowid) FROM Contact))"));
+    QVERIFY2(t.db().commitWrite(&error), qPrintable(error));
+    t.db().noteWrite(QStringLiteral("Contact"));
+}
+
 // Contacts named "0".."4999", with a few keys left out as after deletes.
 void fill(test::TempDatabase &t)
 {
-    QSqlQuery q(t.db().connection());
-    QVERIFY(q.exec(QStringLiteral("BEGIN")));
-    q.prepare(QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES (?, ?)"));
-    for (int i = 0; i < kRows; ++i) {
-        q.bindValue(0, i * 2 + 1 + (i > 2000 ? 7 : 0));
-        q.bindValue(1, QString::number(i));
-        QVERIFY(q.exec());
-    }
-    QVERIFY(q.exec(QStringLiteral("COMMIT")));
-    t.db().noteWrite(QStringLiteral("Contact"));
+    fillWithKeys(t, kRows, [](int i) { return i * 2 + 1 + (i > 2000 ? 7 : 0); });
 }
 
 // `rows` contacts named "0", "1", ... in stored order, their keys from 1
 // on with `hole` keys left out after row `holeAt`, as after a purge.
 void fillMany(test::TempDatabase &t, int rows, int hole, int holeAt = 0)
 {
-    QSqlQuery q(t.db().connection());
-    QVERIFY(q.exec(QStringLiteral("BEGIN")));
-    q.prepare(QStringLiteral("INSERT INTO Contact (rowid, NAME) VALUES (?, ?)"));
-    for (int i = 0; i < rows; ++i) {
-        q.bindValue(0, i + 1 + (i >= holeAt ? hole : 0));
-        q.bindValue(1, QString::number(i));
-        QVERIFY(q.exec());
-    }
-    QVERIFY(q.exec(QStringLiteral("COMMIT")));
-    t.db().noteWrite(QStringLiteral("Contact"));
+    fillWithKeys(t, rows, [=](int i) { return i + 1 + (i >= holeAt ? hole : 0); });
 }
 
 QString nameAt(const RecordSetModel &model, int row)
@@ -232,10 +244,10 @@ private Q_SLOTS:
         RecordSetModel model(&set);
         QCOMPARE(nameAt(model, 3), QStringLiteral("3"));
         QString error;
-        auto other = Database::open(t.path(), &error);
+        auto other = t.another(&error);
         QVERIFY2(other, qPrintable(error));
-        QSqlQuery q(other->connection());
-        QVERIFY(q.exec(QStringLiteral("UPDATE Contact SET NAME = 'three' WHERE NAME = '3'")));
+        test::columnOf(*other,
+                       QStringLiteral("UPDATE Contact SET NAME = 'three' WHERE NAME = '3'"));
         QCOMPARE(nameAt(model, 3), QStringLiteral("three"));
     }
 
@@ -284,12 +296,11 @@ private Q_SLOTS:
 
         // Another program adds a row to the source and changes the first.
         QString error;
-        auto other = Database::open(t.path(), &error);
+        auto other = t.another(&error);
         QVERIFY2(other, qPrintable(error));
         add(*other, 1, QStringLiteral("added "));
-        QSqlQuery q(other->connection());
-        QVERIFY(q.exec(QStringLiteral("UPDATE Contact SET Notes = 'changed' WHERE rowid = "
-                                      "(SELECT min(rowid) FROM Contact)")));
+        test::columnOf(*other, QStringLiteral("UPDATE Contact SET Notes = 'changed' WHERE rowid = "
+                                              "(SELECT min(rowid) FROM Contact)"));
         check(rows + 1, QStringLiteral("added 0"));
         QCOMPARE(model.data(model.index(0, 3)).toString(),
                  rows ? QStringLiteral("changed") : QStringLiteral("added 0"));

@@ -177,9 +177,8 @@ private Q_SLOTS:
 
     void refusedWriteKeepsTheAdmission()
     {
-        execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON AInt "
-                               "BEGIN SELECT RAISE(ABORT, 'the register is closed'); END"),
-                QStringLiteral("AInt"));
+        refuseWrites(QStringLiteral("AInt"), QStringLiteral("INSERT"),
+                     QStringLiteral("the register is closed"));
         admit(QStringLiteral("AGA"), QStringLiteral("1"));
         const QStringList said = responder().take();
         QCOMPARE(said.size(), 1);
@@ -193,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(text("Text5")->text(), QStringLiteral("Ravi Kumar"));
         QCOMPARE(text("Text9")->text(), QStringLiteral("1"));
         // Once the file takes it again, the same Save goes through.
-        execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("AInt"));
+        allowWrites(QStringLiteral("AInt"));
         click(button("Command2"));
         QVERIFY(responder().texts().isEmpty());
         QCOMPARE(admissions().size(), 1);
@@ -609,9 +608,8 @@ private Q_SLOTS:
         enter(text("Text7"), QStringLiteral("5559999"));
         const QStringList before = admissions().first();
         if (refused) {
-            execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON AInt "
-                                   "BEGIN SELECT RAISE(ABORT, 'the register is closed'); END"),
-                    QStringLiteral("AInt"));
+            refuseWrites(QStringLiteral("AInt"), QStringLiteral("UPDATE"),
+                         QStringLiteral("the register is closed"));
             click(button("Command6"));
             const QStringList said = responder().take();
             QCOMPARE(said.size(), 1);
@@ -620,7 +618,7 @@ private Q_SLOTS:
             checkMode(s, Mode::Updating);
             QCOMPARE(text("Text5")->text(), QStringLiteral("Ravi Kumar"));
             QCOMPARE(admissions().first(), before);
-            execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("AInt"));
+            allowWrites(QStringLiteral("AInt"));
         }
         click(button("Command6"));
         QVERIFY(responder().texts().isEmpty());

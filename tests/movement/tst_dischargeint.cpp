@@ -215,9 +215,8 @@ private Q_SLOTS:
 
     void refusedWriteHandsNothingOver()
     {
-        execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON AInt "
-                               "BEGIN SELECT RAISE(ABORT, 'the register is closed'); END"),
-                QStringLiteral("AInt"));
+        refuseWrites(QStringLiteral("AInt"), QStringLiteral("UPDATE"),
+                     QStringLiteral("the register is closed"));
         prepare("1", "AGA", "1");
         click(button("Command2"));
         const QStringList said = responder().take();

@@ -175,9 +175,8 @@ private Q_SLOTS:
         typeDays("4");
         QCOMPARE(text("Text7")->text(), QStringLiteral("1200")); // AGA's 300 a day
         if (refusedFirst) {
-            execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TransferIntimation "
-                                   "BEGIN SELECT RAISE(ABORT, 'the ledger is closed'); END"),
-                    QStringLiteral("TransferIntimation"));
+            refuseWrites(QStringLiteral("TransferIntimation"), QStringLiteral("INSERT"),
+                         QStringLiteral("the ledger is closed"));
             click(button("Command2"));
             const QStringList said = responder().take();
             QCOMPARE(said.size(), 1);
@@ -188,7 +187,7 @@ private Q_SLOTS:
             QCOMPARE(text("Text8")->text(), QStringLiteral("4"));
             QCOMPARE(text("Text7")->text(), QStringLiteral("1200"));
             QCOMPARE(text("Text9")->text(), QStringLiteral("3"));
-            execute(QStringLiteral("DROP TRIGGER refuse"), QStringLiteral("TransferIntimation"));
+            allowWrites(QStringLiteral("TransferIntimation"));
         }
         click(button("Command2"));
         QVERIFY(responder().texts().isEmpty());

@@ -504,7 +504,8 @@ private Q_SLOTS:
         const int pages = w->report().pageCount();
         QCOMPARE(pages, 6); // five cards a page
         QVERIFY(control<QPushButton>(w, QStringLiteral("pdfButton"))->isEnabled());
-        const QString path = QFileInfo(databasePath()).absolutePath() + QStringLiteral("/r.pdf");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
         w->savePdf(path);
         QVERIFY(w->isBusy());
         QVERIFY(control<QWidget>(w, QStringLiteral("progress"))->isVisible());
@@ -534,7 +535,8 @@ private Q_SLOTS:
         admitPatients(30, 0);
         ReportWindow *w = open(QStringLiteral("Report1"), QStringLiteral("DataReport1"));
         QVERIFY(w);
-        const QString path = QFileInfo(databasePath()).absolutePath() + QStringLiteral("/p.pdf");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.pdf"));
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);

@@ -229,4 +229,36 @@ void GuiTest::execute(const QString &sql, const QString &table)
     database().noteWrite(table);
 }
 
+void GuiTest::refuseWrites(const QString &table, const QString &event, const QString &message)
+{
+    const QString trigger = QStringLiteral("refuse_") + table;
+    QString quotedMessage = message;
+    quotedMessage.replace(u'\'', QStringLiteral("''"));
+    if (!database().onServer()) {
+        execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 "
+                               "BEGIN SELECT RAISE(ABORT, '%4'); END")
+                    .arg(trigger, event, table, quotedMessage),
+                table);
+        return;
+    }
+    execute(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$body$ BEGIN RAISE EXCEPTION '%2'; END $body$")
+                .arg(trigger, quotedMessage),
+            table);
+    execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(trigger, event, table),
+            table);
+}
+
+void GuiTest::allowWrites(const QString &table)
+{
+    const QString trigger = QStringLiteral("refuse_") + table;
+    if (!database().onServer()) {
+        execute(QStringLiteral("DROP TRIGGER %1").arg(trigger), table);
+        return;
+    }
+    execute(QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, table), table);
+    execute(QStringLiteral("DROP FUNCTION %1()").arg(trigger), table);
+}
+
 } // namespace wardlyn::test

@@ -93,6 +93,11 @@ protected:
     void insert(const QString &table, const QVariantMap &row);
     // Runs a statement on the file as another program would.
     void execute(const QString &sql, const QString &table);
+    // Makes every row `event` (INSERT, UPDATE or DELETE) on a table fail with
+    // this message, as a full disk or a locked register does, through a
+    // trigger of the engine the run is on; allowWrites drops it again.
+    void refuseWrites(const QString &table, const QString &event, const QString &message);
+    void allowWrites(const QString &table);
 
 private:
     // Starts the program on the test's files and passes the start-up screen.
