@@ -56,6 +56,11 @@ public:
     {
         m_target = target;
         m_until = QDeadlineTimer(kSettleMs);
+        m_shown.clear();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                m_shown << w;
+        }
         target->activateWindow();
         m_timer.start();
     }
@@ -79,11 +84,29 @@ private:
         // A box or popup that has come up since takes the activation itself.
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return;
+        // So does a window opened since (a slip): it is not given back to
+        // the one before while its own activation is on the way.
+        if (newWindowShown()) {
+            m_timer.stop();
+            return;
+        }
         if (!anyWindowActive())
             m_target->activateWindow();
     }
 
+    bool newWindowShown() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            const bool window = type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+            if (window && w->isVisible() && w != m_target && !m_shown.contains(w))
+                return true;
+        }
+        return false;
+    }
+
     QPointer<QWidget> m_target;
+    QList<QPointer<QWidget>> m_shown; // the windows shown when the return began
     QDeadlineTimer m_until;
     QTimer m_timer;
 };
