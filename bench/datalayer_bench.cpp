@@ -952,24 +952,12 @@ void registerServerBenchmarks()
 void registerBenchmarks()
 {
     using benchmark::RegisterBenchmark;
-    // Both sides of every pair are warmed before they are timed.
+    // The pairs both engines run, then those of the file alone. Both sides
+    // of every pair are warmed before they are timed.
+    registerServerBenchmarks();
     auto us = [](benchmark::internal::Benchmark *b) {
         bench::warmed(b)->Unit(benchmark::kMicrosecond);
     };
-    us(RegisterBenchmark("refresh/recordset", refreshRecordSet));
-    us(RegisterBenchmark("refresh/prepared", refreshPrepared));
-    us(RegisterBenchmark("rowcount/recordset", rowCountRecordSet));
-    us(RegisterBenchmark("rowcount/prepared", rowCountPrepared));
-    us(RegisterBenchmark("findloop/recordset", findLoopRecordSet));
-    us(RegisterBenchmark("findloop/prepared", findLoopPrepared));
-    us(RegisterBenchmark("vacantbeds/recordset", vacantBedsRecordSet));
-    us(RegisterBenchmark("vacantbeds/prepared", vacantBedsPrepared, false));
-    us(RegisterBenchmark("vacantbeds_function/recordset", vacantBedsFunction));
-    us(RegisterBenchmark("vacantbeds_once/prepared", vacantBedsPrepared, true));
-    us(RegisterBenchmark("value_after_write/recordset", valueAfterWriteRecordSet));
-    us(RegisterBenchmark("value_after_write/prepared", valueAfterWritePrepared));
-    us(RegisterBenchmark("value_held/recordset", valueHeldRecordSet));
-    us(RegisterBenchmark("value_held/prepared", valueHeldPrepared));
     us(RegisterBenchmark("addwrite/recordset", addWriteRecordSet, true));
     us(RegisterBenchmark("addwrite/prepared", addWritePrepared, true));
     us(RegisterBenchmark("addwrite_unsynced/recordset", addWriteRecordSet, false));
